@@ -1,0 +1,23 @@
+// Time services: conversion between calendar records and tick counts, and the
+// local clock. Conversions use the proleptic Gregorian calendar from 1 January
+// 1601 and never apply a time zone.
+#pragma once
+
+#include "platform/types.h"
+
+// Converts a date and time into ticks since 1601. Returns FALSE and leaves
+// fileTime untouched for a record that is no date and time: month outside
+// 1..12, day 0 or beyond the month, year before 1601 or after 30827, hour,
+// minute, second or millisecond out of range. wDayOfWeek is ignored.
+BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);
+
+// Converts ticks since 1601 into a date and time with wDayOfWeek filled.
+// Returns FALSE and leaves systemTime untouched for counts of 2^63 and above.
+BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
+
+// Today's date and time of day in the local time zone.
+void GetLocalTime(SYSTEMTIME* localTime);
+
+// Tests only: makes GetLocalTime answer a fixed time (null returns to the
+// system clock). The program never calls it.
+void SetTestLocalTime(const SYSTEMTIME* fixedTime);
