@@ -33,6 +33,9 @@ void ScreenMarkDirty();
 // Shows the frame buffer if it changed (SDL2: uploads and presents; headless: nothing).
 void ScreenPresent();
 
+// Shows the active top-level window's title as the desktop window's title.
+void ScreenSetDesktopTitle(const WCHAR* title);
+
 // Reads pending backend events and hands them to the Input... functions.
 // With wait set, blocks until at least one event was handled (SDL2), or runs
 // the headless idle handler; returns false when the headless screen has no
