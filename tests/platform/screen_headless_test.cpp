@@ -110,6 +110,11 @@ TEST_F(HeadlessScreen, WaitingRunsTheIdleHandlerUntilItHasNothingMore)
   EXPECT_FALSE(platform::ScreenPumpInput(true));
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(events_.size(), 4u);
+  // A bounded wait asks the handler too (the headless screen keeps no time); no wait does not.
+  EXPECT_FALSE(platform::ScreenPumpInputFor(0));
+  EXPECT_EQ(calls, 3);
+  EXPECT_FALSE(platform::ScreenPumpInputFor(20));
+  EXPECT_EQ(calls, 4);
 }
 
 TEST_F(HeadlessScreen, TerminationSignalsBecomeCloseRequestsAtTheNextPump)
