@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -15,6 +16,13 @@
 namespace {
 
 std::string dataFile;
+std::string scratchHome;
+
+void RemoveScratchHome()
+{
+  std::error_code ignored;
+  std::filesystem::remove_all(scratchHome, ignored);
+}
 
 int CountEntry(DiaryEntry*, void* count)
 {
@@ -44,6 +52,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::abort();
   }
   dataFile = home + "/Documents/lirabel.xml";
+  scratchHome = home;
+  std::atexit(RemoveScratchHome);
   return 0;
 }
 
