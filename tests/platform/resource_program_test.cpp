@@ -93,6 +93,25 @@ TEST_F(ProgramResources, DialogTemplatesWithTheirStylesAndSizes)
   }
 }
 
+TEST_F(ProgramResources, ImagesOfTheBarsAndIcons)
+{
+  struct Image {
+    UINT id;
+    LPCWSTR type;
+    DWORD width, height;
+  };
+  const Image images[] = {{101, RT_ICON, 16, 16}, {108, RT_ICON, 16, 16}, {121, RT_BITMAP, 6 * 16, 16},
+                          {122, RT_BITMAP, 7 * 16, 16}};
+  for (const Image& image : images) {
+    std::vector<BYTE> bytes = Bytes(image.id, image.type);
+    ASSERT_GE(bytes.size(), 8u) << image.id;
+    DWORD size[2];
+    std::memcpy(size, bytes.data(), 8);
+    EXPECT_EQ(size[0], image.width) << image.id;
+    EXPECT_EQ(size[1], image.height) << image.id;
+  }
+}
+
 TEST_F(ProgramResources, VersionAsTheAboutBoxShowsIt)
 {
   std::wstring path = platform::Utf8ToWide(LIRABEL_PROGRAM_BUNDLE);
