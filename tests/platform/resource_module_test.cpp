@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -116,6 +117,11 @@ TEST_F(LanguageModule, MissingFileIsRefused)
   EXPECT_EQ(LoadLibraryW(Wide(missing).c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
   EXPECT_EQ(LoadLibraryW(Wide(ScratchFolder()).c_str()), nullptr) << "a folder is no module";
+  std::filesystem::path fifo = ScratchFolder() / "fifo.mui";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(LoadLibraryW(Wide(fifo).c_str()), nullptr) << "a FIFO is refused without waiting for a writer";
+  EXPECT_EQ(LoadLibraryW(L"/dev/zero"), nullptr);
   EXPECT_EQ(LoadLibraryW(L""), nullptr);
   EXPECT_EQ(LoadLibraryW(nullptr), nullptr);
 }
