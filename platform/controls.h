@@ -201,6 +201,7 @@ HWND CreateUpDownControl(DWORD style, int x, int y, int width, int height, HWND 
 
 inline constexpr UINT MB_OK = 0x00000000;
 inline constexpr UINT MB_OKCANCEL = 0x00000001;
+inline constexpr UINT MB_YESNOCANCEL = 0x00000003;
 inline constexpr UINT MB_YESNO = 0x00000004;
 inline constexpr UINT MB_TYPEMASK = 0x0000000F;
 inline constexpr UINT MB_ICONERROR = 0x00000010;
@@ -217,7 +218,9 @@ inline constexpr UINT MB_SETFOREGROUND = 0x00010000;
 // Shows text (null: empty) under caption (null: no caption) in a modal box
 // centred on the work area, with owner (may be null) disabled meanwhile.
 // MB_OK gives one "OK" button, MB_OKCANCEL "OK" and "Cancel", MB_YESNO "Yes" and
-// "No"; MB_ICONERROR and MB_ICONQUESTION add their icon. Returns the button
+// "No", MB_YESNOCANCEL all three; other kinds show "OK". MB_ICONERROR and
+// MB_ICONQUESTION add their icon; other icons are not drawn. MB_DEFBUTTON2
+// makes the second button the default one. Returns the button
 // pressed: IDOK, IDCANCEL, IDYES or IDNO. Escape answers IDCANCEL where there is
 // a "Cancel" button, IDNO in a yes/no box and IDOK in an OK box; Enter presses
 // the default button. Returns 0 when the box cannot be made.

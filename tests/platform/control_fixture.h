@@ -140,6 +140,9 @@ class ControlTest : public ::testing::Test {
   }
 
   HWND parent_ = nullptr;
+
+ public:
+  static COLORREF PixelOf(HWND control, int x, int y) { return Pixel(control, x, y); }
 };
 
 // Dark enough to be ink of black text or a check mark.
