@@ -11,6 +11,8 @@ namespace platform {
 LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -34,6 +36,8 @@ bool RegisterControlClasses()
   bool ok = RegisterOne(WC_BUTTONW, ButtonWindowProc);
   ok = RegisterOne(WC_STATICW, StaticWindowProc) && ok;
   ok = RegisterOne(WC_EDITW, EditWindowProc) && ok;
+  ok = RegisterOne(WC_COMBOBOXW, ComboWindowProc) && ok;
+  ok = RegisterOne(UPDOWN_CLASSW, UpDownWindowProc) && ok;
   registered = ok;
   return ok;
 }

@@ -147,6 +147,7 @@ inline constexpr DWORD CBS_SIMPLE = 0x0001;
 inline constexpr DWORD CBS_DROPDOWN = 0x0002;
 inline constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
 inline constexpr DWORD CBS_TYPEMASK = 0x0003;
+inline constexpr DWORD CBS_SORT = 0x0100;  // CB_ADDSTRING keeps the list in order
 
 inline constexpr UINT CB_GETEDITSEL = 0x0140;
 inline constexpr UINT CB_ADDSTRING = 0x0143;     // lParam text; returns the index or CB_ERR
@@ -192,6 +193,16 @@ inline constexpr UINT UDM_SETPOS = 0x0467;     // low word of lParam; returns th
 inline constexpr UINT UDM_GETPOS = 0x0468;
 inline constexpr UINT UDM_SETBUDDY = 0x0469;   // wParam the buddy; returns the former one
 inline constexpr UINT UDM_GETBUDDY = 0x046A;
+
+// WM_NOTIFY from an up-down control before it steps; a non-zero answer
+// refuses the step.
+inline constexpr UINT UDN_DELTAPOS = static_cast<UINT>(-722);
+
+struct NMUPDOWN {
+  NMHDR hdr;
+  int iPos;    // the position before the step
+  int iDelta;  // the step about to be made
+};
 
 // Creates an up-down control with the given buddy, range and position.
 HWND CreateUpDownControl(DWORD style, int x, int y, int width, int height, HWND parent, int id,
