@@ -459,6 +459,18 @@ LRESULT ComboListWindowProc(HWND list, UINT message, WPARAM wParam, LPARAM lPara
         if (ItemAtListPoint(hwnd, *state, x, y) >= 0) CloseList(hwnd, *state, true);
       }
       return 0;
+    case WM_DESTROY:
+      // Destroyed from outside (with its owner): the box forgets it.
+      if (state->list == list) {
+        state->list = nullptr;
+        state->stylusInList = false;
+        if (GetCapture() == list) ReleaseCapture();
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      return 0;
+    case WM_NCDESTROY:
+      listStates.Destroy(list);
+      return DefWindowProcW(list, message, wParam, lParam);
     case WM_CAPTURECHANGED:
       // Someone else took the pointer: the list goes away unchosen.
       if (reinterpret_cast<HWND>(lParam) != list && state->list == list) CloseList(hwnd, *state, false);

@@ -858,7 +858,8 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (message == WM_CREATE) {
     EditState* created = editStates.Create(hwnd);
-    if (EditStyle(hwnd) & ES_PASSWORD) created->passwordChar = L'*';
+    // Only a single-line box masks its text.
+    if ((EditStyle(hwnd) & ES_PASSWORD) && !IsMultiline(hwnd)) created->passwordChar = L'*';
   }
   EditState* state = editStates.Find(hwnd);
   if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
