@@ -86,7 +86,9 @@ TEST_F(ButtonTest, ReleasingOutsideIsNoClick)
   POINT inside = ToScreen(button, 40, 12);
   POINT outside = ToScreen(button, 150, 12);
   HeadlessPointer(inside.x, inside.y, true);
+  Pump();
   HeadlessPointerMove(outside.x, outside.y);
+  Pump();
   HeadlessPointer(outside.x, outside.y, false);
   Pump();
   EXPECT_TRUE(Notifications().empty());

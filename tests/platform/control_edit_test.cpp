@@ -248,7 +248,9 @@ TEST_F(EditTest, TapPlacesTheCaretAndDragSelects)
   POINT start = ToScreen(edit, 1, 11);
   POINT end = ToScreen(edit, 148, 11);
   HeadlessPointer(start.x, start.y, true);
+  Pump();
   HeadlessPointerMove(end.x, end.y);
+  Pump();
   HeadlessPointer(end.x, end.y, false);
   Pump();
   EXPECT_EQ(Selection(edit), std::make_pair(DWORD{0}, DWORD{5}));

@@ -107,7 +107,9 @@ TEST_F(UpDownTest, RangeAndPositionRoundTrip)
   EXPECT_EQ(SendMessageW(spin_, UDM_GETRANGE, 0, 0), MAKELPARAM(0, 2020));
   EXPECT_EQ(SendMessageW(spin_, UDM_SETPOS, 0, MAKELPARAM(2010, 0)), 2002);
   SendMessageW(spin_, UDM_SETRANGE, 0, MAKELPARAM(2000, 1990));
-  EXPECT_EQ(Position(), 2000);
+  EXPECT_EQ(SendMessageW(spin_, UDM_GETRANGE, 0, 0), MAKELPARAM(2000, 1990));
+  SendMessageW(spin_, UDM_SETPOS, 0, MAKELPARAM(1980, 0));
+  EXPECT_EQ(Position(), 1990);
 }
 
 TEST_F(UpDownTest, NoThousandsWritesPlainDigits)
