@@ -31,7 +31,7 @@ class EditTest : public ControlTest {
   // The pixels of a band of the control, for comparing two pictures.
   static std::vector<COLORREF> Band(HWND control, int left, int top, int right, int bottom)
   {
-    UpdateWindow(control);
+    Pump();
     std::vector<COLORREF> pixels;
     for (int y = top; y < bottom; ++y) {
       for (int x = left; x < right; ++x) {

@@ -115,7 +115,7 @@ class ControlTest : public ::testing::Test {
   // The screen pixel under a point of the control, after painting.
   static COLORREF Pixel(HWND control, int x, int y)
   {
-    UpdateWindow(control);
+    Pump();
     POINT point = ToScreen(control, x, y);
     return HeadlessPixel(point.x, point.y);
   }

@@ -13,7 +13,6 @@ using StaticTest = ControlTest;
 // Whether any pixel of the column band [left, right) of the control is ink.
 bool InkBetween(HWND control, int left, int right, int height)
 {
-  UpdateWindow(control);
   for (int x = left; x < right; ++x) {
     for (int y = 0; y < height; ++y) {
       if (IsInk(ControlTest::PixelOf(control, x, y))) return true;
@@ -59,7 +58,7 @@ TEST_F(StaticTest, LongTextWrapsOntoMoreLines)
   HWND label = Make(WC_STATICW, L"Please, enter your password here to unlock the application", SS_LEFT, 10, 10, 120,
                     60, -1);
   // The second line (below the first line's height) carries ink too.
-  UpdateWindow(label);
+  Pump();
   bool lowerInk = false;
   for (int x = 0; x < 120 && !lowerInk; ++x) {
     for (int y = 20; y < 34 && !lowerInk; ++y) lowerInk = IsInk(Pixel(label, x, y));
