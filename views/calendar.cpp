@@ -7,6 +7,7 @@
 #include "views/calendar.h"
 
 #include "core/dates.h"
+#include "platform/datetime.h"
 #include "platform/gdi.h"
 #include "platform/locale.h"
 #include "platform/window.h"

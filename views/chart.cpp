@@ -3,6 +3,7 @@
 #include "views/chart.h"
 
 #include "core/dates.h"
+#include "platform/datetime.h"
 #include "core/diary.h"
 #include "core/preferences.h"
 #include "platform/gdi.h"

@@ -124,3 +124,15 @@ COLORREF DarkenColor(COLORREF color, int percent)
   const HsvColor hsv = RgbToHsv(color);
   return HsvToRgb(hsv.hue, hsv.saturation, hsv.value * 100 / percent);
 }
+
+COLORREF MenstrualShade(COLORREF base, int dayIndex)
+{
+  const int step = dayIndex >= 1 && dayIndex <= 8 ? dayIndex * 100 / 9 : 0;
+  return LightenColor(base, 100 + step);
+}
+
+COLORREF FertileShade(COLORREF base, int dayIndex)
+{
+  const int step = dayIndex >= 1 && dayIndex <= 8 ? dayIndex * 100 / 18 : 0;
+  return LightenColor(base, dayIndex < 4 ? 100 - step : 100 + step);
+}

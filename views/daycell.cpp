@@ -96,18 +96,6 @@ void PaintDayNumber(const CellDrawInfo* info)
 
 }  // namespace
 
-COLORREF MenstrualShade(COLORREF base, int dayIndex)
-{
-  const int step = dayIndex >= 1 && dayIndex <= 8 ? dayIndex * 100 / 9 : 0;
-  return LightenColor(base, 100 + step);
-}
-
-COLORREF FertileShade(COLORREF base, int dayIndex)
-{
-  const int step = dayIndex >= 1 && dayIndex <= 8 ? dayIndex * 100 / 18 : 0;
-  return LightenColor(base, dayIndex < 4 ? 100 - step : 100 + step);
-}
-
 void FillMenstrualShade(HDC dc, const RECT* rect, COLORREF base, int dayIndex)
 {
   FillWithColor(dc, rect, MenstrualShade(base, dayIndex));

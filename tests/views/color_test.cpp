@@ -2,7 +2,6 @@
 // and fertile days, the HSV conversions on their own, and the domain edges of
 // lighten / darken.
 #include "views/color.h"
-#include "views/daycell.h"
 
 #include <gtest/gtest.h>
 
