@@ -105,8 +105,7 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 //   checked first: magic, format version, directory bounds, every offset and
 //   size inside the file, every resource of a known type well formed, strings
 //   terminated. A malformed file is refused exactly like a missing one: null
-//   with ERROR_FILE_NOT_FOUND (ERROR_BAD_FORMAT is not reported, so callers
-//   have one outcome to handle).
+//   with ERROR_MOD_NOT_FOUND, so that callers have one outcome to handle.
 // Loading a loaded file again returns the same module with one more reference.
 HMODULE LoadLibraryW(LPCWSTR fileName);
 
@@ -153,8 +152,10 @@ static_assert(sizeof(VS_FIXEDFILEINFO) == 52);
 // or ERROR_RESOURCE_TYPE_NOT_FOUND when there is no readable version block.
 DWORD GetFileVersionInfoSizeW(LPCWSTR fileName, DWORD* handle);
 
-// Copies the version block (at most size bytes; a block cut short stays
-// readable by VerQueryValueW up to the cut) into data. handle is ignored.
+// Copies the version block into data (size bytes): a DWORD count of the bytes
+// that follow and are valid, then the RT_VERSION resource, cut at size bytes
+// when it is larger (VerQueryValueW then finds only what was copied). handle
+// is ignored. FALSE with ERROR_INSUFFICIENT_BUFFER when size is below 4.
 BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD handle, DWORD size, LPVOID data);
 
 // Finds a value in a block from GetFileVersionInfoW:

@@ -92,5 +92,6 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideText, int wideCo
 // ---- C runtime -----------------------------------------------------------------------
 
 // The leading decimal number of text (after blanks, with an optional sign),
-// clamped to the range of long; 0 for null, empty or non-numeric text.
+// clamped to -2147483648 .. 2147483647 (the handheld's 32-bit long); 0 for
+// null, empty or non-numeric text.
 long _wtol(LPCWSTR text);
