@@ -207,17 +207,23 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect)
   int right = canvas.DeviceX(rect->right);
   int bottom = canvas.DeviceY(rect->bottom);
   if (right <= left || bottom <= top) return TRUE;
-  auto invert = [&canvas](int x, int y) {
+  // Every other pixel along the frame, walked once around, so that no corner
+  // is inverted twice and a second call restores the picture.
+  std::vector<POINT> frame;
+  for (int x = left; x < right; ++x) frame.push_back(POINT{x, top});
+  for (int y = top + 1; y < bottom; ++y) frame.push_back(POINT{right - 1, y});
+  if (bottom - 1 > top) {
+    for (int x = right - 2; x >= left; --x) frame.push_back(POINT{x, bottom - 1});
+  }
+  if (right - 1 > left) {
+    for (int y = bottom - 2; y > top; --y) frame.push_back(POINT{left, y});
+  }
+  for (size_t i = 0; i < frame.size(); i += 2) {
+    int x = frame[i].x;
+    int y = frame[i].y;
     if (x >= 0 && y >= 0 && x < canvas.Width() && y < canvas.Height() && canvas.Visible(x, y)) {
       canvas.Write(x, y, canvas.Read(x, y) ^ 0x00FFFFFF);
     }
-  };
-  // Every other pixel, counted along the frame, so that corners are not inverted twice.
-  for (int x = left; x < right; x += 2) invert(x, top);
-  for (int x = left + ((bottom - 1 - top) % 2); x < right && bottom - 1 > top; x += 2) invert(x, bottom - 1);
-  for (int y = top + 2; y < bottom - 1; y += 2) invert(left, y);
-  for (int y = top + 2 - ((right - 1 - left) % 2); y < bottom - 1 && right - 1 > left; y += 2) {
-    if (y > top) invert(right - 1, y);
   }
   return TRUE;
 }
