@@ -30,7 +30,7 @@ void PaintDayNames(HWND window, HDC dc)
     GetLocaleInfoW(UserLocale, nameType, name, 256);
     const int length = static_cast<int>(std::wcslen(name));
     RECT header = GetHeaderRect(window, column);
-    DrawTextW(dc, name, length < 2 ? length : 2, &header, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawTextW(dc, name, length < 2 ? length : 2, &header, DT_CENTER | DT_VCENTER);
   }
 }
 
@@ -80,7 +80,7 @@ void PaintCells(HWND window, HDC dc, const CalendarState* state)
       }
       WCHAR number[16];
       std::swprintf(number, 16, L"%d", static_cast<int>(cell.date.wDay));
-      DrawTextW(dc, number, -1, &info.cellRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      DrawTextW(dc, number, -1, &info.cellRect, DT_CENTER | DT_VCENTER);
     }
   }
 }

@@ -91,7 +91,7 @@ void PaintDayNumber(const CellDrawInfo* info)
   if (SharedResources.smallFont != nullptr) {
     SelectObject(info->dc, SharedResources.smallFont);
   }
-  DrawTextW(info->dc, number, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  DrawTextW(info->dc, number, -1, &text, DT_CENTER | DT_VCENTER);
 }
 
 }  // namespace
