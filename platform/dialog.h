@@ -33,7 +33,9 @@
 // characters 0xFFFF, ordinal, 0. A control with creation data receives a
 // pointer to those n bytes as lpCreateParams of its CREATESTRUCTW (null when n
 // is 0). Every control gets WS_CHILD and, after creation, WM_SETFONT with the
-// dialog's font. A template that ends before its declared items is refused.
+// dialog's font. The dialog calls read a template that came through the
+// resource loader, which checks every dialog template of a bundle with
+// platform::IsDialogTemplateValid before it accepts the bundle.
 //
 // DIALOG UNITS. Horizontal: the dialog font's average character width / 4;
 // vertical: its character height / 8 (MapDialogRect). A dialog's x and y count
@@ -175,3 +177,11 @@ BOOL MapDialogRect(HWND dialog, RECT* rect);
 // The base units of the system font: the average character width in the low
 // word, the character height in the high word.
 LONG GetDialogBaseUnits();
+
+namespace platform {
+
+// TRUE when size bytes at data hold one whole, well-formed dialog template
+// (for the resource loader, which refuses a bundle with a malformed one).
+BOOL IsDialogTemplateValid(const void* data, size_t size);
+
+}  // namespace platform
