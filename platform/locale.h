@@ -56,8 +56,8 @@ inline constexpr LCTYPE LOCALE_SNAME = 0x005C;             // "de-DE"
 // Flags that may be or'ed into the type; both are accepted and change nothing.
 inline constexpr LCTYPE LOCALE_NOUSEROVERRIDE = 0x80000000;
 inline constexpr LCTYPE LOCALE_USE_CP_ACP = 0x40000000;
-// With this flag a numeric type (LOCALE_I...) is returned as a DWORD in the
-// buffer (two WCHARs' worth of room needed: the result counts WCHARs).
+// With this flag a numeric type (LOCALE_I...) is returned as a number in the
+// first WCHAR of the buffer; the result is then 1.
 inline constexpr LCTYPE LOCALE_RETURN_NUMBER = 0x20000000;
 
 // Flags of GetDateFormatW.
