@@ -183,4 +183,32 @@ TEST_F(WindowActivation, TheNavigationBarShowsTheActiveTitleAndItsOkButtonSendsI
   EXPECT_TRUE(Only(WM_COMMAND).empty());
 }
 
+// Pixels of the title area (left of the OK button) that differ from the bar's own colour.
+int TitlePixels()
+{
+  COLORREF bar = HeadlessPixel(1, 1);
+  int count = 0;
+  for (int y = 0; y < 26; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      count += HeadlessPixel(x, y) != bar ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+TEST_F(WindowActivation, TheNavigationBarPaintsTheTitleAndClearsItWhenNoneIsActive)
+{
+  HWND window = CreateTopLevel(WS_VISIBLE, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr, 0, L"Tavrin");
+  PumpMessages();
+  int withTitle = TitlePixels();
+  EXPECT_GT(withTitle, 20);
+  SetWindowTextW(window, L"Tavrin 12/22/2026");
+  PumpMessages();
+  EXPECT_GT(TitlePixels(), withTitle);
+  DestroyWindow(window);
+  PumpMessages();
+  EXPECT_EQ(TitlePixels(), 0);
+  EXPECT_STREQ(HeadlessDesktopTitle(), L"");
+}
+
 }  // namespace
