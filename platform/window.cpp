@@ -177,6 +177,29 @@ DWORD CurrentThreadId()
   return static_cast<DWORD>(::syscall(SYS_gettid));
 }
 
+// Owned windows stay above their owner: they are moved to just above it, in
+// their own order, and theirs above them.
+void KeepOwnedAbove(HWND owner)
+{
+  auto& list = Wm().topLevels;
+  std::vector<HWND> owned;
+  for (HWND other : list) {
+    if (FindWindowRecord(other)->owner == owner) {
+      owned.push_back(other);
+    }
+  }
+  if (owned.empty()) {
+    return;
+  }
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&owned](HWND other) { return std::find(owned.begin(), owned.end(), other) != owned.end(); }),
+             list.end());
+  list.insert(std::find(list.begin(), list.end(), owner), owned.begin(), owned.end());
+  for (HWND other : owned) {
+    KeepOwnedAbove(other);
+  }
+}
+
 // Places a new or restacked top-level window: WS_EX_TOPMOST windows above all others.
 void InsertTopLevel(HWND handle, bool atTop)
 {
@@ -191,6 +214,9 @@ void InsertTopLevel(HWND handle, bool atTop)
     list.insert(atTop ? list.begin() : firstNormal, handle);
   } else {
     list.insert(atTop ? firstNormal : list.end(), handle);
+  }
+  if (atTop) {
+    KeepOwnedAbove(handle);
   }
 }
 

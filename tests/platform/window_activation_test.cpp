@@ -86,6 +86,20 @@ TEST_F(WindowActivation, ATapOnAnotherWindowActivatesItWithClickActive)
   EXPECT_EQ(order, (std::vector<UINT>{WM_ACTIVATE, WM_LBUTTONDOWN}));
 }
 
+TEST_F(WindowActivation, OwnedWindowsStayAboveTheirOwner)
+{
+  HWND main = CreateTopLevel(WS_VISIBLE);
+  HWND palette = CreateTopLevel(WS_POPUP | WS_VISIBLE, 100, 200, 100, 50, main);
+  HWND other = CreateTopLevel(WS_VISIBLE, 0, 26, 50, 50);
+  PumpMessages();
+  HeadlessTap(10, 290);  // the main window, outside the other two
+  PumpMessages();
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_EQ(GetWindow(main, GW_HWNDFIRST), palette);
+  EXPECT_EQ(GetWindow(palette, GW_HWNDNEXT), main);
+  EXPECT_EQ(GetWindow(main, GW_HWNDNEXT), other);
+}
+
 TEST_F(WindowActivation, FocusMovesWithKillThenSetAndActivatesTheTopLevelWindow)
 {
   HWND first = CreateTopLevel(WS_VISIBLE, 0, 26, 100, 100);
