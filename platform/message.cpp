@@ -64,6 +64,7 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   result.wParam = wParam;
   result.lParam = lParam;
   result.time = NowMilliseconds();
+  result.pt = Wm().pointer;
   return result;
 }
 
@@ -272,6 +273,7 @@ void HandlePointer(int x, int y, bool down)
 {
   auto& manager = Wm();
   POINT point{x, y};
+  manager.pointer = point;
   if (down) {
     manager.pointerDown = true;
     if (y < NAVBAR_HEIGHT && manager.capture == nullptr) {
@@ -304,6 +306,7 @@ void HandlePointerMove(int x, int y)
     return;
   }
   POINT point{x, y};
+  manager.pointer = point;
   HWND target = PointerTarget(point);
   PostInput(target, WM_MOUSEMOVE, manager.pointerDown ? MK_LBUTTON : 0, ClientPoint(target, point));
 }

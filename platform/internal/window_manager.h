@@ -106,6 +106,7 @@ struct WindowManager {
 
   BYTE keyDown[256] = {};
   bool pointerDown = false;
+  POINT pointer{0, 0};  // where the stylus last was, in screen coordinates (MSG.pt)
   bool navbarPressed = false;
 
   Region desktopDirty{RECT{0, 26, 240, 320}};  // screen areas that need the desktop colour
