@@ -134,8 +134,8 @@ inline constexpr UINT EDIT_MAX_LIMIT = 0x7FFFFFFE;
 
 inline constexpr WORD EN_SETFOCUS = 0x0100;
 inline constexpr WORD EN_KILLFOCUS = 0x0200;
-// The text changed: after every edit by the user, after EM_UNDO-like code paths
-// never, and after WM_SETTEXT of a single-line box (not of a multiline one), so
+// The text changed: after every edit by the user, and after WM_SETTEXT of a
+// single-line box (not of a multiline one, and never after EM_REPLACESEL), so
 // that a buddy control writing its value into the box is heard by the parent.
 inline constexpr WORD EN_CHANGE = 0x0300;
 inline constexpr WORD EN_UPDATE = 0x0400;
