@@ -599,6 +599,66 @@ void DeleteBeside(HWND hwnd, EditState& state, bool forward)
 
 bool KeyHeld(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
 
+bool IsBlank(WCHAR ch) { return ch == L' ' || ch == L'\t' || ch == L'\r' || ch == L'\n'; }
+
+// Ctrl+Left: the start of the word before position; Ctrl+Right: the start
+// of the next word.
+size_t WordBefore(const std::wstring& text, size_t position)
+{
+  while (position > 0 && IsBlank(text[position - 1])) --position;
+  while (position > 0 && !IsBlank(text[position - 1])) --position;
+  return position;
+}
+
+size_t WordAfter(const std::wstring& text, size_t position)
+{
+  while (position < text.size() && !IsBlank(text[position])) ++position;
+  while (position < text.size() && IsBlank(text[position])) ++position;
+  return position;
+}
+
+std::wstring SelectedText(const EditState& state)
+{
+  size_t start = std::min(state.anchor, state.caret);
+  size_t end = std::max(state.anchor, state.caret);
+  return state.text.substr(start, end - start);
+}
+
+void CopySelection(HWND hwnd, EditState& state, bool cut)
+{
+  // A password box keeps its text to itself.
+  if (state.passwordChar || state.anchor == state.caret) return;
+  ClipboardSetText(SelectedText(state));
+  if (cut && !(EditStyle(hwnd) & ES_READONLY)) UserReplace(hwnd, state, std::wstring());
+}
+
+// Pastes the clipboard's text as the user's typing: one line in a
+// single-line box, "\r\n" line breaks in a multiline one, digits only in a
+// number box (other text is refused whole).
+void Paste(HWND hwnd, EditState& state)
+{
+  DWORD style = EditStyle(hwnd);
+  if (style & ES_READONLY) return;
+  std::wstring pasted = ClipboardText();
+  std::wstring text;
+  bool multiline = (style & ES_MULTILINE) != 0;
+  for (size_t index = 0; index < pasted.size(); ++index) {
+    WCHAR ch = pasted[index];
+    if (ch == L'\r' || ch == L'\n') {
+      if (!multiline) break;
+      if (ch == L'\r' && index + 1 < pasted.size() && pasted[index + 1] == L'\n') ++index;
+      text += L"\r\n";
+      continue;
+    }
+    if (ch < 0x20 && ch != L'\t') continue;
+    if ((style & ES_NUMBER) && !(ch >= L'0' && ch <= L'9')) return;
+    if (style & ES_UPPERCASE) ch = static_cast<WCHAR>(std::towupper(static_cast<wint_t>(ch)));
+    if (style & ES_LOWERCASE) ch = static_cast<WCHAR>(std::towlower(static_cast<wint_t>(ch)));
+    text += ch;
+  }
+  if (!text.empty()) UserReplace(hwnd, state, text);
+}
+
 LRESULT OnKeyDown(HWND hwnd, EditState& state, WPARAM key, LPARAM lParam)
 {
   bool shift = KeyHeld(VK_SHIFT);
@@ -609,7 +669,9 @@ LRESULT OnKeyDown(HWND hwnd, EditState& state, WPARAM key, LPARAM lParam)
   switch (key) {
     case VK_LEFT:
       state.preferredX = -1;
-      if (!shift && selStart != selEnd) {
+      if (control) {
+        MoveCaret(hwnd, state, WordBefore(state.text, state.caret), shift);
+      } else if (!shift && selStart != selEnd) {
         MoveCaret(hwnd, state, selStart, false);
       } else {
         MoveCaret(hwnd, state, PreviousPosition(state.text, state.caret), shift);
@@ -617,7 +679,9 @@ LRESULT OnKeyDown(HWND hwnd, EditState& state, WPARAM key, LPARAM lParam)
       return 0;
     case VK_RIGHT:
       state.preferredX = -1;
-      if (!shift && selStart != selEnd) {
+      if (control) {
+        MoveCaret(hwnd, state, WordAfter(state.text, state.caret), shift);
+      } else if (!shift && selStart != selEnd) {
         MoveCaret(hwnd, state, selEnd, false);
       } else {
         MoveCaret(hwnd, state, NextPosition(state.text, state.caret), shift);
@@ -662,6 +726,17 @@ LRESULT OnKeyDown(HWND hwnd, EditState& state, WPARAM key, LPARAM lParam)
         state.anchor = 0;
         MoveCaret(hwnd, state, state.text.size(), true);
       }
+      return 0;
+    case 'C':
+    case VK_INSERT:
+      if (control) CopySelection(hwnd, state, false);
+      if (key == VK_INSERT && shift) Paste(hwnd, state);
+      return 0;
+    case 'X':
+      if (control) CopySelection(hwnd, state, true);
+      return 0;
+    case 'V':
+      if (control) Paste(hwnd, state);
       return 0;
     default:
       return DefWindowProcW(hwnd, WM_KEYDOWN, key, lParam);

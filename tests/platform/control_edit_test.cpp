@@ -333,5 +333,109 @@ TEST_F(EditTest, ReadOnlyBoxRefusesEdits)
   EXPECT_EQ(CountOf(EN_CHANGE, edit), 0);
 }
 
+class EditClipboardTest : public EditTest {
+ protected:
+  static void Control(UINT key)
+  {
+    HeadlessKeyState(VK_CONTROL, true);
+    Key(key);
+    HeadlessKeyState(VK_CONTROL, false);
+    Pump();
+  }
+};
+
+TEST_F(EditClipboardTest, CopyCutAndPasteMoveTextBetweenBoxes)
+{
+  HWND from = MakeEdit(ES_AUTOHSCROLL, 150, 22, 1);
+  HWND to = Make(WC_EDITW, L"", ES_AUTOHSCROLL | WS_BORDER, 10, 50, 150, 22, 2);
+  SetWindowTextW(from, L"hello world");
+  Focus(from);
+  SendMessageW(from, EM_SETSEL, 6, 11);
+  Control('C');
+  Focus(to);
+  Control('V');
+  EXPECT_EQ(Text(to), L"world");
+  EXPECT_EQ(CountOf(EN_CHANGE, to), 1);
+
+  Focus(from);
+  SendMessageW(from, EM_SETSEL, 0, 6);
+  Control('X');
+  EXPECT_EQ(Text(from), L"world");
+  Focus(to);
+  SendMessageW(to, EM_SETSEL, 0, 0);
+  Control('V');
+  EXPECT_EQ(Text(to), L"hello world");
+}
+
+TEST_F(EditClipboardTest, PasteFollowsTheBoxsRules)
+{
+  HWND source = Make(WC_EDITW, L"", ES_MULTILINE | WS_BORDER, 10, 100, 150, 60, 1);
+  SetWindowTextW(source, L"12\r\n34");
+  Focus(source);
+  SendMessageW(source, EM_SETSEL, 0, -1);
+  Control('C');
+
+  HWND single = MakeEdit(ES_AUTOHSCROLL, 150, 22, 2);
+  Focus(single);
+  Control('V');
+  EXPECT_EQ(Text(single), L"12");  // one line only
+
+  HWND number = Make(WC_EDITW, L"", ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER, 10, 40, 60, 22, 3);
+  Focus(number);
+  Control('V');
+  EXPECT_EQ(Text(number), L"12");
+
+  HWND limited = Make(WC_EDITW, L"", ES_MULTILINE | WS_BORDER, 10, 170, 150, 60, 4);
+  SendMessageW(limited, EM_LIMITTEXT, 3, 0);
+  Focus(limited);
+  Control('V');
+  EXPECT_EQ(Text(limited), L"12");  // never half a line break
+  EXPECT_EQ(CountOf(EN_MAXTEXT, limited), 1);
+
+  // Text with anything but digits is refused whole by a number box.
+  SetWindowTextW(single, L"9x");
+  Focus(single);
+  SendMessageW(single, EM_SETSEL, 0, -1);
+  Control('C');
+  SetWindowTextW(number, L"");
+  Focus(number);
+  Control('V');
+  EXPECT_EQ(Text(number), L"");
+}
+
+TEST_F(EditClipboardTest, PasswordIsNeverCopied)
+{
+  HWND plain = MakeEdit(ES_AUTOHSCROLL, 150, 22, 1);
+  SetWindowTextW(plain, L"kept");
+  Focus(plain);
+  SendMessageW(plain, EM_SETSEL, 0, -1);
+  Control('C');
+  HWND password = Make(WC_EDITW, L"", ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER, 10, 50, 150, 22, 1009);
+  SetWindowTextW(password, L"secret");
+  Focus(password);
+  SendMessageW(password, EM_SETSEL, 0, -1);
+  Control('C');
+  Control('X');
+  EXPECT_EQ(Text(password), L"secret");
+  SendMessageW(plain, EM_SETSEL, 0, -1);
+  Focus(plain);
+  Control('V');
+  EXPECT_EQ(Text(plain), L"kept");
+}
+
+TEST_F(EditClipboardTest, ControlArrowsMoveByWords)
+{
+  HWND edit = MakeEdit(ES_AUTOHSCROLL);
+  SetWindowTextW(edit, L"one two  three");
+  Focus(edit);
+  SendMessageW(edit, EM_SETSEL, 14, 14);
+  Control(VK_LEFT);
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{9}, DWORD{9}));
+  Control(VK_LEFT);
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{4}, DWORD{4}));
+  Control(VK_RIGHT);
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{9}, DWORD{9}));
+}
+
 }  // namespace
 }  // namespace control_test
