@@ -123,15 +123,17 @@ void ScreenPresent()
 
 void ScreenSetDesktopTitle(const WCHAR* title) { ChosenBackend().setTitle(title != nullptr ? title : L""); }
 
-bool ScreenPumpInput(bool wait)
+bool ScreenPumpInputFor(int timeout)
 {
   const ScreenBackend& backend = ChosenBackend();
   if (TakeCloseSignal()) {
     DeliverInput(ScreenEvent{ScreenEvent::CLOSE});
     return true;
   }
-  return backend.pump(wait);
+  return backend.pump(timeout < 0 ? -1 : timeout);
 }
+
+bool ScreenPumpInput(bool wait) { return ScreenPumpInputFor(wait ? -1 : 0); }
 
 bool TakeCloseSignal()
 {
