@@ -1,0 +1,182 @@
+// The diary store: a fixed table of DIARY_BUCKETS chains. The bucket order and
+// the order within a chain are the order in which a save writes the diary, so
+// the hash must stay exactly as it is.
+#include "core/diary.h"
+
+#include <cstdlib>
+
+DiaryNode* DiaryStore[DIARY_BUCKETS];
+
+const FluidInfo FluidList[FLUID_COUNT] = {
+    {FLUID_DRY, L"Dry", 40037},
+    {FLUID_SLIGHT_BLEEDING, L"Slight Bleeding", 40039},
+    {FLUID_NORMAL_BLEEDING, L"Normal Bleeding", 40040},
+    {FLUID_HEAVY_BLEEDING, L"Heavy Bleeding", 40041},
+    {FLUID_INTERMENSTRUAL, L"Intermenstrual", 40042},
+    {FLUID_CLOUDY_STICKY, L"Cloudy, Sticky", 40043},
+    {FLUID_STRETCHY_WHITE, L"Stretchy, White", 40044},
+};
+
+const DayFlagInfo DayFlagList[DAY_FLAG_COUNT] = {
+    {FLAG_DOCTOR, L"Dr's appt.", L"doctor"},
+    {FLAG_CRAMPS, L"Cramps", L"cramps"},
+    {FLAG_PMS, L"PMS", L"pms"},
+    {FLAG_LOVE, L"Love", L"love"},
+    {FLAG_PROTECTION, L"Protection", L"protection"},
+    {FLAG_SECRET, L"Secret", L"secret"},
+};
+
+const float CelsiusSteps[TEMPERATURE_STEPS] = {
+    34.0f,  34.5f,  35.0f,  35.5f,  36.0f,  36.05f, 36.10f, 36.15f, 36.20f, 36.25f, 36.30f, 36.35f,
+    36.40f, 36.45f, 36.50f, 36.55f, 36.60f, 36.65f, 36.70f, 36.75f, 36.80f, 36.85f, 36.90f, 36.95f,
+    37.00f, 37.05f, 37.10f, 37.15f, 37.20f, 37.25f, 37.30f, 37.35f, 37.40f, 37.45f, 37.50f, 37.55f,
+    37.60f, 37.65f, 37.70f, 37.75f, 37.80f, 37.85f, 37.90f, 37.95f, 38.00f};
+
+const float FahrenheitSteps[TEMPERATURE_STEPS] = {
+    93.2f, 94.1f, 95.0f, 95.9f, 96.8f, 96.9f, 97.0f, 97.1f, 97.2f,  97.3f,  97.4f,  97.5f,
+    97.6f, 97.7f, 97.8f, 97.9f, 98.0f, 98.1f, 98.2f, 98.3f, 98.4f,  98.5f,  98.6f,  98.7f,
+    98.8f, 98.9f, 99.0f, 99.1f, 99.2f, 99.3f, 99.4f, 99.5f, 99.6f,  99.7f,  99.8f,  99.9f,
+    100.0f, 100.1f, 100.2f, 100.3f, 100.4f, 100.5f, 100.6f, 100.7f, 100.8f};
+
+float CelsiusStepValue(int step)
+{
+  return step >= 0 && step < TEMPERATURE_STEPS ? CelsiusSteps[step] : 0.0f;
+}
+
+float FahrenheitStepValue(int step)
+{
+  return step >= 0 && step < TEMPERATURE_STEPS ? FahrenheitSteps[step] : 0.0f;
+}
+
+int DiaryInit()
+{
+  for (DiaryNode*& bucket : DiaryStore)
+    bucket = nullptr;
+  return 1;
+}
+
+int DiaryHash(DayKey key)
+{
+  // A 64-bit integer mix whose right shifts copy the sign bit. Additions wrap,
+  // so they are done on the unsigned value; the shifts on the signed one.
+  std::uint64_t k = key;
+  auto shiftRight = [](std::uint64_t value, int bits) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(value) >> bits);
+  };
+  k = k + ~(k << 32);
+  k = k ^ shiftRight(k, 22);
+  k = k + ~(k << 13);
+  k = k ^ shiftRight(k, 8);
+  k = k + (k << 3);
+  k = k ^ shiftRight(k, 15);
+  k = k + ~(k << 27);
+  k = k ^ shiftRight(k, 31);
+  return static_cast<int>(static_cast<std::uint32_t>(k) % DIARY_BUCKETS);
+}
+
+DiaryNode* DiaryInsertKey(DayKey key, DiaryEntry* entry)
+{
+  auto* node = static_cast<DiaryNode*>(std::calloc(1, sizeof(DiaryNode)));
+  if (node == nullptr)
+    return nullptr;
+  node->key = key;
+  node->entry = entry;
+  DiaryNode** bucket = &DiaryStore[DiaryHash(key)];
+  if (*bucket == nullptr) {
+    *bucket = node;
+    return node;
+  }
+  DiaryNode* last = *bucket;
+  while (last->next != nullptr)
+    last = last->next;
+  last->next = node;
+  node->prev = last;
+  return node;
+}
+
+int DiaryInsert(const SYSTEMTIME* date, DiaryEntry* entry)
+{
+  return DiaryInsertKey(DayKeyOf(date), entry) != nullptr;
+}
+
+DiaryNode* DiaryFindNode(DayKey key)
+{
+  for (DiaryNode* node = DiaryStore[DiaryHash(key)]; node != nullptr; node = node->next) {
+    if (node->key == key)
+      return node;
+  }
+  return nullptr;
+}
+
+int DiaryFind(const SYSTEMTIME* date, DiaryEntry** entry)
+{
+  if (entry == nullptr)
+    return 0;
+  DiaryNode* node = DiaryFindNode(DayKeyOf(date));
+  if (node == nullptr)
+    return 0;
+  *entry = node->entry;
+  return 1;
+}
+
+int DiaryRemoveKey(DayKey key)
+{
+  DiaryNode** bucket = &DiaryStore[DiaryHash(key)];
+  for (DiaryNode* node = *bucket; node != nullptr; node = node->next) {
+    if (node->key != key)
+      continue;
+    if (node->prev == nullptr)
+      *bucket = node->next;
+    else
+      node->prev->next = node->next;
+    if (node->next != nullptr)
+      node->next->prev = node->prev;
+    std::free(node);
+    return 1;
+  }
+  return 0;
+}
+
+int DiaryRemove(const SYSTEMTIME* date)
+{
+  return DiaryRemoveKey(DayKeyOf(date));
+}
+
+int DiaryWalk(DiaryWalkFn fn, void* context)
+{
+  if (fn == nullptr)
+    return 0;
+  for (DiaryNode* first : DiaryStore) {
+    for (DiaryNode* node = first; node != nullptr; node = node->next) {
+      if (fn(node->entry, context) == 0)
+        return 0;
+    }
+  }
+  return 1;
+}
+
+int DiaryFreeNodes()
+{
+  for (DiaryNode*& bucket : DiaryStore) {
+    DiaryNode* node = bucket;
+    while (node != nullptr) {
+      DiaryNode* next = node->next;
+      std::free(node);
+      node = next;
+    }
+    bucket = nullptr;
+  }
+  return 1;
+}
+
+int DiaryFreeEntry(DiaryEntry* entry, void* /*context*/)
+{
+  std::free(entry);
+  return 1;
+}
+
+int DiaryClearAll()
+{
+  DiaryWalk(DiaryFreeEntry, nullptr);
+  return DiaryFreeNodes();
+}

@@ -1,0 +1,80 @@
+// What loading and saving share: the data file's path, the safety options of
+// the DOM document, and keeping an unreadable file aside so that no save ever
+// overwrites what could not be read.
+#include "datafile/datafile.h"
+
+#include "platform/datetime.h"
+#include "platform/folders.h"
+
+#include <cwchar>
+
+namespace {
+
+// Set by a load that left the file (or part of it) unread; cleared once the
+// file has been moved aside.
+int keepDataFile = 0;
+
+}  // namespace
+
+int BuildDataFilePath(WCHAR* path)
+{
+  std::wmemset(path, 0, MAX_PATH);
+  if (!SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, TRUE))
+    return 0;
+  const std::size_t folderLength = std::wcslen(path);
+  const std::size_t nameLength = std::wcslen(DATA_FILE_NAME);
+  if (folderLength + nameLength >= static_cast<std::size_t>(MAX_PATH)) {
+    path[0] = 0;
+    return 0;
+  }
+  std::wmemcpy(path + folderLength, DATA_FILE_NAME, nameLength + 1);
+  return 1;
+}
+
+void ClearSafetyOptions(XmlDocument* document)
+{
+  if (document == nullptr)
+    return;
+  document->put_async(VARIANT_FALSE);
+  DWORD supported = 0;
+  DWORD enabled = 0;
+  if (FAILED(document->GetInterfaceSafetyOptions(&supported, &enabled)))
+    return;
+  document->SetInterfaceSafetyOptions(supported, 0);
+}
+
+void SetKeepDataFile(int keep)
+{
+  keepDataFile = keep;
+}
+
+int GetKeepDataFile()
+{
+  return keepDataFile;
+}
+
+int KeepUnreadableDataFile(const WCHAR* path)
+{
+  if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
+    return 1;
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  // Room for the path, the suffix, and a counter.
+  WCHAR keptPath[MAX_PATH + 48];
+  const int stem = std::swprintf(keptPath, MAX_PATH + 48, L"%ls.unreadable-%04d%02d%02d-%02d%02d%02d", path,
+                                 now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
+  if (stem < 0)
+    return 0;
+  for (int number = 0; number < 1000; ++number) {
+    if (number > 0 && std::swprintf(keptPath + stem, MAX_PATH + 48 - stem, L"-%d", number) < 0)
+      return 0;
+    if (GetFileAttributesW(keptPath) != INVALID_FILE_ATTRIBUTES)
+      continue;
+    // MoveFileW never replaces, so a name taken meanwhile is not lost either.
+    if (MoveFileW(path, keptPath))
+      return 1;
+    if (GetFileAttributesW(keptPath) == INVALID_FILE_ATTRIBUTES)
+      return 0;
+  }
+  return 0;
+}

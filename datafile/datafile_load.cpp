@@ -1,0 +1,351 @@
+// Loading the data file at start: LoadDataFile walks the document level by
+// level over each node's child list and hands what it finds to the setters of
+// the preferences and the cycle start and to DiaryInsert. Values are converted
+// as the format has always been read: integers as _wtol reads them, dates as
+// a scan of "%d-%d-%d", names compared case included.
+//
+// Whenever something of an existing file could not be taken (the file is not
+// well-formed, a DOM call fails, no memory for an entry), the load counts as
+// incomplete and the file is kept: the next save moves it aside before it
+// writes, so what was not read is never overwritten.
+#include "datafile/datafile.h"
+
+#include "core/preferences.h"
+#include "platform/folders.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+// Set when anything of the file could not be taken.
+int readFaults = 0;
+
+void NoteReadFault()
+{
+  readFaults = 1;
+}
+
+bool IsBlank(WCHAR c)
+{
+  return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
+}
+
+// One "%d" of a scan: white space, a sign, at least one digit. Saturates at
+// the 32-bit range. Returns the position after the number, or null when there
+// is no number.
+const WCHAR* ScanInteger(const WCHAR* text, long* value)
+{
+  while (IsBlank(*text))
+    ++text;
+  bool negative = false;
+  if (*text == L'+' || *text == L'-')
+    negative = *text++ == L'-';
+  if (*text < L'0' || *text > L'9')
+    return nullptr;
+  long long magnitude = 0;
+  for (; *text >= L'0' && *text <= L'9'; ++text)
+    if (magnitude <= static_cast<long long>(INT_MAX) + 1)
+      magnitude = magnitude * 10 + (*text - L'0');
+  long long result = negative ? -magnitude : magnitude;
+  if (result > INT_MAX)
+    result = INT_MAX;
+  if (result < INT_MIN)
+    result = INT_MIN;
+  *value = static_cast<long>(result);
+  return text;
+}
+
+// The element's text (the DOM's typed value). 0 when the call fails.
+int ReadElementText(const XmlNode* node, std::wstring* text)
+{
+  if (FAILED(node->get_nodeTypedValue(text))) {
+    NoteReadFault();
+    return 0;
+  }
+  return 1;
+}
+
+// The "date" attribute of an element node, parsed into date (left cleared
+// when absent). 0 when a DOM call fails, which also leaves date cleared.
+int ReadDateAttribute(const XmlNode* node, SYSTEMTIME* date, bool* present)
+{
+  *present = false;
+  XmlElement element;
+  if (FAILED(node->QueryElement(&element))) {
+    NoteReadFault();
+    return 0;
+  }
+  std::wstring value;
+  const HRESULT result = element.getAttribute(L"date", &value);
+  if (FAILED(result)) {
+    NoteReadFault();
+    return 0;
+  }
+  if (result == S_OK) {
+    *present = true;
+    ReadDateText(value.c_str(), date);
+  }
+  return 1;
+}
+
+// The node's child list and its length; 0 (and a fault) when either fails.
+int GetChildren(const XmlNode* node, XmlNodeList* children, LONG* length)
+{
+  if (FAILED(node->get_childNodes(children)) || FAILED(children->get_length(length))) {
+    NoteReadFault();
+    return 0;
+  }
+  return 1;
+}
+
+// Child index of the list with its name; 0 (and a fault) when a call fails.
+int GetChild(const XmlNodeList* children, LONG index, XmlNode* child, std::wstring* name)
+{
+  if (children->get_item(index, child) != S_OK || FAILED(child->get_nodeName(name))) {
+    NoteReadFault();
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+long ReadLeadingInteger(const WCHAR* text)
+{
+  long value = 0;
+  return text != nullptr && ScanInteger(text, &value) != nullptr ? value : 0;
+}
+
+void ReadDateText(const WCHAR* text, SYSTEMTIME* date)
+{
+  long parts[3] = {0, 0, 0};
+  const WCHAR* at = text;
+  for (int i = 0; i < 3 && at != nullptr; ++i) {
+    if (i > 0) {
+      if (*at != L'-')
+        break;
+      ++at;
+    }
+    at = ScanInteger(at, &parts[i]);
+  }
+  *date = SYSTEMTIME{};
+  date->wYear = static_cast<WORD>(static_cast<unsigned long>(parts[0]) & 0xFFFF);
+  date->wMonth = static_cast<WORD>(static_cast<unsigned long>(parts[1]) & 0xFFFF);
+  date->wDay = static_cast<WORD>(static_cast<unsigned long>(parts[2]) & 0xFFFF);
+}
+
+VARIANT_BOOL LoadXmlFile(const WCHAR* path, XmlDocument* document)
+{
+  VARIANT_BOOL success = VARIANT_FALSE;
+  if (path == nullptr || document == nullptr)
+    return success;
+  document->load(path, &success);
+  return success;
+}
+
+void ReadPreferencesElement(const XmlNode* node)
+{
+  struct Key {
+    const WCHAR* name;
+    int (*set)(int);
+  };
+  static const Key KEYS[] = {
+      {L"cyclelength", SetCycleLength},   {L"fertileperiod", SetFertilePeriod},
+      {L"menstrualperiod", SetMenstrualPeriod}, {L"lutealphaselength", SetLutealPhaseLength},
+      {L"goal", SetGoal},                 {L"temperatureformat", SetTemperatureFormat},
+  };
+  XmlNodeList children;
+  LONG length = 0;
+  if (!GetChildren(node, &children, &length))
+    return;
+  // The strings live across the loop so that their buffers are reused.
+  std::wstring text;
+  std::wstring name;
+  for (LONG i = 0; i < length; ++i) {
+    XmlNode child;
+    if (children.get_item(i, &child) != S_OK) {
+      NoteReadFault();
+      continue;
+    }
+    if (!ReadElementText(&child, &text))
+      continue;
+    if (FAILED(child.get_nodeName(&name))) {
+      NoteReadFault();
+      continue;
+    }
+    for (const Key& key : KEYS) {
+      if (std::wcscmp(name.c_str(), key.name) == 0) {
+        // A refused value leaves the field as it was.
+        key.set(static_cast<int>(ReadLeadingInteger(text.c_str())));
+        break;
+      }
+    }
+  }
+}
+
+void ReadCyclesElement(const XmlNode* node)
+{
+  XmlNodeList children;
+  LONG length = 0;
+  if (!GetChildren(node, &children, &length))
+    return;
+  std::wstring name;
+  for (LONG i = 0; i < length; ++i) {
+    XmlNode child;
+    if (!GetChild(&children, i, &child, &name) || std::wcscmp(name.c_str(), L"cycledate") != 0)
+      continue;
+    SYSTEMTIME date{};
+    bool present = false;
+    // SetCycleStart refuses a date with a zero part, so a bad date changes nothing.
+    if (ReadDateAttribute(&child, &date, &present) && present)
+      SetCycleStart(&date);
+  }
+}
+
+void ReadFlagsElement(const XmlNode* node, DiaryEntry* entry)
+{
+  XmlNodeList children;
+  LONG length = 0;
+  if (!GetChildren(node, &children, &length))
+    return;
+  std::wstring name;
+  for (LONG i = 0; i < length; ++i) {
+    XmlNode child;
+    if (!GetChild(&children, i, &child, &name))
+      continue;
+    for (const DayFlagInfo& flag : DayFlagList)
+      if (std::wcscmp(name.c_str(), flag.fileName) == 0)
+        entry->flags |= flag.bit;
+  }
+}
+
+// Fills a new entry from the children of its "id" element. 0 when the child
+// list cannot be had.
+static int ReadDiaryValues(const XmlNode* id, DiaryEntry* entry)
+{
+  XmlNodeList children;
+  if (FAILED(id->get_childNodes(&children))) {
+    NoteReadFault();
+    return 0;
+  }
+  LONG length = 0;
+  if (FAILED(children.get_length(&length))) {
+    NoteReadFault();
+    return 1;
+  }
+  std::wstring name;
+  std::wstring text;
+  for (LONG i = 0; i < length; ++i) {
+    XmlNode child;
+    if (!GetChild(&children, i, &child, &name))
+      continue;
+    if (name == L"fluid") {
+      if (ReadElementText(&child, &text))
+        entry->fluid = static_cast<std::int32_t>(ReadLeadingInteger(text.c_str()));
+    } else if (name == L"temperature") {
+      if (ReadElementText(&child, &text))
+        entry->temperature = static_cast<std::int32_t>(ReadLeadingInteger(text.c_str()));
+    } else if (name == L"note") {
+      if (ReadElementText(&child, &text)) {
+        // The field is zero-filled, so the copy stays terminated.
+        const std::size_t count = text.size() < DIARY_NOTE_CHARS - 1 ? text.size() : DIARY_NOTE_CHARS - 1;
+        std::wmemcpy(entry->note, text.c_str(), count);
+      }
+    } else if (name == L"flags") {
+      ReadFlagsElement(&child, entry);
+    }
+  }
+  return 1;
+}
+
+void ReadDiaryElement(const XmlNode* node)
+{
+  XmlNodeList children;
+  LONG length = 0;
+  if (!GetChildren(node, &children, &length))
+    return;
+  std::wstring name;
+  for (LONG i = 0; i < length; ++i) {
+    XmlNode child;
+    if (!GetChild(&children, i, &child, &name) || name != L"id")
+      continue;
+    // A missing date leaves 0-0-0; the entry is still added.
+    SYSTEMTIME date{};
+    bool present = false;
+    ReadDateAttribute(&child, &date, &present);
+    auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+    if (entry == nullptr) {
+      NoteReadFault();
+      continue;
+    }
+    entry->date = date;
+    if (!ReadDiaryValues(&child, entry)) {
+      std::free(entry);
+      continue;
+    }
+    // Entries are never merged: a day named twice gives two records.
+    if (!DiaryInsert(&entry->date, entry)) {
+      NoteReadFault();
+      std::free(entry);
+    }
+  }
+}
+
+int LoadDataFile()
+{
+  WCHAR path[MAX_PATH];
+  readFaults = 0;
+  SetKeepDataFile(0);
+  if (!BuildDataFilePath(path)) {
+    // Should the folder turn up later, the save must not overwrite a file unread.
+    SetKeepDataFile(1);
+    return 0;
+  }
+  XmlDocument document;
+  if (FAILED(XmlCreateDocument(&document))) {
+    SetKeepDataFile(1);
+    return 0;
+  }
+  ClearSafetyOptions(&document);
+  document.put_validateOnParse(VARIANT_FALSE);
+  document.put_resolveExternals(VARIANT_FALSE);
+  document.put_preserveWhiteSpace(VARIANT_FALSE);
+  document.put_async(VARIANT_TRUE);
+
+  if (!LoadXmlFile(path, &document)) {
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
+      return 1;  // first run: nothing to read
+    SetKeepDataFile(1);
+    return 0;
+  }
+
+  XmlElement root;
+  XmlNodeList sections;
+  LONG length = 0;
+  if (document.get_documentElement(&root) != S_OK || !GetChildren(&root, &sections, &length)) {
+    SetKeepDataFile(1);
+    return 0;
+  }
+  // The root's own name is not looked at; its sections may come in any order.
+  for (LONG i = 0; i < length; ++i) {
+    XmlNode section;
+    std::wstring name;
+    if (!GetChild(&sections, i, &section, &name))
+      continue;
+    if (name == L"preferences")
+      ReadPreferencesElement(&section);
+    else if (name == L"cycles")
+      ReadCyclesElement(&section);
+    else if (name == L"diary")
+      ReadDiaryElement(&section);
+  }
+  if (readFaults) {
+    SetKeepDataFile(1);
+    return 0;
+  }
+  return 1;
+}

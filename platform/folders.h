@@ -1,0 +1,30 @@
+// The shell's special folders and the few file-system calls the data file
+// needs besides the XML DOM: whether a file exists, and renaming it.
+//
+// The documents folder is the desktop's documents folder: XDG_DOCUMENTS_DIR
+// from the user's user-dirs.dirs, else $HOME/Documents.
+#pragma once
+
+#include "platform/types.h"
+
+inline constexpr int CSIDL_PERSONAL = 5;  // the user's documents folder
+
+inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1;
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+
+// Fills path (MAX_PATH wide characters) with the folder's full path, without a
+// trailing separator. With create, a missing folder is made (each missing
+// level with mode 0700). FALSE, and path empty, for an unknown csidl, when the
+// folder cannot be found or made or is no folder, or when the path does not
+// fit. owner is not used.
+BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int csidl, BOOL create);
+
+// The attributes of the file or folder at path (symbolic links followed), or
+// INVALID_FILE_ATTRIBUTES when there is none or it cannot be examined.
+DWORD GetFileAttributesW(LPCWSTR path);
+
+// Renames existingPath to newPath in the same file system. Never replaces:
+// FALSE when newPath exists, or when the rename fails for any other reason.
+BOOL MoveFileW(LPCWSTR existingPath, LPCWSTR newPath);

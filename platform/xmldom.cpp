@@ -1,0 +1,626 @@
+// The XML DOM over pugixml: node handles, creation and appending, child lists,
+// attribute maps, text, and the failure hook. Loading and saving, with the
+// atomic replacement of the file, are in xmldom_file.cpp.
+//
+// pugixml keeps every node inside a document's tree; it has no free-standing
+// nodes. A node that is created but not yet appended therefore waits in a
+// hidden holder element (the "limbo") that is never part of the tree the DOM
+// shows or saves; appending moves it into place. Created attributes wait on
+// the holder itself.
+#include "platform/xmldom.h"
+
+#include "platform/internal/xmldom_tree.h"
+#include "platform/internal/xmldom_utf8.h"
+
+#include <csignal>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// ---- Failure hook ----------------------------------------------------------------
+
+struct FailRule {
+  XmlCall call;
+  bool anyName;
+  std::string name;
+  int nth;
+  int count;
+  XmlFailAction action;
+  int seen;
+};
+
+struct HookState {
+  std::vector<FailRule> rules;
+  int counts[XML_CALL_COUNT] = {};
+};
+
+HookState& Hook()
+{
+  static HookState state;
+  return state;
+}
+
+const char* TypeName(pugi::xml_node node)
+{
+  switch (node.type()) {
+  case pugi::node_document:
+    return "#document";
+  case pugi::node_pcdata:
+    return "#text";
+  case pugi::node_cdata:
+    return "#cdata-section";
+  default:
+    return node.name();
+  }
+}
+
+// The name by which a failure rule finds a node.
+const char* HookName(const XmlNode& node)
+{
+  if (!node)
+    return nullptr;
+  if (XmlAccess::Attribute(node))
+    return XmlAccess::Attribute(node).name();
+  return TypeName(XmlAccess::Node(node));
+}
+
+template <typename Body>
+HRESULT Guarded(Body body)
+{
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+// Appends the character data of every descendant of node, in document order.
+void GatherText(pugi::xml_node node, std::string* out)
+{
+  pugi::xml_node current = node.first_child();
+  while (current) {
+    if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata)
+      out->append(current.value());
+    if (current.first_child()) {
+      current = current.first_child();
+      continue;
+    }
+    while (current != node && !current.next_sibling())
+      current = current.parent();
+    if (current == node)
+      break;
+    current = current.next_sibling();
+  }
+}
+
+}  // namespace
+
+// ---- The shared tree ---------------------------------------------------------------
+
+pugi::xml_node XmlTree::Limbo()
+{
+  if (!limbo)
+    limbo = document.append_child(pugi::node_element);
+  return limbo;
+}
+
+const char* XmlTree::Name(const WCHAR* name)
+{
+  for (const CachedName& cached : names)
+    if (cached.wide[0] == name[0] && std::wcscmp(cached.wide.c_str(), name) == 0)
+      return cached.utf8.c_str();
+  std::string utf8;
+  if (name[0] == 0 || !xmlutf8::AppendUtf8(name, false, &utf8) || !xmlutf8::IsXmlName(utf8))
+    return nullptr;
+  constexpr std::size_t MOST_NAMES = 64;
+  if (names.size() >= MOST_NAMES)
+    names.erase(names.begin());
+  names.push_back(CachedName{name, std::move(utf8)});
+  return names.back().utf8.c_str();
+}
+
+pugi::xml_node XmlTree::Root() const
+{
+  for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element && child != limbo)
+      return child;
+  return pugi::xml_node();
+}
+
+bool XmlTestFails(XmlCall call, const char* name)
+{
+  HookState& hook = Hook();
+  ++hook.counts[call];
+  bool fail = false;
+  for (FailRule& rule : hook.rules) {
+    if (rule.call != call || (!rule.anyName && (name == nullptr || rule.name != name)))
+      continue;
+    ++rule.seen;
+    if (rule.seen >= rule.nth && (rule.count == 0 || rule.seen < rule.nth + rule.count)) {
+      if (rule.action == XML_FAIL_KILL)
+        std::raise(SIGKILL);
+      fail = true;
+    }
+  }
+  return fail;
+}
+
+XmlNode XmlAccess::MakeNode(const std::shared_ptr<XmlTree>& tree, pugi::xml_node node)
+{
+  XmlNode handle;
+  if (node) {
+    handle.tree_ = tree;
+    handle.node_ = node.internal_object();
+  }
+  return handle;
+}
+
+XmlNode XmlAccess::MakeAttribute(const std::shared_ptr<XmlTree>& tree, pugi::xml_node holder,
+                                 pugi::xml_attribute attribute)
+{
+  XmlNode handle;
+  if (holder && attribute) {
+    handle.tree_ = tree;
+    handle.node_ = holder.internal_object();
+    handle.attribute_ = attribute.internal_object();
+  }
+  return handle;
+}
+
+// ---- XmlNode -----------------------------------------------------------------------
+
+HRESULT XmlNode::get_nodeName(std::wstring* name) const
+{
+  if (name == nullptr)
+    return E_POINTER;
+  return Guarded([&] {
+    name->clear();
+    if (!tree_)
+      return E_POINTER;
+    if (XmlTestFails(XML_CALL_GET_NODE_NAME, HookName(*this)))
+      return E_FAIL;
+    xmlutf8::AppendWide(HookName(*this), name);
+    return S_OK;
+  });
+}
+
+HRESULT XmlNode::get_nodeType(XmlNodeType* type) const
+{
+  if (type == nullptr)
+    return E_POINTER;
+  *type = XML_NODE_INVALID;
+  if (!tree_)
+    return E_POINTER;
+  if (attribute_ != nullptr) {
+    *type = XML_NODE_ATTRIBUTE;
+    return S_OK;
+  }
+  switch (pugi::xml_node(node_).type()) {
+  case pugi::node_document:
+    *type = XML_NODE_DOCUMENT;
+    break;
+  case pugi::node_element:
+    *type = XML_NODE_ELEMENT;
+    break;
+  case pugi::node_pcdata:
+    *type = XML_NODE_TEXT;
+    break;
+  case pugi::node_cdata:
+    *type = XML_NODE_CDATA_SECTION;
+    break;
+  default:
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT XmlNode::get_childNodes(XmlNodeList* list) const
+{
+  if (list == nullptr)
+    return E_POINTER;
+  return Guarded([&] {
+    list->tree_.reset();
+    list->nodes_.clear();
+    if (!tree_)
+      return E_POINTER;
+    if (XmlTestFails(XML_CALL_GET_CHILD_NODES, HookName(*this)))
+      return E_FAIL;
+    list->tree_ = tree_;
+    if (attribute_ != nullptr)
+      return S_OK;
+    const pugi::xml_node limbo = tree_->limbo;
+    for (pugi::xml_node child = pugi::xml_node(node_).first_child(); child; child = child.next_sibling())
+      if (child != limbo)
+        list->nodes_.push_back(child.internal_object());
+    return S_OK;
+  });
+}
+
+HRESULT XmlNode::get_nodeTypedValue(std::wstring* text) const
+{
+  if (text == nullptr)
+    return E_POINTER;
+  return Guarded([&] {
+    text->clear();
+    if (!tree_)
+      return E_POINTER;
+    if (XmlTestFails(XML_CALL_GET_TYPED_VALUE, HookName(*this)))
+      return E_FAIL;
+    const pugi::xml_node node(node_);
+    if (attribute_ != nullptr) {
+      xmlutf8::AppendWide(pugi::xml_attribute(attribute_).value(), text);
+    } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+      xmlutf8::AppendWide(node.value(), text);
+    } else {
+      const pugi::xml_node only = node.first_child();
+      if (only && !only.next_sibling() && (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata)) {
+        xmlutf8::AppendWide(only.value(), text);  // the common case: one text child
+      } else {
+        std::string joined;
+        GatherText(node, &joined);
+        xmlutf8::AppendWide(joined, text);
+      }
+    }
+    return S_OK;
+  });
+}
+
+HRESULT XmlNode::put_nodeValue(const WCHAR* value)
+{
+  if (value == nullptr)
+    return E_POINTER;
+  return Guarded([&] {
+    if (!tree_)
+      return E_POINTER;
+    if (XmlTestFails(XML_CALL_PUT_NODE_VALUE, HookName(*this)))
+      return E_FAIL;
+    std::string utf8;
+    xmlutf8::AppendUtf8(value, true, &utf8);
+    if (attribute_ != nullptr)
+      return pugi::xml_attribute(attribute_).set_value(utf8.c_str()) ? S_OK : E_OUTOFMEMORY;
+    pugi::xml_node node(node_);
+    if (node.type() != pugi::node_pcdata && node.type() != pugi::node_cdata)
+      return E_FAIL;
+    return node.set_value(utf8.c_str()) ? S_OK : E_OUTOFMEMORY;
+  });
+}
+
+HRESULT XmlNode::appendChild(const XmlNode& child, XmlNode* appended)
+{
+  if (appended == nullptr)
+    return E_POINTER;
+  *appended = XmlNode();
+  if (!tree_ || !child)
+    return E_POINTER;
+  if (XmlTestFails(XML_CALL_APPEND_CHILD, HookName(child)))
+    return E_FAIL;
+  if (child.tree_ != tree_ || child.attribute_ != nullptr || attribute_ != nullptr)
+    return E_INVALIDARG;
+  pugi::xml_node parent(node_);
+  const pugi::xml_node moved(child.node_);
+  const pugi::xml_node limbo = tree_->limbo;
+  if (moved == limbo || moved.type() == pugi::node_document)
+    return E_INVALIDARG;
+  if (parent.type() == pugi::node_document) {
+    // A document holds one element and nothing else.
+    if (moved.type() != pugi::node_element || tree_->Root())
+      return E_FAIL;
+  } else if (parent.type() != pugi::node_element || parent == limbo) {
+    return E_FAIL;
+  }
+  // pugixml refuses a node that is the parent or one of its ancestors.
+  if (!parent.append_move(moved))
+    return E_FAIL;
+  *appended = child;
+  return S_OK;
+}
+
+HRESULT XmlNode::get_attributes(XmlNamedNodeMap* map) const
+{
+  if (map == nullptr)
+    return E_POINTER;
+  map->tree_.reset();
+  map->element_ = nullptr;
+  if (!tree_)
+    return E_POINTER;
+  if (XmlTestFails(XML_CALL_GET_ATTRIBUTES, HookName(*this)))
+    return E_FAIL;
+  if (attribute_ != nullptr || pugi::xml_node(node_).type() != pugi::node_element)
+    return E_FAIL;
+  map->tree_ = tree_;
+  map->element_ = node_;
+  return S_OK;
+}
+
+HRESULT XmlNode::QueryElement(XmlElement* element) const
+{
+  if (element == nullptr)
+    return E_POINTER;
+  *element = XmlElement();
+  if (!tree_)
+    return E_POINTER;
+  if (XmlTestFails(XML_CALL_QUERY_ELEMENT, HookName(*this)))
+    return E_FAIL;
+  if (attribute_ != nullptr || pugi::xml_node(node_).type() != pugi::node_element)
+    return E_FAIL;
+  static_cast<XmlNode&>(*element) = *this;
+  return S_OK;
+}
+
+// ---- XmlElement ----------------------------------------------------------------------
+
+HRESULT XmlElement::getAttribute(const WCHAR* name, std::wstring* value) const
+{
+  if (name == nullptr || value == nullptr)
+    return E_POINTER;
+  return Guarded([&] {
+    value->clear();
+    if (!tree_)
+      return E_POINTER;
+    const char* key = tree_->Name(name);
+    if (key == nullptr)
+      return S_FALSE;  // no attribute has a name that is no XML name
+    if (XmlTestFails(XML_CALL_GET_ATTRIBUTE, key))
+      return E_FAIL;
+    const pugi::xml_attribute attribute = pugi::xml_node(node_).attribute(key);
+    if (!attribute)
+      return S_FALSE;
+    xmlutf8::AppendWide(attribute.value(), value);
+    return S_OK;
+  });
+}
+
+// ---- XmlNodeList ---------------------------------------------------------------------
+
+HRESULT XmlNodeList::get_length(LONG* length) const
+{
+  if (length == nullptr)
+    return E_POINTER;
+  *length = 0;
+  if (!tree_)
+    return E_POINTER;
+  if (XmlTestFails(XML_CALL_GET_LENGTH, nullptr))
+    return E_FAIL;
+  *length = static_cast<LONG>(nodes_.size());
+  return S_OK;
+}
+
+HRESULT XmlNodeList::get_item(LONG index, XmlNode* item) const
+{
+  if (item == nullptr)
+    return E_POINTER;
+  *item = XmlNode();
+  if (!tree_)
+    return E_POINTER;
+  if (XmlTestFails(XML_CALL_GET_ITEM, nullptr))
+    return E_FAIL;
+  if (index < 0 || static_cast<std::size_t>(index) >= nodes_.size())
+    return S_FALSE;
+  *item = XmlAccess::MakeNode(tree_, pugi::xml_node(nodes_[static_cast<std::size_t>(index)]));
+  return S_OK;
+}
+
+// ---- XmlNamedNodeMap -----------------------------------------------------------------
+
+HRESULT XmlNamedNodeMap::setNamedItem(const XmlNode& attribute, XmlNode* result)
+{
+  if (result == nullptr)
+    return E_POINTER;
+  *result = XmlNode();
+  if (!tree_ || !attribute)
+    return E_POINTER;
+  if (XmlTestFails(XML_CALL_SET_NAMED_ITEM, HookName(attribute)))
+    return E_FAIL;
+  const pugi::xml_attribute source = XmlAccess::Attribute(attribute);
+  if (XmlAccess::Tree(attribute) != tree_ || !source)
+    return E_INVALIDARG;
+  pugi::xml_node element(element_);
+  pugi::xml_attribute target = element.attribute(source.name());
+  if (!target)
+    target = element.append_attribute(source.name());
+  if (!target || !target.set_value(source.value()))
+    return E_OUTOFMEMORY;
+  *result = XmlAccess::MakeAttribute(tree_, element, target);
+  return S_OK;
+}
+
+HRESULT XmlNamedNodeMap::getNamedItem(const WCHAR* name, XmlNode* attribute) const
+{
+  if (name == nullptr || attribute == nullptr)
+    return E_POINTER;
+  return Guarded([&] {
+    *attribute = XmlNode();
+    if (!tree_)
+      return E_POINTER;
+    std::string key;
+    xmlutf8::AppendUtf8(name, false, &key);
+    const pugi::xml_node element(element_);
+    const pugi::xml_attribute found = element.attribute(key.c_str());
+    if (!found)
+      return S_FALSE;
+    *attribute = XmlAccess::MakeAttribute(tree_, element, found);
+    return S_OK;
+  });
+}
+
+HRESULT XmlNamedNodeMap::get_length(LONG* length) const
+{
+  if (length == nullptr)
+    return E_POINTER;
+  *length = 0;
+  if (!tree_)
+    return E_POINTER;
+  LONG count = 0;
+  for (pugi::xml_attribute a = pugi::xml_node(element_).first_attribute(); a; a = a.next_attribute())
+    ++count;
+  *length = count;
+  return S_OK;
+}
+
+// ---- XmlDocument ---------------------------------------------------------------------
+
+HRESULT XmlCreateDocument(XmlDocument* document)
+{
+  if (document == nullptr)
+    return E_POINTER;
+  return Guarded([&] {
+    *document = XmlDocument();
+    if (XmlTestFails(XML_CALL_CREATE_DOCUMENT, nullptr))
+      return E_OUTOFMEMORY;
+    XmlAccess::Reset(document, std::make_shared<XmlTree>());
+    return S_OK;
+  });
+}
+
+void XmlAccess::Reset(XmlDocument* document, std::shared_ptr<XmlTree> tree)
+{
+  document->node_ = tree->document.internal_object();
+  document->attribute_ = nullptr;
+  document->tree_ = std::move(tree);
+}
+
+HRESULT XmlDocument::createElement(const WCHAR* name, XmlElement* element)
+{
+  if (name == nullptr || element == nullptr)
+    return E_POINTER;
+  return Guarded([&] {
+    *element = XmlElement();
+    if (!tree_)
+      return E_POINTER;
+    const char* utf8 = tree_->Name(name);
+    if (utf8 == nullptr)
+      return E_FAIL;
+    if (XmlTestFails(XML_CALL_CREATE_ELEMENT, utf8))
+      return E_OUTOFMEMORY;
+    pugi::xml_node limbo = tree_->Limbo();
+    pugi::xml_node made = limbo ? limbo.append_child(pugi::node_element) : pugi::xml_node();
+    if (!made || !made.set_name(utf8))
+      return E_OUTOFMEMORY;
+    static_cast<XmlNode&>(*element) = XmlAccess::MakeNode(tree_, made);
+    return S_OK;
+  });
+}
+
+HRESULT XmlDocument::createTextNode(const WCHAR* text, XmlNode* node)
+{
+  if (text == nullptr || node == nullptr)
+    return E_POINTER;
+  return Guarded([&] {
+    *node = XmlNode();
+    if (!tree_)
+      return E_POINTER;
+    if (XmlTestFails(XML_CALL_CREATE_TEXT_NODE, "#text"))
+      return E_OUTOFMEMORY;
+    std::string utf8;
+    xmlutf8::AppendUtf8(text, true, &utf8);
+    pugi::xml_node limbo = tree_->Limbo();
+    pugi::xml_node made = limbo ? limbo.append_child(pugi::node_pcdata) : pugi::xml_node();
+    if (!made || !made.set_value(utf8.c_str()))
+      return E_OUTOFMEMORY;
+    *node = XmlAccess::MakeNode(tree_, made);
+    return S_OK;
+  });
+}
+
+HRESULT XmlDocument::createAttribute(const WCHAR* name, XmlNode* attribute)
+{
+  if (name == nullptr || attribute == nullptr)
+    return E_POINTER;
+  return Guarded([&] {
+    *attribute = XmlNode();
+    if (!tree_)
+      return E_POINTER;
+    const char* utf8 = tree_->Name(name);
+    if (utf8 == nullptr)
+      return E_FAIL;
+    if (XmlTestFails(XML_CALL_CREATE_ATTRIBUTE, utf8))
+      return E_OUTOFMEMORY;
+    pugi::xml_node limbo = tree_->Limbo();
+    pugi::xml_attribute made = limbo ? limbo.append_attribute(utf8) : pugi::xml_attribute();
+    if (!made)
+      return E_OUTOFMEMORY;
+    *attribute = XmlAccess::MakeAttribute(tree_, limbo, made);
+    return S_OK;
+  });
+}
+
+HRESULT XmlDocument::get_documentElement(XmlElement* element) const
+{
+  if (element == nullptr)
+    return E_POINTER;
+  *element = XmlElement();
+  if (!tree_)
+    return E_POINTER;
+  if (XmlTestFails(XML_CALL_GET_DOCUMENT_ELEMENT, nullptr))
+    return E_FAIL;
+  const pugi::xml_node root = tree_->Root();
+  if (!root)
+    return S_FALSE;
+  static_cast<XmlNode&>(*element) = XmlAccess::MakeNode(tree_, root);
+  return S_OK;
+}
+
+HRESULT XmlDocument::put_async(VARIANT_BOOL async)
+{
+  async_ = async;
+  return tree_ ? S_OK : E_POINTER;
+}
+
+HRESULT XmlDocument::put_validateOnParse(VARIANT_BOOL validate)
+{
+  validateOnParse_ = validate;
+  return tree_ ? S_OK : E_POINTER;
+}
+
+HRESULT XmlDocument::put_resolveExternals(VARIANT_BOOL resolve)
+{
+  resolveExternals_ = resolve;
+  return tree_ ? S_OK : E_POINTER;
+}
+
+HRESULT XmlDocument::put_preserveWhiteSpace(VARIANT_BOOL preserve)
+{
+  preserveWhiteSpace_ = preserve;
+  return tree_ ? S_OK : E_POINTER;
+}
+
+HRESULT XmlDocument::GetInterfaceSafetyOptions(DWORD* supported, DWORD* enabled) const
+{
+  if (supported == nullptr || enabled == nullptr)
+    return E_POINTER;
+  *supported = 0;
+  *enabled = 0;
+  return tree_ ? S_OK : E_POINTER;
+}
+
+HRESULT XmlDocument::SetInterfaceSafetyOptions(DWORD optionMask, DWORD enabledOptions)
+{
+  (void)enabledOptions;
+  if (!tree_)
+    return E_POINTER;
+  return optionMask == 0 ? S_OK : E_FAIL;
+}
+
+// ---- Failure hook -------------------------------------------------------------------
+
+void XmlFailCallForTest(XmlCall call, int nth, const WCHAR* name, int count, XmlFailAction action)
+{
+  FailRule rule{call, name == nullptr, std::string(), nth < 1 ? 1 : nth, count < 0 ? 1 : count, action, 0};
+  if (name != nullptr)
+    xmlutf8::AppendUtf8(name, false, &rule.name);
+  Hook().rules.push_back(std::move(rule));
+}
+
+int XmlCallCountForTest(XmlCall call)
+{
+  return call >= 0 && call < XML_CALL_COUNT ? Hook().counts[call] : 0;
+}
+
+void XmlResetForTest()
+{
+  HookState& hook = Hook();
+  hook.rules.clear();
+  for (int& count : hook.counts)
+    count = 0;
+}

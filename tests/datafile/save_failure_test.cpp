@@ -1,0 +1,147 @@
+// A save that cannot build or write the whole document leaves the previous
+// file byte for byte as it was, leaves no other file behind, changes no store,
+// and the next save writes everything. Each DOM call is made to fail through
+// the layer's failure hook: first the named rows, then every single call of a
+// save in turn.
+#include "datafile_fixture.h"
+
+namespace datafiletest {
+namespace {
+
+class SaveFailure : public DataFileTest {
+protected:
+  void SetUp() override
+  {
+    DataFileTest::SetUp();
+    AddDay({2026, 3, 1, 2, 0, 0, L""});
+    ASSERT_EQ(SaveDataFile(), 1);
+    before_ = ReadBytes(file_);
+    // What the failed save would have written: every field of the format.
+    SetGoal(GOAL_GIRL);
+    const SYSTEMTIME start = Date(2026, 3, 1);
+    SetCycleStart(&start);
+    AddDay({2026, 3, 2, 5, 17, FLAG_DOCTOR | FLAG_LOVE | FLAG_SECRET, L"a <note> & more"});
+    AddDay({2026, 3, 3, 0, 0, 0, L""});
+    expected_ = StoredDays();
+  }
+
+  // The failed save changed nothing; a save without failures then writes all.
+  void ExpectUntouchedThenWhole()
+  {
+    EXPECT_EQ(ReadBytes(file_), before_);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"lirabel.xml"});
+    EXPECT_EQ(StoredDays(), expected_);
+    XmlResetForTest();
+    ASSERT_EQ(SaveDataFile(), 1);
+    ResetStores();
+    ASSERT_EQ(LoadDataFile(), 1);
+    EXPECT_EQ(StoredDays(), expected_);
+    EXPECT_EQ(GetGoal(), GOAL_GIRL);
+  }
+
+  std::string before_;
+  std::vector<Day> expected_;
+};
+
+struct Row {
+  const char* what;
+  XmlCall call;
+  int nth;
+  const WCHAR* name;
+};
+
+class SaveFailureRow : public SaveFailure, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(SaveFailureRow, LeavesThePreviousFile)
+{
+  XmlFailCallForTest(GetParam().call, GetParam().nth, GetParam().name);
+  EXPECT_EQ(SaveDataFile(), 0);
+  ExpectUntouchedThenWhole();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Save, SaveFailureRow,
+    ::testing::Values(Row{"DocumentCannotBeCreated", XML_CALL_CREATE_DOCUMENT, 1, nullptr},
+                      Row{"Root", XML_CALL_CREATE_ELEMENT, 1, L"lirabel"},
+                      Row{"PreferencesElement", XML_CALL_CREATE_ELEMENT, 1, L"preferences"},
+                      Row{"CyclesElement", XML_CALL_CREATE_ELEMENT, 1, L"cycles"},
+                      Row{"DiaryElement", XML_CALL_CREATE_ELEMENT, 1, L"diary"},
+                      Row{"FirstPreferenceValue", XML_CALL_CREATE_ELEMENT, 1, L"cyclelength"},
+                      Row{"LastPreferenceValueText", XML_CALL_CREATE_TEXT_NODE, 6, nullptr},
+                      Row{"PreferenceValueAppend", XML_CALL_APPEND_CHILD, 1, L"goal"},
+                      Row{"AppendPreferencesToRoot", XML_CALL_APPEND_CHILD, 1, L"preferences"},
+                      Row{"AppendCyclesToRoot", XML_CALL_APPEND_CHILD, 1, L"cycles"},
+                      Row{"AppendDiaryToRoot", XML_CALL_APPEND_CHILD, 1, L"diary"},
+                      Row{"AppendRootToDocument", XML_CALL_APPEND_CHILD, 1, L"lirabel"},
+                      Row{"CycleDateElement", XML_CALL_CREATE_ELEMENT, 1, L"cycledate"},
+                      Row{"CycleDateAttribute", XML_CALL_CREATE_ATTRIBUTE, 1, L"date"},
+                      Row{"CycleDateAttributeValue", XML_CALL_PUT_NODE_VALUE, 1, nullptr},
+                      Row{"CycleDateAttributeMap", XML_CALL_GET_ATTRIBUTES, 1, L"cycledate"},
+                      Row{"CycleDateAttributeSet", XML_CALL_SET_NAMED_ITEM, 1, nullptr},
+                      Row{"CycleDateAppend", XML_CALL_APPEND_CHILD, 1, L"cycledate"},
+                      Row{"OneIdElement", XML_CALL_CREATE_ELEMENT, 2, L"id"},
+                      Row{"OneIdDate", XML_CALL_SET_NAMED_ITEM, 3, nullptr},
+                      Row{"OneIdAppend", XML_CALL_APPEND_CHILD, 3, L"id"},
+                      Row{"OneValue", XML_CALL_CREATE_ELEMENT, 1, L"temperature"},
+                      Row{"OneFlagsElement", XML_CALL_CREATE_ELEMENT, 1, L"flags"},
+                      Row{"OneFlag", XML_CALL_APPEND_CHILD, 1, L"secret"},
+                      Row{"OneNote", XML_CALL_APPEND_CHILD, 1, L"note"},
+                      Row{"OneNoteText", XML_CALL_CREATE_TEXT_NODE, 1, L"#text"},
+                      Row{"SaveItself", XML_CALL_SAVE, 1, nullptr},
+                      Row{"WriteOfTheBytes", XML_CALL_SAVE_WRITE, 1, nullptr},
+                      Row{"FlushOfTheNewFile", XML_CALL_SAVE_FLUSH, 1, nullptr},
+                      Row{"RenameOverTheOldFile", XML_CALL_SAVE_RENAME, 1, nullptr}),
+    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.what); });
+
+// Every call of every kind that a save makes, failed one at a time.
+TEST_F(SaveFailure, EverySingleCallOfASave)
+{
+  XmlResetForTest();
+  ASSERT_EQ(SaveDataFile(), 1);
+  const std::string whole = ReadBytes(file_);
+  int counts[XML_CALL_COUNT];
+  for (int call = 0; call < XML_CALL_COUNT; ++call)
+    counts[call] = XmlCallCountForTest(static_cast<XmlCall>(call));
+  EXPECT_GT(counts[XML_CALL_CREATE_ELEMENT], 20);
+  EXPECT_GT(counts[XML_CALL_SAVE_WRITE], 0);
+
+  // Start again from the smaller file for every failure.
+  int failures = 0;
+  for (int call = 0; call < XML_CALL_COUNT; ++call) {
+    for (int nth = 1; nth <= counts[call]; ++nth) {
+      WriteBytes(file_, before_);
+      XmlResetForTest();
+      XmlFailCallForTest(static_cast<XmlCall>(call), nth);
+      EXPECT_EQ(SaveDataFile(), 0) << "call " << call << " number " << nth;
+      EXPECT_EQ(ReadBytes(file_), before_) << "call " << call << " number " << nth;
+      ASSERT_EQ(Listing(), std::vector<std::string>{"lirabel.xml"}) << "call " << call << " number " << nth;
+      ++failures;
+    }
+  }
+  EXPECT_GT(failures, 50);
+  XmlResetForTest();
+  ASSERT_EQ(SaveDataFile(), 1);
+  EXPECT_EQ(ReadBytes(file_), whole);
+}
+
+TEST_F(SaveFailure, DocumentsFolderUnavailable)
+{
+  // The documents folder's path is taken by a file: no folder, nothing written.
+  fs::rename(documents_, root_ / "away");
+  WriteBytes(documents_, "not a folder");
+  EXPECT_EQ(SaveDataFile(), 0);
+  EXPECT_EQ(ReadBytes(documents_), "not a folder");
+  EXPECT_EQ(ReadBytes(root_ / "away" / "lirabel.xml"), before_);
+  EXPECT_EQ(StoredDays(), expected_);
+}
+
+TEST_F(SaveFailure, FailedSaveAfterAFailedOneStillWritesLater)
+{
+  XmlFailCallForTest(XML_CALL_SAVE_WRITE, 1, nullptr, 2);
+  EXPECT_EQ(SaveDataFile(), 0);
+  EXPECT_EQ(SaveDataFile(), 0);
+  ExpectUntouchedThenWhole();
+}
+
+}  // namespace
+}  // namespace datafiletest

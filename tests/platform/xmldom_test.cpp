@@ -1,0 +1,408 @@
+// The layer's XML DOM: building and reading trees, the rules of appending,
+// text and names, safe and bounded loading, atomic private saving, and the
+// failure hook.
+#include "platform/xmldom.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class XmlDomTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    const char* scratch = std::getenv("LIRABEL_TEST_TMP");
+    folder_ = fs::path(scratch != nullptr ? scratch : "/tmp/lirabel-test") / "xmldom" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    XmlResetForTest();
+    ASSERT_EQ(XmlCreateDocument(&document_), S_OK);
+  }
+  void TearDown() override { XmlResetForTest(); }
+
+  std::wstring Path(const char* name) const { return (folder_ / name).wstring(); }
+
+  void Write(const char* name, const std::string& bytes) const
+  {
+    std::ofstream out(folder_ / name, std::ios::binary);
+    out << bytes;
+  }
+
+  std::string Read(const char* name) const
+  {
+    std::ifstream in(folder_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::vector<std::string> Listing() const
+  {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder_))
+      names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  bool Load(const char* name)
+  {
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    document_.load(Path(name).c_str(), &ok);
+    return ok == VARIANT_TRUE;
+  }
+
+  // <name>text</name> appended to parent.
+  XmlElement AddElement(XmlNode* parent, const WCHAR* name, const WCHAR* text = nullptr)
+  {
+    XmlElement element;
+    EXPECT_EQ(document_.createElement(name, &element), S_OK);
+    XmlNode appended;
+    EXPECT_EQ(parent->appendChild(element, &appended), S_OK);
+    if (text != nullptr) {
+      XmlNode node;
+      EXPECT_EQ(document_.createTextNode(text, &node), S_OK);
+      EXPECT_EQ(element.appendChild(node, &appended), S_OK);
+    }
+    return element;
+  }
+
+  fs::path folder_;
+  XmlDocument document_;
+};
+
+std::wstring NameOf(const XmlNode& node)
+{
+  std::wstring name;
+  EXPECT_EQ(node.get_nodeName(&name), S_OK);
+  return name;
+}
+
+std::wstring TextOf(const XmlNode& node)
+{
+  std::wstring text;
+  EXPECT_EQ(node.get_nodeTypedValue(&text), S_OK);
+  return text;
+}
+
+TEST_F(XmlDomTest, BuildSaveAndReadBack)
+{
+  XmlElement root = AddElement(&document_, L"root");
+  AddElement(&root, L"a", L"one");
+  XmlElement b = AddElement(&root, L"b");
+  XmlNode attribute;
+  ASSERT_EQ(document_.createAttribute(L"date", &attribute), S_OK);
+  ASSERT_EQ(attribute.put_nodeValue(L"2004-3-14"), S_OK);
+  XmlNamedNodeMap attributes;
+  ASSERT_EQ(b.get_attributes(&attributes), S_OK);
+  XmlNode set;
+  ASSERT_EQ(attributes.setNamedItem(attribute, &set), S_OK);
+  EXPECT_EQ(NameOf(set), L"date");
+  ASSERT_EQ(document_.save(Path("out.xml").c_str()), S_OK);
+  EXPECT_EQ(Read("out.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><a>one</a><b date=\"2004-3-14\"/></root>\n");
+
+  XmlDocument loaded;
+  ASSERT_EQ(XmlCreateDocument(&loaded), S_OK);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(loaded.load(Path("out.xml").c_str(), &ok), S_OK);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  XmlElement top;
+  ASSERT_EQ(loaded.get_documentElement(&top), S_OK);
+  EXPECT_EQ(NameOf(top), L"root");
+  XmlNodeList children;
+  ASSERT_EQ(top.get_childNodes(&children), S_OK);
+  LONG length = 0;
+  ASSERT_EQ(children.get_length(&length), S_OK);
+  ASSERT_EQ(length, 2);
+  XmlNode item;
+  ASSERT_EQ(children.get_item(0, &item), S_OK);
+  EXPECT_EQ(NameOf(item), L"a");
+  EXPECT_EQ(TextOf(item), L"one");
+  ASSERT_EQ(children.get_item(1, &item), S_OK);
+  XmlElement element;
+  ASSERT_EQ(item.QueryElement(&element), S_OK);
+  std::wstring value;
+  EXPECT_EQ(element.getAttribute(L"date", &value), S_OK);
+  EXPECT_EQ(value, L"2004-3-14");
+  EXPECT_EQ(element.getAttribute(L"missing", &value), S_FALSE);
+  EXPECT_EQ(value, L"");
+  EXPECT_EQ(children.get_item(2, &item), S_FALSE);
+  EXPECT_FALSE(item);
+  EXPECT_EQ(children.get_item(-1, &item), S_FALSE);
+}
+
+TEST_F(XmlDomTest, NodeNamesAndTypedValues)
+{
+  Write("in.xml", "<r>lead<x>a<y>b</y><![CDATA[<c>]]></x>tail</r>");
+  ASSERT_TRUE(Load("in.xml"));
+  XmlElement root;
+  ASSERT_EQ(document_.get_documentElement(&root), S_OK);
+  EXPECT_EQ(TextOf(root), L"leadab<c>tail");
+  XmlNodeList children;
+  ASSERT_EQ(root.get_childNodes(&children), S_OK);
+  XmlNode text;
+  ASSERT_EQ(children.get_item(0, &text), S_OK);
+  EXPECT_EQ(NameOf(text), L"#text");
+  XmlNodeType type = XML_NODE_INVALID;
+  EXPECT_EQ(text.get_nodeType(&type), S_OK);
+  EXPECT_EQ(type, XML_NODE_TEXT);
+  XmlElement notElement;
+  EXPECT_EQ(text.QueryElement(&notElement), E_FAIL);
+  EXPECT_FALSE(notElement);
+  XmlNamedNodeMap map;
+  EXPECT_EQ(text.get_attributes(&map), E_FAIL);
+  EXPECT_EQ(NameOf(document_), L"#document");
+}
+
+TEST_F(XmlDomTest, AppendingRules)
+{
+  XmlElement root = AddElement(&document_, L"root");
+  XmlElement child = AddElement(&root, L"child");
+  XmlNode appended;
+  // No node goes under itself or its own descendant.
+  EXPECT_EQ(child.appendChild(root, &appended), E_FAIL);
+  EXPECT_EQ(root.appendChild(root, &appended), E_FAIL);
+  EXPECT_FALSE(appended);
+  // One root element; no text at the top.
+  XmlElement second;
+  ASSERT_EQ(document_.createElement(L"second", &second), S_OK);
+  EXPECT_EQ(document_.appendChild(second, &appended), E_FAIL);
+  XmlNode text;
+  ASSERT_EQ(document_.createTextNode(L"t", &text), S_OK);
+  EXPECT_EQ(document_.appendChild(text, &appended), E_FAIL);
+  // Nodes of another document and attributes are not children.
+  XmlDocument other;
+  ASSERT_EQ(XmlCreateDocument(&other), S_OK);
+  XmlElement foreign;
+  ASSERT_EQ(other.createElement(L"foreign", &foreign), S_OK);
+  EXPECT_EQ(root.appendChild(foreign, &appended), E_INVALIDARG);
+  XmlNode attribute;
+  ASSERT_EQ(document_.createAttribute(L"a", &attribute), S_OK);
+  EXPECT_EQ(root.appendChild(attribute, &appended), E_INVALIDARG);
+  // A text node takes no children; a null handle is refused.
+  EXPECT_EQ(text.appendChild(second, &appended), E_FAIL);
+  EXPECT_EQ(root.appendChild(XmlNode(), &appended), E_POINTER);
+  // Appending again moves the node.
+  ASSERT_EQ(child.appendChild(second, &appended), S_OK);
+  ASSERT_EQ(root.appendChild(second, &appended), S_OK);
+  ASSERT_EQ(document_.save(Path("out.xml").c_str()), S_OK);
+  EXPECT_EQ(Read("out.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><child/><second/></root>\n");
+}
+
+TEST_F(XmlDomTest, NamesMustBeXmlNames)
+{
+  XmlElement element;
+  for (const WCHAR* bad : {L"", L"1a", L"a b", L"<a>", L"a&b", L"-a", L"\u00d7"})
+    EXPECT_EQ(document_.createElement(bad, &element), E_FAIL) << "name of length " << std::wcslen(bad);
+  for (const WCHAR* good : {L"a", L"_a-1.b", L"cycledate", L"\u00e9t\u00e9", L"ns:a"})
+    EXPECT_EQ(document_.createElement(good, &element), S_OK);
+  XmlNode attribute;
+  EXPECT_EQ(document_.createAttribute(L"a=b", &attribute), E_FAIL);
+}
+
+TEST_F(XmlDomTest, TextAndAttributesCarryEveryXmlCharacter)
+{
+  std::wstring text = L"<&>\"' \r\n\t\r\u00e9\u4e2d\U0001F338\uFFFD";
+  std::wstring dropped = text;
+  dropped += static_cast<WCHAR>(0x01);
+  dropped += static_cast<WCHAR>(0xFFFE);
+  dropped += static_cast<WCHAR>(0xD800);
+  dropped += static_cast<WCHAR>(0x110000);
+  XmlElement root = AddElement(&document_, L"root", dropped.c_str());
+  XmlNode attribute;
+  ASSERT_EQ(document_.createAttribute(L"v", &attribute), S_OK);
+  ASSERT_EQ(attribute.put_nodeValue(dropped.c_str()), S_OK);
+  XmlNamedNodeMap attributes;
+  ASSERT_EQ(root.get_attributes(&attributes), S_OK);
+  XmlNode set;
+  ASSERT_EQ(attributes.setNamedItem(attribute, &set), S_OK);
+  ASSERT_EQ(document_.save(Path("out.xml").c_str()), S_OK);
+  EXPECT_EQ(std::system(("xmllint --noout '" + (folder_ / "out.xml").string() + "'").c_str()), 0);
+
+  ASSERT_TRUE(Load("out.xml"));
+  XmlElement loaded;
+  ASSERT_EQ(document_.get_documentElement(&loaded), S_OK);
+  EXPECT_EQ(TextOf(loaded), text);
+  std::wstring value;
+  ASSERT_EQ(loaded.getAttribute(L"v", &value), S_OK);
+  EXPECT_EQ(value, text);
+}
+
+TEST_F(XmlDomTest, WhiteSpaceBetweenElementsOnlyIsDropped)
+{
+  Write("in.xml", "<r>\n  <a>  </a>\n  <b> x </b>\n</r>");
+  ASSERT_EQ(document_.put_preserveWhiteSpace(VARIANT_FALSE), S_OK);
+  ASSERT_TRUE(Load("in.xml"));
+  XmlElement root;
+  ASSERT_EQ(document_.get_documentElement(&root), S_OK);
+  XmlNodeList children;
+  ASSERT_EQ(root.get_childNodes(&children), S_OK);
+  LONG length = 0;
+  ASSERT_EQ(children.get_length(&length), S_OK);
+  ASSERT_EQ(length, 2);
+  XmlNode a, b;
+  ASSERT_EQ(children.get_item(0, &a), S_OK);
+  ASSERT_EQ(children.get_item(1, &b), S_OK);
+  EXPECT_EQ(TextOf(a), L"  ");
+  EXPECT_EQ(TextOf(b), L" x ");
+
+  ASSERT_EQ(document_.put_preserveWhiteSpace(VARIANT_TRUE), S_OK);
+  ASSERT_TRUE(Load("in.xml"));
+  ASSERT_EQ(document_.get_documentElement(&root), S_OK);
+  ASSERT_EQ(root.get_childNodes(&children), S_OK);
+  ASSERT_EQ(children.get_length(&length), S_OK);
+  EXPECT_EQ(length, 5);
+}
+
+TEST_F(XmlDomTest, NothingIsExpandedOrFetched)
+{
+  // An entity bomb, an external entity and an external DTD: none is processed.
+  Write("secret.txt", "SECRET");
+  Write("bomb.xml", "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                    "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+                    "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+                    "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">"
+                    "<!ENTITY x SYSTEM \"file://" +
+                        (folder_ / "secret.txt").string() + "\">]><r>&h;&x;</r>");
+  ASSERT_TRUE(Load("bomb.xml"));
+  XmlElement root;
+  ASSERT_EQ(document_.get_documentElement(&root), S_OK);
+  const std::wstring text = TextOf(root);
+  EXPECT_LT(text.size(), 16u);
+  EXPECT_EQ(text.find(L"SECRET"), std::wstring::npos);
+}
+
+TEST_F(XmlDomTest, LoadRefusesWhatIsNoWellFormedFile)
+{
+  struct Case {
+    const char* bytes;
+    bool loads;
+  } cases[] = {{"<r/>", true},           {"\xEF\xBB\xBF<r/>", true}, {"", false},
+               {"<r>", false},           {"<r/><s/>", false},        {"<r><a></r>", false},
+               {"no xml at all", false}, {"<?xml version=\"1.0\"?>", false}};
+  for (const Case& c : cases) {
+    Write("in.xml", c.bytes);
+    EXPECT_EQ(Load("in.xml"), c.loads) << c.bytes;
+    XmlElement root;
+    EXPECT_EQ(document_.get_documentElement(&root), c.loads ? S_OK : S_FALSE) << c.bytes;
+  }
+  EXPECT_FALSE(Load("missing.xml"));
+  fs::create_directories(folder_ / "folder.xml");
+  EXPECT_FALSE(Load("folder.xml"));
+  // A named pipe with no writer would block a plain open for ever.
+  ASSERT_EQ(mkfifo((folder_ / "pipe.xml").c_str(), 0600), 0);
+  EXPECT_FALSE(Load("pipe.xml"));
+  // Above the size limit the file is not even read.
+  {
+    const int fd = open((folder_ / "huge.xml").c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, XML_MAX_FILE_BYTES + 1), 0);
+    close(fd);
+  }
+  EXPECT_FALSE(Load("huge.xml"));
+}
+
+TEST_F(XmlDomTest, HandlesOutliveALoad)
+{
+  Write("one.xml", "<one><a>first</a></one>");
+  Write("two.xml", "<two/>");
+  ASSERT_TRUE(Load("one.xml"));
+  XmlElement root;
+  ASSERT_EQ(document_.get_documentElement(&root), S_OK);
+  XmlNodeList children;
+  ASSERT_EQ(root.get_childNodes(&children), S_OK);
+  ASSERT_TRUE(Load("two.xml"));
+  XmlNode item;
+  ASSERT_EQ(children.get_item(0, &item), S_OK);
+  EXPECT_EQ(TextOf(item), L"first");
+  XmlElement newRoot;
+  ASSERT_EQ(document_.get_documentElement(&newRoot), S_OK);
+  EXPECT_EQ(NameOf(newRoot), L"two");
+  EXPECT_FALSE(Load("missing.xml"));
+  EXPECT_EQ(document_.get_documentElement(&newRoot), S_FALSE);
+}
+
+TEST_F(XmlDomTest, SaveIsPrivateAtomicAndFollowsALink)
+{
+  AddElement(&document_, L"root", L"new");
+  const mode_t oldMask = umask(0);
+  ASSERT_EQ(document_.save(Path("out.xml").c_str()), S_OK);
+  umask(oldMask);
+  struct stat status {};
+  ASSERT_EQ(stat((folder_ / "out.xml").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+
+  fs::create_directories(folder_ / "real");
+  Write("real/target.xml", "old");
+  fs::create_symlink(folder_ / "real" / "target.xml", folder_ / "link.xml");
+  ASSERT_EQ(document_.save(Path("link.xml").c_str()), S_OK);
+  EXPECT_TRUE(fs::is_symlink(folder_ / "link.xml"));
+  EXPECT_NE(Read("real/target.xml").find("<root>new</root>"), std::string::npos);
+
+  XmlDocument empty;
+  ASSERT_EQ(XmlCreateDocument(&empty), S_OK);
+  EXPECT_EQ(empty.save(Path("empty.xml").c_str()), E_FAIL);
+  EXPECT_EQ(document_.save(Path("missing/out.xml").c_str()), E_FAIL);
+  EXPECT_FALSE(fs::exists(folder_ / "empty.xml"));
+}
+
+TEST_F(XmlDomTest, FailedSaveStepsLeaveTheOldFileAlone)
+{
+  AddElement(&document_, L"root", std::wstring(300000, L'x').c_str());
+  for (XmlCall call : {XML_CALL_SAVE, XML_CALL_SAVE_WRITE, XML_CALL_SAVE_FLUSH, XML_CALL_SAVE_RENAME}) {
+    Write("out.xml", "old bytes");
+    XmlResetForTest();
+    XmlFailCallForTest(call, 1);
+    EXPECT_EQ(document_.save(Path("out.xml").c_str()), E_FAIL) << call;
+    EXPECT_EQ(Read("out.xml"), "old bytes") << call;
+    EXPECT_EQ(Listing(), std::vector<std::string>{"out.xml"}) << call;
+  }
+}
+
+TEST_F(XmlDomTest, FailureHookCountsByKindAndName)
+{
+  XmlElement element;
+  XmlFailCallForTest(XML_CALL_CREATE_ELEMENT, 2, L"b", 2);
+  EXPECT_EQ(document_.createElement(L"b", &element), S_OK);  // first "b"
+  EXPECT_EQ(document_.createElement(L"a", &element), S_OK);  // other names do not count
+  EXPECT_EQ(document_.createElement(L"b", &element), E_OUTOFMEMORY);
+  EXPECT_FALSE(element);
+  EXPECT_EQ(document_.createElement(L"b", &element), E_OUTOFMEMORY);
+  EXPECT_EQ(document_.createElement(L"b", &element), S_OK);  // count 2 used up
+  EXPECT_EQ(XmlCallCountForTest(XML_CALL_CREATE_ELEMENT), 5);
+
+  XmlResetForTest();
+  XmlFailCallForTest(XML_CALL_APPEND_CHILD, 1, L"x", 0);
+  XmlElement root = AddElement(&document_, L"root");
+  XmlElement x;
+  ASSERT_EQ(document_.createElement(L"x", &x), S_OK);
+  XmlNode appended;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(root.appendChild(x, &appended), E_FAIL);
+  EXPECT_EQ(XmlCallCountForTest(XML_CALL_APPEND_CHILD), 4);
+
+  XmlResetForTest();
+  XmlFailCallForTest(XML_CALL_CREATE_DOCUMENT, 1);
+  XmlDocument other;
+  EXPECT_EQ(XmlCreateDocument(&other), E_OUTOFMEMORY);
+  EXPECT_FALSE(other);
+  XmlFailCallForTest(XML_CALL_LOAD, 1);
+  Write("in.xml", "<r/>");
+  EXPECT_FALSE(Load("in.xml"));
+  EXPECT_TRUE(Load("in.xml"));
+}
+
+}  // namespace
