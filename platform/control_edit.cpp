@@ -41,6 +41,13 @@ struct EditState {
   int firstLine = 0;  // first visible line (multiline)
   int preferredX = -1;  // the column kept by Up and Down, -1 none
   bool modified = false;
+  // One level of undo, as on the handheld: the text before the last edit.
+  // Undoing swaps it with the current text, so a second undo redoes.
+  bool canUndo = false;
+  std::wstring undoText;
+  size_t undoAnchor = 0;
+  size_t undoCaret = 0;
+  bool typingRun = false;  // the last edit was typing; more typing joins it
   bool focused = false;
   bool selecting = false;  // the stylus is down and drags the selection
   WCHAR passwordChar = 0;
@@ -508,12 +515,38 @@ bool ReplaceSelection(HWND hwnd, EditState& state, std::wstring insert, bool byU
 }
 
 // The user's edit: replace the selection, then repaint and notify.
-void UserReplace(HWND hwnd, EditState& state, const std::wstring& insert)
+// The user's edit: replace the selection, then repaint and notify. typing:
+// a typed character, which joins the typing before it in one undo step.
+void UserReplace(HWND hwnd, EditState& state, const std::wstring& insert, bool typing = false)
 {
+  std::wstring before = state.text;
+  size_t anchor = state.anchor;
+  size_t caret = state.caret;
   bool truncated = false;
   bool changed = ReplaceSelection(hwnd, state, insert, true, &truncated);
-  if (changed) Changed(hwnd, state, true);
+  if (changed) {
+    if (!(typing && state.typingRun && state.canUndo)) {
+      state.undoText = std::move(before);
+      state.undoAnchor = anchor;
+      state.undoCaret = caret;
+      state.canUndo = true;
+    }
+    state.typingRun = typing;
+    Changed(hwnd, state, true);
+  }
   if (truncated) Notify(hwnd, EN_MAXTEXT);
+}
+
+void Undo(HWND hwnd, EditState& state)
+{
+  if (!state.canUndo || (EditStyle(hwnd) & ES_READONLY)) return;
+  std::swap(state.text, state.undoText);
+  std::swap(state.anchor, state.undoAnchor);
+  std::swap(state.caret, state.undoCaret);
+  state.typingRun = false;
+  state.preferredX = -1;
+  state.modified = true;
+  Changed(hwnd, state, true);
 }
 
 bool ReadOnly(HWND hwnd) { return (EditStyle(hwnd) & ES_READONLY) != 0; }
@@ -526,7 +559,7 @@ void OnChar(HWND hwnd, EditState& state, WCHAR ch)
   if ((style & ES_NUMBER) && !(ch >= L'0' && ch <= L'9')) return;
   if (style & ES_UPPERCASE) ch = static_cast<WCHAR>(std::towupper(static_cast<wint_t>(ch)));
   if (style & ES_LOWERCASE) ch = static_cast<WCHAR>(std::towlower(static_cast<wint_t>(ch)));
-  UserReplace(hwnd, state, std::wstring(1, ch));
+  UserReplace(hwnd, state, std::wstring(1, ch), true);
 }
 
 size_t PreviousPosition(const std::wstring& text, size_t position)
@@ -545,6 +578,7 @@ size_t NextPosition(const std::wstring& text, size_t position)
 
 void MoveCaret(HWND hwnd, EditState& state, size_t position, bool extend)
 {
+  state.typingRun = false;
   state.caret = ValidPosition(state.text, position);
   if (!extend) state.anchor = state.caret;
   Rescroll(hwnd, state);
@@ -738,6 +772,9 @@ LRESULT OnKeyDown(HWND hwnd, EditState& state, WPARAM key, LPARAM lParam)
     case 'V':
       if (control) Paste(hwnd, state);
       return 0;
+    case 'Z':
+      if (control) Undo(hwnd, state);
+      return 0;
     default:
       return DefWindowProcW(hwnd, WM_KEYDOWN, key, lParam);
   }
@@ -828,6 +865,9 @@ LRESULT OnSetText(HWND hwnd, EditState& state, LPCWSTR text)
   state.firstLine = 0;
   state.preferredX = -1;
   state.modified = false;
+  state.canUndo = false;
+  state.undoText.clear();
+  state.typingRun = false;
   // A buddy writing its value into a single-line box must be heard by the
   // parent; a multiline box stays silent, as its users expect.
   Changed(hwnd, state, !IsMultiline(hwnd));
@@ -1014,11 +1054,32 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return OnSetSel(hwnd, *state, wParam, lParam);
     case EM_REPLACESEL: {
       LPCWSTR text = reinterpret_cast<LPCWSTR>(lParam);
+      std::wstring before = state->text;
+      size_t anchor = state->anchor;
+      size_t caret = state->caret;
       if (ReplaceSelection(hwnd, *state, text ? std::wstring(text) : std::wstring(), false, nullptr)) {
+        // wParam TRUE: the replacement can be undone.
+        state->canUndo = wParam != 0;
+        if (wParam) {
+          state->undoText = std::move(before);
+          state->undoAnchor = anchor;
+          state->undoCaret = caret;
+        }
+        state->typingRun = false;
         Changed(hwnd, *state, false);
       }
       return 0;
     }
+    case EM_CANUNDO:
+      return state->canUndo ? TRUE : FALSE;
+    case EM_UNDO:
+      if (!state->canUndo) return FALSE;
+      Undo(hwnd, *state);
+      return TRUE;
+    case EM_EMPTYUNDOBUFFER:
+      state->canUndo = false;
+      state->undoText.clear();
+      return 0;
     case EM_LIMITTEXT:
       state->limit = wParam == 0 ? EDIT_MAX_LIMIT : std::min<size_t>(wParam, EDIT_MAX_LIMIT);
       return 0;

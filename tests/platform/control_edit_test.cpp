@@ -297,6 +297,42 @@ TEST_F(EditTest, PasswordBoxShowsStarsAndKeepsTheText)
   EXPECT_NE(shown, Band(plain, 1, 1, 99, 21));
 }
 
+TEST_F(EditTest, AlignmentPlacesTheText)
+{
+  struct Case {
+    DWORD style;
+    bool inkLeft;
+    bool inkRight;
+  };
+  const Case cases[] = {{ES_LEFT, true, false}, {ES_CENTER, false, false}, {ES_RIGHT, false, true}};
+  for (const Case& c : cases) {
+    HWND edit = MakeEdit(c.style | ES_AUTOHSCROLL, 150, 22);
+    SetWindowTextW(edit, L"28");
+    auto hasInk = [&](int left, int right) {
+      for (COLORREF color : Band(edit, left, 3, right, 19)) {
+        if (IsInk(color)) return true;
+      }
+      return false;
+    };
+    EXPECT_EQ(hasInk(2, 25), c.inkLeft) << "style " << c.style;
+    EXPECT_EQ(hasInk(125, 148), c.inkRight) << "style " << c.style;
+    EXPECT_EQ(hasInk(60, 90), c.style == ES_CENTER) << "style " << c.style;
+    DestroyWindow(edit);
+  }
+}
+
+TEST_F(EditTest, CaseStylesChangeTypedLetters)
+{
+  HWND upper = MakeEdit(ES_UPPERCASE | ES_AUTOHSCROLL, 150, 22, 1);
+  Focus(upper);
+  Type(L"Ab1");
+  EXPECT_EQ(Text(upper), L"AB1");
+  HWND lower = Make(WC_EDITW, L"", ES_LOWERCASE | ES_AUTOHSCROLL | WS_BORDER, 10, 50, 150, 22, 2);
+  Focus(lower);
+  Type(L"Ab1");
+  EXPECT_EQ(Text(lower), L"ab1");
+}
+
 TEST_F(EditTest, CaretIsShownOnlyWithTheFocus)
 {
   HWND edit = MakeEdit(ES_AUTOHSCROLL, 100, 22);
@@ -421,6 +457,24 @@ TEST_F(EditClipboardTest, PasswordIsNeverCopied)
   Focus(plain);
   Control('V');
   EXPECT_EQ(Text(plain), L"kept");
+}
+
+TEST_F(EditClipboardTest, UndoTakesBackTheLastEditAndRedoesIt)
+{
+  HWND edit = MakeEdit(ES_AUTOHSCROLL);
+  SetWindowTextW(edit, L"note");
+  EXPECT_EQ(SendMessageW(edit, EM_CANUNDO, 0, 0), FALSE);  // text set from code is no edit
+  Focus(edit);
+  SendMessageW(edit, EM_SETSEL, 4, 4);
+  Type(L" one");  // typing in a row is one step
+  Control('Z');
+  EXPECT_EQ(Text(edit), L"note");
+  Control('Z');
+  EXPECT_EQ(Text(edit), L"note one");
+  Key(VK_BACK);
+  EXPECT_EQ(SendMessageW(edit, EM_UNDO, 0, 0), TRUE);
+  EXPECT_EQ(Text(edit), L"note one");
+  EXPECT_GE(CountOf(EN_CHANGE, edit), 4);
 }
 
 TEST_F(EditClipboardTest, ControlArrowsMoveByWords)
