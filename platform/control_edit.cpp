@@ -956,7 +956,7 @@ LRESULT LineQuery(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LPAR
       if (requested < 0 || requested >= count || !lParam) return 0;
       // The buffer's first character holds its size in characters.
       LPWSTR buffer = reinterpret_cast<LPWSTR>(lParam);
-      size_t room = static_cast<size_t>(buffer[0]);
+      size_t room = buffer[0] > 0 ? static_cast<size_t>(buffer[0]) : 0;
       const EditLine& line = lines[static_cast<size_t>(requested)];
       size_t copied = std::min(room, line.length);
       std::copy_n(state.text.begin() + static_cast<std::ptrdiff_t>(line.start), copied, buffer);
