@@ -107,6 +107,17 @@ struct HICON__ {
 
 namespace platform::gdi {
 
+// Coordinates far outside any surface are pulled in to this bound, so that
+// the integer arithmetic of clipping and rasterising cannot overflow; nothing
+// visible changes, since no surface comes near it.
+inline constexpr long long COORDINATE_LIMIT = 1LL << 28;
+inline int ClampCoordinate(long long value)
+{
+  return static_cast<int>(value < -COORDINATE_LIMIT ? -COORDINATE_LIMIT
+                          : value > COORDINATE_LIMIT ? COORDINATE_LIMIT
+                                                     : value);
+}
+
 // Registry lookups: null when the handle is not a live object of that kind.
 PenObject* FindPen(HGDIOBJ object);
 BrushObject* FindBrush(HGDIOBJ object);
@@ -126,8 +137,8 @@ class Canvas {
 
   bool Valid() const { return data_ != nullptr; }
   // Logical to surface coordinates.
-  int DeviceX(int x) const { return x + offsetX_; }
-  int DeviceY(int y) const { return y + offsetY_; }
+  int DeviceX(long long x) const { return ClampCoordinate(x + offsetX_); }
+  int DeviceY(long long y) const { return ClampCoordinate(y + offsetY_); }
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Visible(int x, int y) const;
