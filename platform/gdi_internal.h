@@ -8,6 +8,7 @@
 // so a stale or foreign handle never reaches memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -148,6 +149,7 @@ class Canvas {
   void InvertSpan(int y, int x0, int x1);
   std::uint32_t Read(int x, int y) const { return data_[y * stride_ + x]; }
   void Write(int x, int y, std::uint32_t pixel) { data_[y * stride_ + x] = pixel; }
+  std::uint32_t* Row(int y) { return data_ + static_cast<std::ptrdiff_t>(y) * stride_; }
   const std::vector<RECT>& ClipRects() const { return clip_; }
   cairo_surface_t* Surface() const { return surface_; }
 

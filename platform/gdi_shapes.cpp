@@ -457,10 +457,21 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
   int j1 = std::min(height, from.Height() - srcTop);
   if (i0 >= i1 || j0 >= j1) return TRUE;
   // A copy within one surface may overlap itself: take the source pixels first.
-  std::vector<std::uint32_t> block(static_cast<size_t>(i1 - i0) * (j1 - j0));
-  for (int j = j0; j < j1; ++j) {
-    for (int i = i0; i < i1; ++i) block[(j - j0) * (i1 - i0) + (i - i0)] = from.Read(srcLeft + i, srcTop + j);
+  int blockWidth = i1 - i0;
+  bool sameSurface = from.Surface() == to.Surface();
+  std::vector<std::uint32_t> block;
+  if (sameSurface) {
+    block.resize(static_cast<size_t>(blockWidth) * (j1 - j0));
+    for (int j = j0; j < j1; ++j) {
+      const std::uint32_t* row = from.Row(srcTop + j) + srcLeft + i0;
+      std::copy(row, row + blockWidth, block.begin() + static_cast<std::ptrdiff_t>(j - j0) * blockWidth);
+    }
   }
+  // The source pixel of block column i0 in row j.
+  auto sourceRow = [&](int j) -> const std::uint32_t* {
+    return sameSurface ? block.data() + static_cast<std::ptrdiff_t>(j - j0) * blockWidth
+                       : from.Row(srcTop + j) + srcLeft + i0;
+  };
   int dstLeft = to.DeviceX(x);
   int dstTop = to.DeviceY(y);
   for (const RECT& clip : to.ClipRects()) {
@@ -468,8 +479,9 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     int ci1 = std::min(i1, static_cast<int>(clip.right) - dstLeft);
     int cj0 = std::max(j0, static_cast<int>(clip.top) - dstTop);
     int cj1 = std::min(j1, static_cast<int>(clip.bottom) - dstTop);
-    for (int j = cj0; j < cj1; ++j) {
-      for (int i = ci0; i < ci1; ++i) to.Write(dstLeft + i, dstTop + j, block[(j - j0) * (i1 - i0) + (i - i0)]);
+    for (int j = cj0; j < cj1 && ci0 < ci1; ++j) {
+      const std::uint32_t* source = sourceRow(j) + (ci0 - i0);
+      std::copy(source, source + (ci1 - ci0), to.Row(dstTop + j) + dstLeft + ci0);
     }
   }
   return TRUE;
