@@ -169,13 +169,17 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, 
   if (!canvas.Valid()) return FALSE;
   int left = canvas.DeviceX(x);
   int top = canvas.DeviceY(y);
-  for (int j = 0; j < height; ++j) {
+  // Only the rows and columns that fall on the surface are visited.
+  int jFirst = std::max(0, -top);
+  int jLast = static_cast<int>(std::min<long long>(height, static_cast<long long>(canvas.Height()) - top));
+  int iFirst = std::max(0, -left);
+  int iLast = static_cast<int>(std::min<long long>(width, static_cast<long long>(canvas.Width()) - left));
+  for (int j = jFirst; j < jLast; ++j) {
     int deviceY = top + j;
-    if (deviceY < 0 || deviceY >= canvas.Height()) continue;
     int sourceY = static_cast<int>(static_cast<long long>(j) * found->height / height);
-    for (int i = 0; i < width; ++i) {
+    for (int i = iFirst; i < iLast; ++i) {
       int deviceX = left + i;
-      if (deviceX < 0 || deviceX >= canvas.Width() || !canvas.Visible(deviceX, deviceY)) continue;
+      if (!canvas.Visible(deviceX, deviceY)) continue;
       int sourceX = static_cast<int>(static_cast<long long>(i) * found->width / width);
       std::uint32_t pixel = found->pixels[static_cast<size_t>(sourceY) * found->width + sourceX];
       std::uint32_t alpha = pixel >> 24;
