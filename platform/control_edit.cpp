@@ -19,6 +19,7 @@
 
 #include "platform/controls.h"
 #include "platform/gdi.h"
+#include "platform/headless.h"
 #include "platform/internal/control_edit.h"
 #include "platform/internal/control_state.h"
 #include "platform/internal/painter.h"
@@ -34,6 +35,28 @@ using namespace edit;
 
 ControlStates<EditState> editStates;
 
+constexpr UINT_PTR EDIT_CARET_TIMER = 1;
+constexpr UINT EDIT_CARET_BLINK = 530;  // milliseconds per phase
+
+// Shows the caret and starts its blinking anew, so that it is always visible
+// right after the user did something. The headless screen keeps it steady:
+// its pictures must not depend on time.
+void RestartCaretBlink(HWND hwnd, EditState& state)
+{
+  state.caretHidden = false;
+  if (state.focused && !PlatformIsHeadless()) SetTimer(hwnd, EDIT_CARET_TIMER, EDIT_CARET_BLINK, nullptr);
+}
+
+void OnCaretTimer(HWND hwnd, EditState& state)
+{
+  if (!state.focused) {
+    KillTimer(hwnd, EDIT_CARET_TIMER);
+    return;
+  }
+  state.caretHidden = !state.caretHidden;
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
 // ---- Editing -----------------------------------------------------------------------
 
 void Notify(HWND hwnd, WORD code)
@@ -46,6 +69,7 @@ void Notify(HWND hwnd, WORD code)
 
 void Changed(HWND hwnd, EditState& state, bool notify)
 {
+  RestartCaretBlink(hwnd, state);
   Rescroll(hwnd, state);
   InvalidateRect(hwnd, nullptr, FALSE);
   if (notify) {
@@ -163,6 +187,7 @@ void MoveCaret(HWND hwnd, EditState& state, size_t position, bool extend)
   state.typingRun = false;
   state.caret = ValidPosition(state.text, position);
   if (!extend) state.anchor = state.caret;
+  RestartCaretBlink(hwnd, state);
   Rescroll(hwnd, state);
   InvalidateRect(hwnd, nullptr, FALSE);
 }
@@ -603,11 +628,16 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return OnGetDlgCode(hwnd, lParam);
     case WM_SETFOCUS:
       state->focused = true;
+      RestartCaretBlink(hwnd, *state);
       InvalidateRect(hwnd, nullptr, FALSE);
       Notify(hwnd, EN_SETFOCUS);
       return 0;
+    case WM_TIMER:
+      if (wParam == EDIT_CARET_TIMER) OnCaretTimer(hwnd, *state);
+      return 0;
     case WM_KILLFOCUS:
       state->focused = false;
+      KillTimer(hwnd, EDIT_CARET_TIMER);
       OnStylusUp(hwnd, *state);
       InvalidateRect(hwnd, nullptr, FALSE);
       Notify(hwnd, EN_KILLFOCUS);

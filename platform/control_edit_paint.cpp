@@ -126,7 +126,7 @@ void PaintEdit(HWND hwnd, EditState& state)
                     metrics.format.bottom);
   bool showSelection = state.focused || (style & ES_NOHIDESEL);
   PaintLines(metrics, lines, showSelection);
-  if (state.focused && state.anchor == state.caret) PaintCaret(metrics, lines);
+  if (state.focused && !state.caretHidden && state.anchor == state.caret) PaintCaret(metrics, lines);
   RestoreDC(hdc, saved);
   if ((style & ES_MULTILINE) && (style & WS_VSCROLL)) {
     PaintScrollBar(hdc, client, (style & WS_BORDER) != 0, state.firstLine, VisibleLineCount(metrics),

@@ -36,6 +36,7 @@ struct EditState {
   size_t undoCaret = 0;
   bool typingRun = false;  // the last edit was typing; more typing joins it
   bool focused = false;
+  bool caretHidden = false;  // the off phase of the caret's blinking
   bool selecting = false;  // the stylus is down and drags the selection
   WCHAR passwordChar = 0;
   HFONT font = nullptr;
