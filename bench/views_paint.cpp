@@ -90,10 +90,14 @@ BenchWorld& World()
   return world;
 }
 
+// The queue synthesises WM_PAINT for the invalidated window.
 void PaintOnce(HWND window)
 {
   InvalidateRect(window, nullptr, FALSE);
-  UpdateWindow(window);
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    DispatchMessageW(&message);
+  }
 }
 
 void CalendarPaint(benchmark::State& state, WORD cycleStartYear)

@@ -4,9 +4,13 @@
 #include "platform/gdi.h"
 #include "platform/window.h"
 #include "view_parent.h"
+#include "platform/locale.h"
 #include "views/calendar.h"
+#include "views/shellstate.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -327,6 +331,32 @@ TEST_F(CalendarTest, LowClientAreaShowsOnlyTheBackground)
   }
   TapAt(calendar, 50, 10);
   EXPECT_TRUE(ParentLog.notifications.empty());
+}
+
+// The header follows the locale's first day of the week: in de_DE (Monday
+// first) column 0 carries the same "Mo" that column 1 carries in en_US.
+TEST_F(CalendarTest, DayNamesStartWithTheLocalesFirstDay)
+{
+  HWND calendar = MakeCalendar(240, 268);
+  const auto headerPixels = [&](int column) {
+    const RECT header = GetHeaderRect(calendar, column);
+    std::vector<COLORREF> pixels;
+    for (int y = header.top; y < header.bottom; ++y) {
+      for (int x = header.left + 1; x < header.right; ++x) {
+        pixels.push_back(PixelAt(calendar, x, y));
+      }
+    }
+    return pixels;
+  };
+  const auto englishMonday = headerPixels(1);
+  const auto englishSunday = headerPixels(0);
+  EXPECT_NE(englishMonday, englishSunday);
+
+  SetTestLocale("de_DE");
+  UserLocale = GetUserDefaultLCID();
+  InvalidateRect(calendar, nullptr, FALSE);
+  PaintNow(calendar);
+  EXPECT_EQ(headerPixels(0), englishMonday);
 }
 
 }  // namespace
