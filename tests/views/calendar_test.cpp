@@ -245,6 +245,25 @@ TEST_F(CalendarTest, SetDateKeepsADayTheMonthLacks)
   ExpectDate(ParentLog.notifications[1].date, 2023, 5, 1);
 }
 
+// Records that are no dates at all are stored as given too; the calendar
+// still paints its 49 cells and the keys leave such a date where it is.
+TEST_F(CalendarTest, RecordsThatAreNoDatesPaintWithoutHarm)
+{
+  const SYSTEMTIME cases[] = {Day(2023, 0, 5), Day(2023, 13, 5), Day(2023, 6, 0), Day(0, 6, 5)};
+  HWND calendar = MakeCalendar();
+  for (const SYSTEMTIME& c : cases) {
+    SCOPED_TRACE(std::to_string(c.wYear) + "-" + std::to_string(c.wMonth) + "-" + std::to_string(c.wDay));
+    SetDate(calendar, c.wYear, c.wMonth, c.wDay);
+    ParentLog.drawCellCount = 0;
+    InvalidateRect(calendar, nullptr, FALSE);
+    PaintNow(calendar);
+    EXPECT_EQ(ParentLog.drawCellCount, CALENDAR_CELLS);
+    PressKey(calendar, VK_RIGHT);
+    PressKey(calendar, VK_RETURN);
+    ExpectDate(GetDate(calendar), c.wYear, c.wMonth, c.wDay);
+  }
+}
+
 TEST_F(CalendarTest, GetDateWritesOnlyTheDate)
 {
   HWND calendar = MakeCalendar();
