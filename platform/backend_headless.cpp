@@ -31,9 +31,9 @@ void SetHeadlessTitle(const WCHAR* title) { Headless().title = title; }
 
 // Synthetic input is delivered at once by the Headless... calls, so there is
 // never anything pending here; a wait asks the idle handler for more.
-bool PumpHeadless(bool wait)
+bool PumpHeadless(int timeout)
 {
-  if (!wait) return false;
+  if (timeout == 0) return false;
   HeadlessState& state = Headless();
   if (!state.idleHandler) return false;
   // Keep the handler alive while it runs: it may replace itself.

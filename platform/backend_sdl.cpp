@@ -217,7 +217,7 @@ void HandleEvent(const SDL_Event& event)
   }
 }
 
-bool PumpSdl(bool wait)
+bool PumpSdl(int timeout)
 {
   SDL_Event event;
   bool handled = false;
@@ -226,12 +226,20 @@ bool PumpSdl(bool wait)
     handled = true;
   }
   // Wake now and then while waiting, so that a termination signal is seen.
-  while (wait && !handled) {
+  constexpr int SIGNAL_CHECK_INTERVAL = 100;
+  Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(timeout < 0 ? 0 : timeout);
+  while (!handled && timeout != 0) {
     if (TakeCloseSignal()) {
       DeliverInput(ScreenEvent{ScreenEvent::CLOSE});
       return true;
     }
-    if (SDL_WaitEventTimeout(&event, 100)) {
+    int slice = SIGNAL_CHECK_INTERVAL;
+    if (timeout > 0) {
+      Uint64 now = SDL_GetTicks64();
+      if (now >= deadline) break;
+      slice = static_cast<int>(std::min<Uint64>(deadline - now, SIGNAL_CHECK_INTERVAL));
+    }
+    if (SDL_WaitEventTimeout(&event, slice)) {
       HandleEvent(event);
       handled = true;
     }

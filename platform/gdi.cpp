@@ -437,8 +437,8 @@ BOOL RestoreDC(HDC hdc, int savedDc)
   int depth = static_cast<int>(hdc->saved.size());
   int target = savedDc < 0 ? depth + savedDc + 1 : savedDc;  // the depth whose state comes back
   if (target < 1 || target > depth) return FALSE;
-  // A memory DC's bitmap may have been selected elsewhere meanwhile; the saved
-  // state's own hold kept it selected here, so putting it back is safe.
+  // The saved state holds its objects (a bitmap stays selected here), so
+  // none of them can have been freed or moved to another DC meanwhile.
   ReleaseState(hdc->state);
   hdc->state = std::move(hdc->saved[target - 1]);
   for (int i = target; i < depth; ++i) ReleaseState(hdc->saved[i]);
@@ -620,8 +620,9 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID buffer)
 HPEN CreatePen(int style, int width, COLORREF color)
 {
   if (style != PS_SOLID && style != PS_DASH && style != PS_NULL) return nullptr;
-  // A styled line is one pixel wide, as the handheld draws dashes.
-  if (style == PS_DASH || width < 1) width = 1;
+  // Dashes exist only for one-pixel pens; a wider dashed pen draws solid.
+  if (width < 1) width = 1;
+  if (style == PS_DASH && width > 1) style = PS_SOLID;
   return NewPen(style, std::min(width, 255), color, false);
 }
 

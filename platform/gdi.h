@@ -227,6 +227,8 @@ DWORD GetObjectType(HGDIOBJ object);
 // buffer; returns the bytes written, or the size needed when buffer is null.
 int GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 
+// PS_SOLID, PS_DASH or PS_NULL; a width below 1 is 1; a dashed pen wider than
+// one pixel draws solid.
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
 HFONT CreateFontIndirectW(const LOGFONTW* logFont);

@@ -4,7 +4,9 @@
 //
 // - a fill covers left..right-1 and top..bottom-1;
 // - a one-pixel line covers every pixel from its start to its end point, the
-//   end point left out; ties between two pixels go toward the end point;
+//   end point left out; where the ideal line passes exactly between two
+//   pixels, the choice depends on the direction (see TieGoesTowardEnd) so
+//   that a line drawn backwards covers the same pixels;
 // - a wider pen stamps a width x width square centred on each line pixel
 //   (for an even width the extra pixel lies up and to the left), end included;
 // - Rectangle and Ellipse lie inside left..right-1, top..bottom-1 with the
@@ -52,6 +54,19 @@ void Stamp(Canvas& canvas, int x, int y, int width, std::uint32_t pixel)
   }
 }
 
+// Directions are numbered clockwise from east, y growing downward: 1 east to
+// south-east (x major), 2 south-east to south, 3 south to south-west, 4 south-west
+// to west, 5 west to north-west, 6 north-west to north, 7 north to north-east,
+// 8 north-east to east. In 3, 5, 6 and 8 a tie steps the minor coordinate at
+// once; in the others it waits, which mirrors the first group exactly.
+bool TieGoesTowardEnd(int dx, int dy)
+{
+  int direction;
+  if (dy > 0) direction = dx > 0 ? (dx > dy ? 1 : 2) : (-dx > dy ? 4 : 3);
+  else direction = dx < 0 ? (-dx > -dy ? 5 : 6) : (dx > -dy ? 8 : 7);
+  return direction == 3 || direction == 5 || direction == 6 || direction == 8;
+}
+
 // One segment in surface coordinates.
 void StrokeSegment(Canvas& canvas, Stroke& stroke, int x0, int y0, int x1, int y1)
 {
@@ -65,15 +80,18 @@ void StrokeSegment(Canvas& canvas, Stroke& stroke, int x0, int y0, int x1, int y
   int width = stroke.pen->width;
   // A wide pen also covers the end point (its cap); a one-pixel pen leaves it out.
   int count = width > 1 ? steps + 1 : steps;
+  // The minor coordinate is the ideal one rounded; a tie rounds up (toward
+  // the end) or down by direction.
+  int tie = TieGoesTowardEnd(dx, dy) ? 0 : 1;
   for (int i = 0; i < count; ++i) {
     int x;
     int y;
-    if (adx >= ady) {
+    if (adx > ady) {
       x = x0 + i * stepX;
-      y = y0 + stepY * ((2 * i * ady + adx) / (2 * adx));
+      y = y0 + stepY * ((2 * i * ady + adx - tie) / (2 * adx));
     } else {
       y = y0 + i * stepY;
-      x = x0 + stepX * ((2 * i * adx + ady) / (2 * ady));
+      x = x0 + stepX * ((2 * i * adx + ady - tie) / (2 * ady));
     }
     if (width > 1) {
       Stamp(canvas, x, y, width, stroke.color);

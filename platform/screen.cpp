@@ -16,16 +16,6 @@
 
 namespace platform {
 
-// The window manager's input functions. A build with only the drawing code
-// (its own tests) has none; events are then handed to the observer only.
-void InputPointer(int x, int y, bool down) __attribute__((weak));
-void InputPointerMove(int x, int y) __attribute__((weak));
-void InputKey(UINT virtualKey, bool down) __attribute__((weak));
-void InputText(const WCHAR* text) __attribute__((weak));
-void InputDesktopFocus(bool focused) __attribute__((weak));
-void InputCloseRequest() __attribute__((weak));
-void InputLowMemory() __attribute__((weak));
-
 namespace {
 
 struct ScreenState {
@@ -123,15 +113,17 @@ void ScreenPresent()
 
 void ScreenSetDesktopTitle(const WCHAR* title) { ChosenBackend().setTitle(title != nullptr ? title : L""); }
 
-bool ScreenPumpInput(bool wait)
+bool ScreenPumpInputFor(int timeout)
 {
   const ScreenBackend& backend = ChosenBackend();
   if (TakeCloseSignal()) {
     DeliverInput(ScreenEvent{ScreenEvent::CLOSE});
     return true;
   }
-  return backend.pump(wait);
+  return backend.pump(timeout < 0 ? -1 : timeout);
 }
+
+bool ScreenPumpInput(bool wait) { return ScreenPumpInputFor(wait ? -1 : 0); }
 
 bool TakeCloseSignal()
 {
@@ -151,26 +143,26 @@ void DeliverInput(const ScreenEvent& event)
   switch (event.kind) {
     case ScreenEvent::POINTER_DOWN:
     case ScreenEvent::POINTER_UP:
-      if (InputPointer) InputPointer(event.x, event.y, event.kind == ScreenEvent::POINTER_DOWN);
+      InputPointer(event.x, event.y, event.kind == ScreenEvent::POINTER_DOWN);
       break;
     case ScreenEvent::POINTER_MOVE:
-      if (InputPointerMove) InputPointerMove(event.x, event.y);
+      InputPointerMove(event.x, event.y);
       break;
     case ScreenEvent::KEY_DOWN:
     case ScreenEvent::KEY_UP:
-      if (InputKey) InputKey(event.key, event.kind == ScreenEvent::KEY_DOWN);
+      InputKey(event.key, event.kind == ScreenEvent::KEY_DOWN);
       break;
     case ScreenEvent::TEXT:
-      if (InputText && event.text != nullptr) InputText(event.text);
+      if (event.text != nullptr) InputText(event.text);
       break;
     case ScreenEvent::FOCUS:
-      if (InputDesktopFocus) InputDesktopFocus(event.focused);
+      InputDesktopFocus(event.focused);
       break;
     case ScreenEvent::CLOSE:
-      if (InputCloseRequest) InputCloseRequest();
+      InputCloseRequest();
       break;
     case ScreenEvent::LOW_MEMORY:
-      if (InputLowMemory) InputLowMemory();
+      InputLowMemory();
       break;
   }
 }

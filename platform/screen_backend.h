@@ -16,7 +16,9 @@ struct ScreenBackend {
   const char* name;
   bool (*open)();                           // false: this backend cannot run here
   void (*present)(cairo_surface_t* frame);  // show the whole frame buffer
-  bool (*pump)(bool wait);                  // read events; see ScreenPumpInput
+  // Reads events; waits at most timeout milliseconds (-1: without end, 0: not
+  // at all) for the first one. See ScreenPumpInput.
+  bool (*pump)(int timeout);
   void (*setTitle)(const WCHAR* title);
   void (*close)();
 };
@@ -37,6 +39,11 @@ struct ScreenEvent {
 
 // Hands an event to the window manager's Input... functions.
 void DeliverInput(const ScreenEvent& event);
+
+// ScreenPumpInput with a bounded wait, for message loops that have a timer
+// due: returns false when nothing arrived within timeout milliseconds. The
+// headless screen has no clock: it runs the idle handler as a wait would.
+bool ScreenPumpInputFor(int timeout);
 
 // Tests of the screen itself watch the events on their way to the window manager.
 void ScreenSetInputObserver(std::function<void(const ScreenEvent&)> observer);

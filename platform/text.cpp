@@ -380,7 +380,14 @@ bool ExpandMessage(LPCWSTR source, DWORD flags, const DWORD_PTR* arguments, std:
 {
   bool inserts = !(flags & FORMAT_MESSAGE_IGNORE_INSERTS) && arguments != nullptr &&
                  (flags & FORMAT_MESSAGE_ARGUMENT_ARRAY);
+  bool joinLines = (flags & FORMAT_MESSAGE_MAX_WIDTH_MASK) == FORMAT_MESSAGE_MAX_WIDTH_MASK;
   for (const WCHAR* at = source; *at != L'\0';) {
+    if (joinLines && (*at == L'\r' || *at == L'\n')) {
+      // The text's own line breaks become blanks; %n still breaks the line.
+      at += (at[0] == L'\r' && at[1] == L'\n') ? 2 : 1;
+      out->push_back(L' ');
+      continue;
+    }
     if (*at != L'%') {
       out->push_back(*at++);
       continue;
@@ -434,6 +441,12 @@ DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD, LPWSTR
                      const DWORD_PTR* arguments)
 {
   if (buffer == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  DWORD width = flags & FORMAT_MESSAGE_MAX_WIDTH_MASK;
+  if (width != 0 && width != FORMAT_MESSAGE_MAX_WIDTH_MASK) {
+    // Wrapping at a line width is not offered; nothing asks for it.
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }

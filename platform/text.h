@@ -52,6 +52,8 @@ inline constexpr DWORD FORMAT_MESSAGE_MAX_WIDTH_MASK = 0x000000FF;
 // from arguments as an array of DWORD_PTR values when
 // FORMAT_MESSAGE_ARGUMENT_ARRAY is set; with FORMAT_MESSAGE_IGNORE_INSERTS, or
 // when no arguments are given, an insert is copied as it stands.
+// FORMAT_MESSAGE_MAX_WIDTH_MASK as the width turns the text's own line breaks
+// into blanks (%n still breaks); other line widths are refused.
 // With FORMAT_MESSAGE_ALLOCATE_BUFFER, buffer is really a WCHAR** that receives
 // a LocalAlloc'ed text of at least size characters; otherwise the text goes into
 // buffer of size characters. Returns the length without the terminator, or 0

@@ -105,8 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"Leftward", {5, 1}, {1, 1}, "......\n..####\n......\n......\n"},
                       LineCase{"Vertical", {2, 0}, {2, 3}, "..#...\n..#...\n..#...\n......\n"},
                       LineCase{"Diagonal", {0, 0}, {3, 3}, "#.....\n.#....\n..#...\n......\n"},
-                      // Halfway between two rows, the row toward the end point is taken.
-                      LineCase{"Shallow", {0, 0}, {4, 2}, "#.....\n.##...\n...#..\n......\n"},
+                      // Halfway between two rows: eastward lines keep the row, westward
+                      // ones step, so that both directions cover the same pixels.
+                      LineCase{"Shallow", {0, 0}, {4, 2}, "##....\n..##..\n......\n......\n"},
+                      LineCase{"ShallowBackward", {4, 2}, {0, 0}, ".#....\n..##..\n....#.\n......\n"},
+                      LineCase{"ShallowUpward", {0, 2}, {4, 0}, "...#..\n.##...\n#.....\n......\n"},
+                      LineCase{"ShallowUpwardBackward", {4, 0}, {0, 2}, "...##.\n.##...\n......\n......\n"},
                       LineCase{"Steep", {0, 0}, {1, 3}, "#.....\n#.....\n.#....\n......\n"},
                       LineCase{"Point", {2, 2}, {2, 2}, "......\n......\n......\n......\n"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -54,6 +54,8 @@ TEST(FormatMessage, CopiesTextWithLineBreaksAndEscapes)
   EXPECT_EQ(Formatted(L"a%nb%tc%%d%.e%!f% g"), L"a\r\nb\tc%d.e!f g");
   EXPECT_EQ(Formatted(L"ends here%0 and not here"), L"ends here");
   EXPECT_EQ(Formatted(L""), L"<failed>") << "an empty result is no message";
+  EXPECT_EQ(Formatted(L"one\r\ntwo\nthree%nfour", FORMAT_MESSAGE_MAX_WIDTH_MASK), L"one two three\r\nfour");
+  EXPECT_EQ(Formatted(L"text", 40), L"<failed>") << "wrapping at a width is not offered";
 }
 
 TEST(FormatMessage, InsertsFromAnArgumentArray)

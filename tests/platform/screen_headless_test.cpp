@@ -2,6 +2,7 @@
 // input on its way to the window manager, the idle handler, screenshots.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -109,6 +110,25 @@ TEST_F(HeadlessScreen, WaitingRunsTheIdleHandlerUntilItHasNothingMore)
   EXPECT_FALSE(platform::ScreenPumpInput(true));
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(events_.size(), 4u);
+  // A bounded wait asks the handler too (the headless screen keeps no time); no wait does not.
+  EXPECT_FALSE(platform::ScreenPumpInputFor(0));
+  EXPECT_EQ(calls, 3);
+  EXPECT_FALSE(platform::ScreenPumpInputFor(20));
+  EXPECT_EQ(calls, 4);
+}
+
+TEST_F(HeadlessScreen, TerminationSignalsBecomeCloseRequestsAtTheNextPump)
+{
+  ASSERT_EQ(std::raise(SIGTERM), 0);  // the screen is open (SetUp), so its handler is in place
+  EXPECT_TRUE(events_.empty());       // nothing happens inside the signal handler
+  EXPECT_TRUE(platform::ScreenPumpInput(false));
+  ASSERT_EQ(events_.size(), 1u);
+  EXPECT_EQ(events_[0].kind, platform::ScreenEvent::CLOSE);
+  ASSERT_EQ(std::raise(SIGINT), 0);
+  EXPECT_TRUE(platform::ScreenPumpInput(true));
+  ASSERT_EQ(events_.size(), 2u);
+  EXPECT_EQ(events_[1].kind, platform::ScreenEvent::CLOSE);
+  EXPECT_FALSE(platform::ScreenPumpInput(true));  // handed on once
 }
 
 TEST_F(HeadlessScreen, TitleAndScreenshot)

@@ -321,7 +321,7 @@ private:
     while (IsName("DISCARDABLE") || IsName("MOVEABLE") || IsName("PURE") || IsName("PRELOAD") ||
            IsName("LOADONCALL") || IsName("FIXED") || IsName("IMPURE"))
       Take();
-    if (type == "DIALOG" || type == "DIALOGEX")
+    if (type == "DIALOG")
       Add(platform::BUNDLE_RT_DIALOG, name, Dialog(), place);
     else if (type == "MENU")
       Add(platform::BUNDLE_RT_MENU, name, Menu(), place);
