@@ -100,13 +100,16 @@ void PaintOnce(HWND window)
   }
 }
 
-void CalendarPaint(benchmark::State& state, WORD cycleStartYear)
+// The cycle start is 1 March 2004 moved back by whole cycles, so that both
+// variants paint the same picture and differ only in the distance.
+void CalendarPaint(benchmark::State& state, int cyclesBack)
 {
   BenchWorld& world = World();
   ShowWindow(world.chart, SW_HIDE);
   ShowWindow(world.calendar, SW_SHOW);
   SYSTEMTIME start;
-  MakeDate(&start, cycleStartYear, 3, 1);
+  MakeDate(&start, 2004, 3, 1);
+  AddDays(&start, -cyclesBack * DEFAULT_CYCLE_LENGTH);
   SetCycleStart(&start);
   SetGoal(GOAL_GIRL);
   for (auto _ : state) {
@@ -116,13 +119,13 @@ void CalendarPaint(benchmark::State& state, WORD cycleStartYear)
 
 void BM_CalendarPaint_CycleStartInShownMonth(benchmark::State& state)
 {
-  CalendarPaint(state, 2004);
+  CalendarPaint(state, 0);
 }
 BENCHMARK(BM_CalendarPaint_CycleStartInShownMonth)->Unit(benchmark::kMicrosecond);
 
 void BM_CalendarPaint_CycleStartFiftyYearsEarlier(benchmark::State& state)
 {
-  CalendarPaint(state, 1954);
+  CalendarPaint(state, 652);  // 18256 days back: 8 March 1954
 }
 BENCHMARK(BM_CalendarPaint_CycleStartFiftyYearsEarlier)->Unit(benchmark::kMicrosecond);
 
