@@ -352,6 +352,28 @@ TEST_F(CalendarTest, LowClientAreaShowsOnlyTheBackground)
   EXPECT_TRUE(ParentLog.notifications.empty());
 }
 
+// A window whose back buffer cannot be made keeps no state: it refuses the
+// date messages and keys, ignores taps and paints nothing.
+TEST_F(CalendarTest, WithoutBackBufferTheWindowIsInert)
+{
+  HWND calendar = CreateCalendar(parent, 9000, 9000);  // larger than any bitmap the layer makes
+  ASSERT_NE(calendar, nullptr);
+  SYSTEMTIME date{};
+  date.wYear = 2024;
+  date.wMonth = 5;
+  date.wDay = 1;
+  EXPECT_EQ(SendMessageW(calendar, UM_SETDATE, 0, reinterpret_cast<LPARAM>(&date)), 0);
+  EXPECT_EQ(SendMessageW(calendar, UM_GETDATE, 0, reinterpret_cast<LPARAM>(&date)), 0);
+  EXPECT_EQ(SendMessageW(calendar, WM_KEYDOWN, VK_RIGHT, 0), 0);
+  EXPECT_EQ(SendMessageW(calendar, WM_LBUTTONDOWN, 0, MAKELPARAM(50, 50)), 1);
+  ParentLog.drawCellCount = 0;
+  InvalidateRect(calendar, nullptr, FALSE);
+  PaintNow(calendar);
+  EXPECT_EQ(ParentLog.drawCellCount, 0);
+  EXPECT_TRUE(ParentLog.notifications.empty());
+  EXPECT_TRUE(DestroyWindow(calendar));
+}
+
 // The header follows the locale's first day of the week: in de_DE (Monday
 // first) column 0 carries the same "Mo" that column 1 carries in en_US.
 TEST_F(CalendarTest, DayNamesStartWithTheLocalesFirstDay)

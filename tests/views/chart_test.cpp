@@ -194,6 +194,18 @@ TEST_F(ChartTest, SetDateDoesNotNotifyAndGetDateKeepsOtherFields)
   EXPECT_EQ(SendMessageW(chart, UM_GETDATE, 0, 0), 0);
 }
 
+TEST_F(ChartTest, WithoutBackBufferTheWindowIsInert)
+{
+  HWND inert = CreateChart(parent, 9000, 9000);  // larger than any bitmap the layer makes
+  ASSERT_NE(inert, nullptr);
+  SYSTEMTIME date{};
+  EXPECT_EQ(SendMessageW(inert, UM_SETDATE, 0, reinterpret_cast<LPARAM>(&date)), 0);
+  EXPECT_EQ(SendMessageW(inert, UM_GETDATE, 0, reinterpret_cast<LPARAM>(&date)), 0);
+  EXPECT_EQ(SendMessageW(inert, WM_KEYDOWN, VK_RIGHT, 0), 0);
+  EXPECT_TRUE(ParentLog.notifications.empty());
+  EXPECT_TRUE(DestroyWindow(inert));
+}
+
 // The labels change with the scale; the dots stay where they were.
 TEST_F(ChartTest, ScalesRelabelTheAxisButKeepTheDots)
 {
