@@ -20,7 +20,7 @@ class CalendarTest : public ViewTest {
   {
     HWND calendar = CreateCalendar(parent, width, height, extraStyle);
     EXPECT_NE(calendar, nullptr);
-    PaintNow(calendar);
+    PaintNow();
     ParentLog.notifications.clear();
     return calendar;
   }
@@ -225,13 +225,13 @@ TEST_F(CalendarTest, SetDateKeepsADayTheMonthLacks)
 
   ParentLog.drawCellCount = ParentLog.selectedCellCount = 0;
   InvalidateRect(calendar, nullptr, FALSE);
-  PaintNow(calendar);
+  PaintNow();
   EXPECT_EQ(ParentLog.drawCellCount, CALENDAR_CELLS);
   EXPECT_EQ(ParentLog.selectedCellCount, 0);
 
   SetDate(calendar, 2023, 4, 30);
   ParentLog.drawCellCount = ParentLog.selectedCellCount = 0;
-  PaintNow(calendar);
+  PaintNow();
   EXPECT_EQ(ParentLog.selectedCellCount, 1);
   SetDate(calendar, 2023, 4, 31);
 
@@ -256,7 +256,7 @@ TEST_F(CalendarTest, RecordsThatAreNoDatesPaintWithoutHarm)
     SetDate(calendar, c.wYear, c.wMonth, c.wDay);
     ParentLog.drawCellCount = 0;
     InvalidateRect(calendar, nullptr, FALSE);
-    PaintNow(calendar);
+    PaintNow();
     EXPECT_EQ(ParentLog.drawCellCount, CALENDAR_CELLS);
     PressKey(calendar, VK_RIGHT);
     PressKey(calendar, VK_RETURN);
@@ -283,7 +283,7 @@ TEST_F(CalendarTest, PaintNotificationsOnlyWithTheStyleBit)
   HWND plain = MakeCalendar();
   ParentLog.prePaintCount = ParentLog.postPaintCount = ParentLog.drawCellCount = 0;
   InvalidateRect(plain, nullptr, FALSE);
-  PaintNow(plain);
+  PaintNow();
   EXPECT_EQ(ParentLog.drawCellCount, CALENDAR_CELLS);
   EXPECT_EQ(ParentLog.prePaintCount, 0);
   EXPECT_EQ(ParentLog.postPaintCount, 0);
@@ -292,7 +292,7 @@ TEST_F(CalendarTest, PaintNotificationsOnlyWithTheStyleBit)
   HWND notifying = MakeCalendar(240, 268, CALS_PAINTNOTIFY);
   ParentLog.prePaintCount = ParentLog.postPaintCount = ParentLog.drawCellCount = 0;
   InvalidateRect(notifying, nullptr, FALSE);
-  PaintNow(notifying);
+  PaintNow();
   EXPECT_EQ(ParentLog.drawCellCount, CALENDAR_CELLS);
   EXPECT_EQ(ParentLog.prePaintCount, 1);
   EXPECT_EQ(ParentLog.postPaintCount, 1);
@@ -305,7 +305,7 @@ TEST_F(CalendarTest, DeclinedCellsShowTheirNumber)
   ParentLog.declineCells = true;
   HWND calendar = MakeCalendar();
   InvalidateRect(calendar, nullptr, FALSE);
-  PaintNow(calendar);
+  PaintNow();
   const COLORREF background = GetSysColor(COLOR_WINDOW);
   const RECT cell = GetCellRect(calendar, 3, 2);
   int inked = 0;
@@ -368,7 +368,7 @@ TEST_F(CalendarTest, WithoutBackBufferTheWindowIsInert)
   EXPECT_EQ(SendMessageW(calendar, WM_LBUTTONDOWN, 0, MAKELPARAM(50, 50)), 1);
   ParentLog.drawCellCount = 0;
   InvalidateRect(calendar, nullptr, FALSE);
-  PaintNow(calendar);
+  PaintNow();
   EXPECT_EQ(ParentLog.drawCellCount, 0);
   EXPECT_TRUE(ParentLog.notifications.empty());
   EXPECT_TRUE(DestroyWindow(calendar));
@@ -396,7 +396,7 @@ TEST_F(CalendarTest, DayNamesStartWithTheLocalesFirstDay)
   SetTestLocale("de_DE");
   UserLocale = GetUserDefaultLCID();
   InvalidateRect(calendar, nullptr, FALSE);
-  PaintNow(calendar);
+  PaintNow();
   EXPECT_EQ(headerPixels(0), englishMonday);
 }
 

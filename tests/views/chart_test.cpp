@@ -33,7 +33,7 @@ class ChartTest : public ViewTest {
   void Repaint()
   {
     InvalidateRect(chart, nullptr, FALSE);
-    PaintNow(chart);
+    PaintNow();
   }
 
   // The pixels of a client rectangle, row by row.

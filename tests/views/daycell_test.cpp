@@ -45,7 +45,7 @@ class DayCellTest : public ViewTest {
   void Repaint()
   {
     InvalidateRect(calendar, nullptr, FALSE);
-    PaintNow(calendar);
+    PaintNow();
   }
 
   // The rectangle of the cell showing the date in the current grid.

@@ -106,8 +106,8 @@ class GoldenTest : public ViewTest {
     HWND calendar = CreateCalendar(parent, 240, 268);
     ASSERT_NE(calendar, nullptr);
     SetDate(calendar, 2004, 3, 20);
-    PaintNow(parent);
-    PaintNow(calendar);
+    PaintNow();
+    PaintNow();
   }
 
   void ShowChart(int scale)
@@ -116,8 +116,8 @@ class GoldenTest : public ViewTest {
     HWND chart = CreateChart(parent, 240, 268);
     ASSERT_NE(chart, nullptr);
     SetDate(chart, 2004, 3, 20);
-    PaintNow(parent);
-    PaintNow(chart);
+    PaintNow();
+    PaintNow();
   }
 };
 

@@ -111,7 +111,7 @@ HWND CreateChart(HWND parent, int width, int height)
                          parent, reinterpret_cast<HMENU>(10002), ProgramInstance, nullptr);
 }
 
-void PaintNow(HWND /*window*/)
+void PaintNow()
 {
   PumpMessages();
 }
