@@ -162,10 +162,11 @@ void ReadPreferencesElement(const XmlNode* node)
   LONG length = 0;
   if (!GetChildren(node, &children, &length))
     return;
+  // The strings live across the loop so that their buffers are reused.
+  std::wstring text;
+  std::wstring name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    std::wstring text;
-    std::wstring name;
     if (children.get_item(i, &child) != S_OK) {
       NoteReadFault();
       continue;
@@ -192,9 +193,9 @@ void ReadCyclesElement(const XmlNode* node)
   LONG length = 0;
   if (!GetChildren(node, &children, &length))
     return;
+  std::wstring name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    std::wstring name;
     if (!GetChild(&children, i, &child, &name) || std::wcscmp(name.c_str(), L"cycledate") != 0)
       continue;
     SYSTEMTIME date{};
@@ -211,9 +212,9 @@ void ReadFlagsElement(const XmlNode* node, DiaryEntry* entry)
   LONG length = 0;
   if (!GetChildren(node, &children, &length))
     return;
+  std::wstring name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    std::wstring name;
     if (!GetChild(&children, i, &child, &name))
       continue;
     for (const DayFlagInfo& flag : DayFlagList)
@@ -236,10 +237,10 @@ static int ReadDiaryValues(const XmlNode* id, DiaryEntry* entry)
     NoteReadFault();
     return 1;
   }
+  std::wstring name;
+  std::wstring text;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    std::wstring name;
-    std::wstring text;
     if (!GetChild(&children, i, &child, &name))
       continue;
     if (name == L"fluid") {
@@ -267,9 +268,9 @@ void ReadDiaryElement(const XmlNode* node)
   LONG length = 0;
   if (!GetChildren(node, &children, &length))
     return;
+  std::wstring name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    std::wstring name;
     if (!GetChild(&children, i, &child, &name) || name != L"id")
       continue;
     // A missing date leaves 0-0-0; the entry is still added.

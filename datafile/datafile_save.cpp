@@ -17,9 +17,38 @@ namespace {
 constexpr int VALUE_CHARS = 16;
 constexpr int DATE_CHARS = 18;
 
+// Writes value as "%d" does (no leading zeros, a minus sign only when
+// negative) at text and returns the position after it; no terminator.
+WCHAR* PutDecimal(long long value, WCHAR* text)
+{
+  WCHAR digits[24];
+  int count = 0;
+  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+  do {
+    digits[count++] = static_cast<WCHAR>(L'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0)
+    *text++ = L'-';
+  while (count > 0)
+    *text++ = digits[--count];
+  return text;
+}
+
+// "%d" of a 32-bit value into a buffer of VALUE_CHARS.
+void FormatValue(long long value, WCHAR* text)
+{
+  *PutDecimal(value, text) = 0;
+}
+
+// "%d-%d-%d" of year, month and day into a buffer of DATE_CHARS.
 void FormatDate(const SYSTEMTIME* date, WCHAR* text)
 {
-  std::swprintf(text, DATE_CHARS, L"%d-%d-%d", date->wYear, date->wMonth, date->wDay);
+  WCHAR* at = PutDecimal(date->wYear, text);
+  *at++ = L'-';
+  at = PutDecimal(date->wMonth, at);
+  *at++ = L'-';
+  *PutDecimal(date->wDay, at) = 0;
 }
 
 // Appends a completed section to the root; 1 on success.
@@ -70,7 +99,7 @@ int WritePreferencesElement(XmlDocument* document, XmlElement* element)
   };
   for (const Key& key : KEYS) {
     WCHAR text[VALUE_CHARS];
-    std::swprintf(text, VALUE_CHARS, L"%d", key.get());
+    FormatValue(key.get(), text);
     if (!AppendTextElement(document, element, key.name, text))
       return 0;
   }
@@ -141,12 +170,12 @@ int WriteDiaryEntry(DiaryEntry* entry, void* context)
     return 0;
   WCHAR value[VALUE_CHARS];
   if (day->fluid != 0) {
-    std::swprintf(value, VALUE_CHARS, L"%d", static_cast<int>(day->fluid));
+    FormatValue(day->fluid, value);
     if (!AppendTextElement(document, &id, L"fluid", value))
       return 0;
   }
   if (day->temperature != 0) {
-    std::swprintf(value, VALUE_CHARS, L"%d", static_cast<int>(day->temperature));
+    FormatValue(day->temperature, value);
     if (!AppendTextElement(document, &id, L"temperature", value))
       return 0;
   }

@@ -539,6 +539,8 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
   }
   data->ended = true;
   data->result = result;
+  // Wakes a modal loop that is waiting, so that it sees the end at once.
+  PostMessageW(dialog, WM_NULL, 0, 0);
   return TRUE;
 }
 

@@ -94,7 +94,8 @@ std::wstring ProgramFileName(ModuleList& list)
 // aligned storage. Returns false for a missing, unreadable or oversized file.
 bool ReadBundleFile(const std::string& path, std::vector<WCHAR>* storage, size_t* size)
 {
-  int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a FIFO or a device named as a module must not hang the caller.
+  int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (file < 0)
     return false;
   struct stat status {};
@@ -141,7 +142,9 @@ int RegisterProgramBundle(const void* data, size_t size)
   ModuleList& list = Modules();
   std::lock_guard guard(list.lock);
   HINSTANCE__ checked;
-  if (!platform::ParseBundle(static_cast<const BYTE*>(data), size, &checked))
+  // Texts are read in place as WCHARs, so the bundle must be aligned for them.
+  if (reinterpret_cast<UINT_PTR>(data) % alignof(WCHAR) != 0 ||
+      !platform::ParseBundle(static_cast<const BYTE*>(data), size, &checked))
     return 0;
   HINSTANCE program = list.program;
   program->data = static_cast<const BYTE*>(data);

@@ -28,11 +28,11 @@ struct alignas(16) LocalHeader {
 };
 static_assert(sizeof(LocalHeader) == 16);
 
-LocalHeader* HeaderOf(HLOCAL memory)
+LocalHeader* HeaderOf(const void* memory)
 {
-  if (memory == nullptr)
+  if (memory == nullptr || reinterpret_cast<UINT_PTR>(memory) % alignof(LocalHeader) != 0)
     return nullptr;
-  auto* header = reinterpret_cast<LocalHeader*>(memory) - 1;
+  auto* header = static_cast<LocalHeader*>(const_cast<void*>(memory)) - 1;
   return header->tag == LOCAL_LIVE_TAG ? header : nullptr;
 }
 
@@ -61,21 +61,21 @@ HLOCAL LocalAlloc(UINT flags, size_t bytes)
   return reinterpret_cast<HLOCAL>(header + 1);
 }
 
-HLOCAL LocalFree(HLOCAL memory)
+HLOCAL LocalFree(LPVOID memory)
 {
   if (memory == nullptr)
     return nullptr;
   LocalHeader* header = HeaderOf(memory);
   if (header == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
-    return memory;
+    return static_cast<HLOCAL>(memory);
   }
   header->tag = LOCAL_FREED_TAG;
   std::free(header);
   return nullptr;
 }
 
-size_t LocalSize(HLOCAL memory)
+size_t LocalSize(LPCVOID memory)
 {
   LocalHeader* header = HeaderOf(memory);
   if (header == nullptr) {
@@ -380,7 +380,14 @@ bool ExpandMessage(LPCWSTR source, DWORD flags, const DWORD_PTR* arguments, std:
 {
   bool inserts = !(flags & FORMAT_MESSAGE_IGNORE_INSERTS) && arguments != nullptr &&
                  (flags & FORMAT_MESSAGE_ARGUMENT_ARRAY);
+  bool joinLines = (flags & FORMAT_MESSAGE_MAX_WIDTH_MASK) == FORMAT_MESSAGE_MAX_WIDTH_MASK;
   for (const WCHAR* at = source; *at != L'\0';) {
+    if (joinLines && (*at == L'\r' || *at == L'\n')) {
+      // The text's own line breaks become blanks; %n still breaks the line.
+      at += (at[0] == L'\r' && at[1] == L'\n') ? 2 : 1;
+      out->push_back(L' ');
+      continue;
+    }
     if (*at != L'%') {
       out->push_back(*at++);
       continue;
@@ -437,6 +444,12 @@ DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD, LPWSTR
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
+  DWORD width = flags & FORMAT_MESSAGE_MAX_WIDTH_MASK;
+  if (width != 0 && width != FORMAT_MESSAGE_MAX_WIDTH_MASK) {
+    // Wrapping at a line width is not offered; nothing asks for it.
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
   bool allocate = flags & FORMAT_MESSAGE_ALLOCATE_BUFFER;
   if (allocate)
     *reinterpret_cast<LPWSTR*>(buffer) = nullptr;
@@ -468,6 +481,12 @@ DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD, LPWSTR
     return 0;
   }
   auto length = static_cast<DWORD>(expanded.size());
+  if (length == 0) {
+    // Nothing to show is reported like a failure, and nothing is allocated that
+    // a caller testing the result for 0 would never free.
+    SetLastError(ERROR_NO_DATA);
+    return 0;
+  }
   if (allocate) {
     DWORD characters = length + 1 > size ? length + 1 : size;
     auto* copy = reinterpret_cast<LPWSTR>(LocalAlloc(LMEM_FIXED, characters * sizeof(WCHAR)));

@@ -20,12 +20,14 @@ inline constexpr UINT LHND = LMEM_MOVEABLE | LMEM_ZEROINIT;
 // ERROR_NOT_ENOUGH_MEMORY / ERROR_INVALID_PARAMETER (unknown flags).
 HLOCAL LocalAlloc(UINT flags, size_t bytes);
 
-// Frees a block; null is accepted. Returns null on success; returns the handle
-// itself with ERROR_INVALID_HANDLE when it is no live local block (nothing freed).
-HLOCAL LocalFree(HLOCAL memory);
+// Frees a block, given as its handle or as any pointer to it (a text that
+// FormatMessageW allocated); null is accepted. Returns null on success; returns
+// the handle itself with ERROR_INVALID_HANDLE when it is no live local block
+// (nothing freed).
+HLOCAL LocalFree(LPVOID memory);
 
 // The usable size of a live block in bytes, 0 with ERROR_INVALID_HANDLE otherwise.
-size_t LocalSize(HLOCAL memory);
+size_t LocalSize(LPCVOID memory);
 
 // The block's address (blocks are fixed, so this is the handle itself).
 LPVOID LocalLock(HLOCAL memory);
@@ -50,11 +52,14 @@ inline constexpr DWORD FORMAT_MESSAGE_MAX_WIDTH_MASK = 0x000000FF;
 // from arguments as an array of DWORD_PTR values when
 // FORMAT_MESSAGE_ARGUMENT_ARRAY is set; with FORMAT_MESSAGE_IGNORE_INSERTS, or
 // when no arguments are given, an insert is copied as it stands.
+// FORMAT_MESSAGE_MAX_WIDTH_MASK as the width turns the text's own line breaks
+// into blanks (%n still breaks); other line widths are refused.
 // With FORMAT_MESSAGE_ALLOCATE_BUFFER, buffer is really a WCHAR** that receives
 // a LocalAlloc'ed text of at least size characters; otherwise the text goes into
 // buffer of size characters. Returns the length without the terminator, or 0
 // (ERROR_INVALID_PARAMETER, ERROR_INSUFFICIENT_BUFFER, ERROR_NOT_ENOUGH_MEMORY,
-// ERROR_MR_MID_NOT_FOUND for an unknown system message).
+// ERROR_MR_MID_NOT_FOUND for an unknown system message, ERROR_NO_DATA for an
+// empty result, for which nothing is allocated).
 DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
                      LPWSTR buffer, DWORD size, const DWORD_PTR* arguments);
 

@@ -75,13 +75,6 @@ HRESULT Guarded(Body body)
   }
 }
 
-std::wstring Wide(const char* utf8)
-{
-  std::wstring out;
-  xmlutf8::AppendWide(utf8, &out);
-  return out;
-}
-
 // Appends the character data of every descendant of node, in document order.
 void GatherText(pugi::xml_node node, std::string* out)
 {
@@ -110,6 +103,21 @@ pugi::xml_node XmlTree::Limbo()
   if (!limbo)
     limbo = document.append_child(pugi::node_element);
   return limbo;
+}
+
+const char* XmlTree::Name(const WCHAR* name)
+{
+  for (const CachedName& cached : names)
+    if (cached.wide[0] == name[0] && std::wcscmp(cached.wide.c_str(), name) == 0)
+      return cached.utf8.c_str();
+  std::string utf8;
+  if (name[0] == 0 || !xmlutf8::AppendUtf8(name, false, &utf8) || !xmlutf8::IsXmlName(utf8))
+    return nullptr;
+  constexpr std::size_t MOST_NAMES = 64;
+  if (names.size() >= MOST_NAMES)
+    names.erase(names.begin());
+  names.push_back(CachedName{name, std::move(utf8)});
+  return names.back().utf8.c_str();
 }
 
 pugi::xml_node XmlTree::Root() const
@@ -172,7 +180,7 @@ HRESULT XmlNode::get_nodeName(std::wstring* name) const
       return E_POINTER;
     if (XmlTestFails(XML_CALL_GET_NODE_NAME, HookName(*this)))
       return E_FAIL;
-    *name = Wide(HookName(*this));
+    xmlutf8::AppendWide(HookName(*this), name);
     return S_OK;
   });
 }
@@ -350,11 +358,12 @@ HRESULT XmlElement::getAttribute(const WCHAR* name, std::wstring* value) const
     value->clear();
     if (!tree_)
       return E_POINTER;
-    std::string key;
-    xmlutf8::AppendUtf8(name, false, &key);
-    if (XmlTestFails(XML_CALL_GET_ATTRIBUTE, key.c_str()))
+    const char* key = tree_->Name(name);
+    if (key == nullptr)
+      return S_FALSE;  // no attribute has a name that is no XML name
+    if (XmlTestFails(XML_CALL_GET_ATTRIBUTE, key))
       return E_FAIL;
-    const pugi::xml_attribute attribute = pugi::xml_node(node_).attribute(key.c_str());
+    const pugi::xml_attribute attribute = pugi::xml_node(node_).attribute(key);
     if (!attribute)
       return S_FALSE;
     xmlutf8::AppendWide(attribute.value(), value);
@@ -479,14 +488,14 @@ HRESULT XmlDocument::createElement(const WCHAR* name, XmlElement* element)
     *element = XmlElement();
     if (!tree_)
       return E_POINTER;
-    std::string utf8;
-    if (!xmlutf8::AppendUtf8(name, false, &utf8) || !xmlutf8::IsXmlName(utf8))
+    const char* utf8 = tree_->Name(name);
+    if (utf8 == nullptr)
       return E_FAIL;
-    if (XmlTestFails(XML_CALL_CREATE_ELEMENT, utf8.c_str()))
+    if (XmlTestFails(XML_CALL_CREATE_ELEMENT, utf8))
       return E_OUTOFMEMORY;
     pugi::xml_node limbo = tree_->Limbo();
     pugi::xml_node made = limbo ? limbo.append_child(pugi::node_element) : pugi::xml_node();
-    if (!made || !made.set_name(utf8.c_str()))
+    if (!made || !made.set_name(utf8))
       return E_OUTOFMEMORY;
     static_cast<XmlNode&>(*element) = XmlAccess::MakeNode(tree_, made);
     return S_OK;
@@ -522,13 +531,13 @@ HRESULT XmlDocument::createAttribute(const WCHAR* name, XmlNode* attribute)
     *attribute = XmlNode();
     if (!tree_)
       return E_POINTER;
-    std::string utf8;
-    if (!xmlutf8::AppendUtf8(name, false, &utf8) || !xmlutf8::IsXmlName(utf8))
+    const char* utf8 = tree_->Name(name);
+    if (utf8 == nullptr)
       return E_FAIL;
-    if (XmlTestFails(XML_CALL_CREATE_ATTRIBUTE, utf8.c_str()))
+    if (XmlTestFails(XML_CALL_CREATE_ATTRIBUTE, utf8))
       return E_OUTOFMEMORY;
     pugi::xml_node limbo = tree_->Limbo();
-    pugi::xml_attribute made = limbo ? limbo.append_attribute(utf8.c_str()) : pugi::xml_attribute();
+    pugi::xml_attribute made = limbo ? limbo.append_attribute(utf8) : pugi::xml_attribute();
     if (!made)
       return E_OUTOFMEMORY;
     *attribute = XmlAccess::MakeAttribute(tree_, limbo, made);

@@ -41,14 +41,40 @@ bool IsNameChar(char32_t c)
          (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
+// ASCII name characters: bit 1 may start a name, bit 2 may follow.
+struct AsciiNameTable {
+  unsigned char kind[128];
+  constexpr AsciiNameTable() : kind()
+  {
+    for (int c = 0; c < 128; ++c) {
+      const bool start = c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      const bool follow = start || c == '-' || c == '.' || (c >= '0' && c <= '9');
+      kind[c] = static_cast<unsigned char>((start ? 1 : 0) | (follow ? 2 : 0));
+    }
+  }
+};
+constexpr AsciiNameTable ASCII_NAMES;
+
 }  // namespace
 
 bool AppendUtf8(std::wstring_view text, bool xmlOnly, std::string* out)
 {
   bool complete = true;
-  out->reserve(out->size() + text.size());
-  for (WCHAR w : text) {
-    const auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<WCHAR>>(w));
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // Runs of printable ASCII, by far the most common text, are copied in one go.
+    std::size_t run = at;
+    while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F)
+      ++run;
+    if (run > at) {
+      const std::size_t start = out->size();
+      out->resize(start + (run - at));
+      for (std::size_t i = at; i < run; ++i)
+        (*out)[start + (i - at)] = static_cast<char>(text[i]);
+      at = run;
+      continue;
+    }
+    const auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<WCHAR>>(text[at++]));
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || (xmlOnly && !IsXmlChar(c))) {
       complete = false;
       continue;
@@ -94,13 +120,17 @@ long DecodeOne(std::string_view bytes, std::size_t* at)
 bool AppendWide(std::string_view bytes, std::wstring* out)
 {
   bool wellFormed = true;
-  out->reserve(out->size() + bytes.size());
   std::size_t at = 0;
   while (at < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    if (lead < 0x80) {
-      out->push_back(static_cast<WCHAR>(lead));
-      ++at;
+    std::size_t run = at;
+    while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80)
+      ++run;
+    if (run > at) {
+      const std::size_t start = out->size();
+      out->resize(start + (run - at));
+      for (std::size_t i = at; i < run; ++i)
+        (*out)[start + (i - at)] = static_cast<WCHAR>(bytes[i]);
+      at = run;
       continue;
     }
     const long c = DecodeOne(bytes, &at);
@@ -121,9 +151,19 @@ bool IsXmlName(std::string_view name)
   std::size_t at = 0;
   bool first = true;
   while (at < name.size()) {
-    const long c = DecodeOne(name, &at);
-    if (c < 0)
-      return false;
+    const auto byte = static_cast<unsigned char>(name[at]);
+    long c;
+    if (byte < 0x80) {
+      if ((ASCII_NAMES.kind[byte] & (first ? 1 : 2)) == 0)
+        return false;
+      ++at;
+      first = false;
+      continue;
+    } else {
+      c = DecodeOne(name, &at);
+      if (c < 0)
+        return false;
+    }
     if (first ? !IsNameStartChar(static_cast<char32_t>(c)) : !IsNameChar(static_cast<char32_t>(c)))
       return false;
     first = false;

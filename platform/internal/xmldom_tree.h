@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 struct XmlTree {
@@ -15,7 +16,16 @@ struct XmlTree {
   pugi::xml_document document;
   pugi::xml_node limbo;        // holder of created nodes not yet appended; never shown or saved
 
+  // Names already converted and checked; a document uses few names many times.
+  struct CachedName {
+    std::wstring wide;
+    std::string utf8;
+  };
+  std::vector<CachedName> names;
+
   pugi::xml_node Limbo();      // made on first use; null when out of memory
+  // The UTF-8 form of an XML name, or null when name is no XML name.
+  const char* Name(const WCHAR* name);
   pugi::xml_node Root() const; // the document element, or null
 };
 

@@ -10,10 +10,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -116,6 +118,11 @@ TEST_F(LanguageModule, MissingFileIsRefused)
   EXPECT_EQ(LoadLibraryW(Wide(missing).c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
   EXPECT_EQ(LoadLibraryW(Wide(ScratchFolder()).c_str()), nullptr) << "a folder is no module";
+  std::filesystem::path fifo = ScratchFolder() / "fifo.mui";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(LoadLibraryW(Wide(fifo).c_str()), nullptr) << "a FIFO is refused without waiting for a writer";
+  EXPECT_EQ(LoadLibraryW(L"/dev/zero"), nullptr);
   EXPECT_EQ(LoadLibraryW(L""), nullptr);
   EXPECT_EQ(LoadLibraryW(nullptr), nullptr);
 }
@@ -197,15 +204,32 @@ TEST_F(LanguageModule, NoDamageReadsOutsideTheBundle)
     HINSTANCE__ module;
     EXPECT_FALSE(platform::ParseBundle(cut.data(), cut.size(), &module)) << length;
   }
+  int accepted = 0;
   for (size_t at = 0; at < good_.size(); ++at) {
     for (BYTE value : {BYTE{0x00}, BYTE{0xFF}, static_cast<BYTE>(good_[at] ^ 0x10)}) {
       std::vector<BYTE> damaged = good_;
       damaged[at] = value;
-      HINSTANCE__ module;
-      if (platform::ParseBundle(damaged.data(), damaged.size(), &module))
-        checkInside(damaged, module);
+      HINSTANCE__ checked;
+      if (!platform::ParseBundle(damaged.data(), damaged.size(), &checked))
+        continue;
+      checkInside(damaged, checked);
+      // What passes the checks is read the way the program reads it.
+      ++accepted;
+      HMODULE module = LoadBytes(damaged, "accepted.mui");
+      ASSERT_NE(module, nullptr) << at;
+      for (UINT id = 0; id < 48; ++id) {
+        WCHAR buffer[128];
+        LoadStringW(module, id, buffer, 128);
+        LPCWSTR text = LoadStringW(module, id, nullptr, 0);
+        if (text != nullptr) {
+          EXPECT_LT(std::wcslen(text), 65536u);
+        }
+      }
+      FindResourceW(module, MAKEINTRESOURCEW(200), RT_DIALOG);
+      FreeLibrary(module);
     }
   }
+  EXPECT_GT(accepted, 0) << "damaged texts that stay well formed are accepted";
 }
 
 TEST(ProgramModule, FileNameIsTheExecutable)

@@ -88,7 +88,7 @@ const std::map<std::string, std::uint32_t>& BuiltinNames()
       {"LBS_STANDARD", 0xA00003}, {"UDS_WRAP", 0x1}, {"UDS_SETBUDDYINT", 0x2}, {"UDS_ALIGNRIGHT", 0x4},
       {"UDS_ALIGNLEFT", 0x8}, {"UDS_AUTOBUDDY", 0x10}, {"UDS_ARROWKEYS", 0x20}, {"UDS_HORZ", 0x40},
       {"UDS_NOTHOUSANDS", 0x80}, {"DTS_SHORTDATEFORMAT", 0x0}, {"DTS_UPDOWN", 0x1}, {"DTS_SHOWNONE", 0x2},
-      {"DTS_LONGDATEFORMAT", 0x4}, {"IDOK", 1}, {"IDCANCEL", 2}, {"IDC_STATIC", 0xFFFFFFFF},
+      {"DTS_LONGDATEFORMAT", 0x4}, {"DTS_APPCANPARSE", 0x10}, {"IDOK", 1}, {"IDCANCEL", 2}, {"IDC_STATIC", 0xFFFFFFFF},
       {"VS_VERSION_INFO", 1}, {"VS_FF_DEBUG", 0x1}, {"VS_FF_PRERELEASE", 0x2}, {"VS_FF_PATCHED", 0x4},
       {"VS_FFI_FILEFLAGSMASK", 0x3F}, {"VOS_UNKNOWN", 0x0}, {"VOS__WINDOWS32", 0x4}, {"VOS_NT_WINDOWS32", 0x40004},
       {"VFT_UNKNOWN", 0x0}, {"VFT_APP", 0x1}, {"VFT_DLL", 0x2}, {"VFT2_UNKNOWN", 0x0},
@@ -321,7 +321,7 @@ private:
     while (IsName("DISCARDABLE") || IsName("MOVEABLE") || IsName("PURE") || IsName("PRELOAD") ||
            IsName("LOADONCALL") || IsName("FIXED") || IsName("IMPURE"))
       Take();
-    if (type == "DIALOG" || type == "DIALOGEX")
+    if (type == "DIALOG")
       Add(platform::BUNDLE_RT_DIALOG, name, Dialog(), place);
     else if (type == "MENU")
       Add(platform::BUNDLE_RT_MENU, name, Menu(), place);
