@@ -38,7 +38,11 @@
 // platform::IsDialogTemplateValid before it accepts the bundle.
 //
 // DIALOG UNITS. Horizontal: the dialog font's average character width / 4;
-// vertical: its character height / 8 (MapDialogRect). A dialog's x and y count
+// vertical: its character height / 8 (MapDialogRect); each of x, y, width and
+// height is converted on its own, rounded to the nearest pixel. The width is
+// measured over the 52 letters A-Z and a-z; a font that cannot be measured
+// counts as 6 pixels wide and 13 high. The template's point size becomes a
+// character height of size * 96 / 72 pixels (8 points: 11 pixels). A dialog's x and y count
 // from the work area's top left (0, 26), or from the screen's with DS_ABSALIGN;
 // DS_CENTER centres it between the navigation bar and the menu-bar band.
 #pragma once

@@ -109,6 +109,9 @@ HBITMAP MakeBitmap(const Image& image)
   HBITMAP handle = CreateCompatibleBitmap(nullptr, image.width, image.height);
   BitmapObject* bitmap = FindBitmap(handle);
   if (bitmap == nullptr) return nullptr;
+  // Resource bitmaps are button images: their transparent parts take the
+  // button face's colour, so that a plain BitBlt shows them on a bar.
+  std::uint32_t face = PixelOf(GetSysColor(COLOR_BTNFACE));
   cairo_surface_t* surface = bitmap->surface.get();
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
@@ -117,7 +120,7 @@ HBITMAP MakeBitmap(const Image& image)
     auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(y) * stride);
     for (int x = 0; x < image.width; ++x) {
       std::uint32_t pixel = image.pixels[static_cast<size_t>(y) * image.width + x];
-      row[x] = Blend(pixel & 0xFFFFFF, 0xFFFFFF, pixel >> 24);  // the picture over white
+      row[x] = Blend(pixel & 0xFFFFFF, face, pixel >> 24);
     }
   }
   cairo_surface_mark_dirty(surface);

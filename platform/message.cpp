@@ -77,15 +77,31 @@ void RunPendingInput()
   }
 }
 
+// A tap on another top-level window brings it forward and activates it.
+void ActivateForTap(HWND target)
+{
+  Window* top = FindWindowRecord(TopLevelOf(target));
+  if (top != nullptr && top->handle != Wm().active && CanActivate(top)) {
+    SetWindowPos(top->handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ActivateWindow(top->handle, WA_CLICKACTIVE);
+  }
+}
+
 bool TakeQueued(MSG* message, HWND filter, UINT filterMin, UINT filterMax, bool remove)
 {
   auto& queue = Wm().queue;
   for (auto it = queue.begin(); it != queue.end(); ++it) {
-    bool forThread = it->hwnd == nullptr;
-    if ((forThread ? filter == nullptr : InFilter(it->hwnd, filter)) && InRange(it->message, filterMin, filterMax)) {
-      *message = *it;
+    const MSG& queued = it->message;
+    bool forThread = queued.hwnd == nullptr;
+    if ((forThread ? filter == nullptr : InFilter(queued.hwnd, filter)) &&
+        InRange(queued.message, filterMin, filterMax)) {
+      *message = queued;
       if (remove) {
+        bool activates = it->activates;
         queue.erase(it);
+        if (activates) {
+          ActivateForTap(message->hwnd);
+        }
       }
       return true;
     }
@@ -231,10 +247,10 @@ HWND InputTarget()
   return manager.desktopFocused ? manager.active : nullptr;
 }
 
-void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool activates = false)
 {
   if (window != nullptr) {
-    Wm().queue.push_back(MakeMessage(window, message, wParam, lParam));
+    Wm().queue.push_back(QueuedMessage{MakeMessage(window, message, wParam, lParam), activates});
   }
 }
 
@@ -264,13 +280,7 @@ void HandlePointer(int x, int y, bool down)
       return;
     }
     HWND target = PointerTarget(point);
-    Window* top = FindWindowRecord(TopLevelOf(target));
-    // A tap on another top-level window brings it forward and activates it.
-    if (top != nullptr && top->handle != manager.active && CanActivate(top)) {
-      SetWindowPos(top->handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-      ActivateWindow(top->handle, WA_CLICKACTIVE);
-    }
-    PostInput(target, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(target, point));
+    PostInput(target, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(target, point), true);
     return;
   }
   manager.pointerDown = false;
@@ -342,7 +352,8 @@ bool IsInputMessage(UINT message)
 void RemoveQueuedMessagesFor(HWND window)
 {
   auto& queue = Wm().queue;
-  queue.erase(std::remove_if(queue.begin(), queue.end(), [window](const MSG& message) { return message.hwnd == window; }),
+  queue.erase(std::remove_if(queue.begin(), queue.end(),
+                             [window](const QueuedMessage& queued) { return queued.message.hwnd == window; }),
               queue.end());
 }
 
@@ -410,7 +421,7 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   if (window != nullptr && FindWindowRecord(window) == nullptr) {
     return FALSE;
   }
-  Wm().queue.push_back(MakeMessage(window, message, wParam, lParam));
+  Wm().queue.push_back(QueuedMessage{MakeMessage(window, message, wParam, lParam), false});
   return TRUE;
 }
 
@@ -475,7 +486,7 @@ BOOL TranslateMessage(const MSG* message)
     MSG character = *message;
     character.message = WM_CHAR;
     character.lParam = message->lParam;
-    Wm().queue.push_front(character);
+    Wm().queue.push_front(QueuedMessage{character, false});
     return TRUE;
   }
   default:

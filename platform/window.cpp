@@ -177,6 +177,29 @@ DWORD CurrentThreadId()
   return static_cast<DWORD>(::syscall(SYS_gettid));
 }
 
+// Owned windows stay above their owner: they are moved to just above it, in
+// their own order, and theirs above them.
+void KeepOwnedAbove(HWND owner)
+{
+  auto& list = Wm().topLevels;
+  std::vector<HWND> owned;
+  for (HWND other : list) {
+    if (FindWindowRecord(other)->owner == owner) {
+      owned.push_back(other);
+    }
+  }
+  if (owned.empty()) {
+    return;
+  }
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&owned](HWND other) { return std::find(owned.begin(), owned.end(), other) != owned.end(); }),
+             list.end());
+  list.insert(std::find(list.begin(), list.end(), owner), owned.begin(), owned.end());
+  for (HWND other : owned) {
+    KeepOwnedAbove(other);
+  }
+}
+
 // Places a new or restacked top-level window: WS_EX_TOPMOST windows above all others.
 void InsertTopLevel(HWND handle, bool atTop)
 {
@@ -192,6 +215,9 @@ void InsertTopLevel(HWND handle, bool atTop)
   } else {
     list.insert(atTop ? firstNormal : list.end(), handle);
   }
+  if (atTop) {
+    KeepOwnedAbove(handle);
+  }
 }
 
 std::vector<HWND>& SiblingList(Window* window)
@@ -199,7 +225,14 @@ std::vector<HWND>& SiblingList(Window* window)
   if (IsTopLevel(window)) {
     return Wm().topLevels;
   }
-  return FindWindowRecord(window->parent)->children;
+  Window* parent = FindWindowRecord(window->parent);
+  if (parent == nullptr) {
+    // Only while a child outlives a parent destroyed from the child's own WM_DESTROY.
+    static std::vector<HWND> none;
+    none.clear();
+    return none;
+  }
+  return parent->children;
 }
 
 // Hides a window as part of ShowWindow, SetWindowPos or DestroyWindow: what lay
@@ -265,6 +298,16 @@ void DestroyTree(HWND handle)
   }
 
   CallProcedure(handle, WM_DESTROY, 0, 0);
+  // Children made while the window was being destroyed go with it.
+  for (;;) {
+    const std::vector<HWND>& remaining = FindWindowRecord(handle)->children;
+    auto next = std::find_if(remaining.begin(), remaining.end(),
+                             [](HWND child) { return !FindWindowRecord(child)->destroying; });
+    if (next == remaining.end()) {
+      break;
+    }
+    DestroyTree(*next);
+  }
   CallProcedure(handle, WM_NCDESTROY, 0, 0);
 
   window = FindWindowRecord(handle);
@@ -296,6 +339,9 @@ void DestroyTree(HWND handle)
   }
   if (window->dialog != nullptr && window->dialog->ownsFont && window->dialog->font != nullptr) {
     DeleteObject(window->dialog->font);
+  }
+  for (HWND child : window->children) {
+    FindWindowRecord(child)->parent = nullptr;  // still on its way out, further up the stack
   }
   window->windowClass->windowCount -= 1;
   manager.windows.erase(handle);

@@ -387,9 +387,9 @@ HWND GetActiveWindow();
 HWND SetActiveWindow(HWND window);
 HWND GetForegroundWindow();
 
-// Brings the window to the top and activates it. With the handle's lowest bit
-// set, its owned windows come along above it and the topmost enabled one of
-// them is activated.
+// Brings the window to the top and activates it. Owned windows always stay
+// above their owner; with the handle's lowest bit set, the topmost enabled one
+// of them is activated instead.
 BOOL SetForegroundWindow(HWND window);
 
 // Mouse capture: every pointer message goes to this window until released.

@@ -76,6 +76,13 @@ struct Timer {
   std::chrono::steady_clock::time_point due;
 };
 
+struct QueuedMessage {
+  MSG message{};
+  // A stylus press: taking it from the queue brings its top-level window
+  // forward and activates it, as the press reaches the program only then.
+  bool activates = false;
+};
+
 struct WindowManager {
   std::unordered_map<HWND, std::unique_ptr<Window>> windows;
   std::vector<HWND> topLevels;  // z-order, topmost first
@@ -88,7 +95,7 @@ struct WindowManager {
   HWND capture = nullptr;
   bool desktopFocused = true;
 
-  std::deque<MSG> queue;
+  std::deque<QueuedMessage> queue;
   bool quitPending = false;
   int quitCode = 0;
   std::vector<std::function<void()>> pendingInput;  // run by the loops, outside the backend

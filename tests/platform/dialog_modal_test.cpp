@@ -182,6 +182,8 @@ TEST_F(DialogModal, AHelpStyleLoopTakesOnlyItsDialogsMessagesUntilItIsDestroyed)
   EXPECT_TRUE(IsWindowVisible(help));
   EXPECT_EQ(GetActiveWindow(), help);
   PostMessageW(main, WM_USER, 0, 0);
+  testing_support::Script().push_back([] { HeadlessTap(10, 300); });  // the main window's part of the screen
+  testing_support::Script().push_back([&] { EXPECT_EQ(GetActiveWindow(), help); });
   testing_support::Script().push_back([] { HeadlessTap(225, 13); });  // the navigation bar's OK button
   Log().clear();
   MSG message;
@@ -195,11 +197,13 @@ TEST_F(DialogModal, AHelpStyleLoopTakesOnlyItsDialogsMessagesUntilItIsDestroyed)
   }
   EXPECT_FALSE(IsWindow(help));
   EXPECT_TRUE(Only(WM_USER).empty());  // still queued for the main window
+  EXPECT_TRUE(Only(WM_LBUTTONDOWN).empty());
   EXPECT_EQ(GetActiveWindow(), main);
   PumpMessages();
   auto user = Only(WM_USER);
   ASSERT_EQ(user.size(), 1U);
   EXPECT_EQ(user[0].window, main);
+  EXPECT_EQ(Only(WM_LBUTTONDOWN).size(), 1U);  // the tap arrives after the help window
 }
 
 }  // namespace

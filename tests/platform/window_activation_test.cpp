@@ -86,6 +86,20 @@ TEST_F(WindowActivation, ATapOnAnotherWindowActivatesItWithClickActive)
   EXPECT_EQ(order, (std::vector<UINT>{WM_ACTIVATE, WM_LBUTTONDOWN}));
 }
 
+TEST_F(WindowActivation, OwnedWindowsStayAboveTheirOwner)
+{
+  HWND main = CreateTopLevel(WS_VISIBLE);
+  HWND palette = CreateTopLevel(WS_POPUP | WS_VISIBLE, 100, 200, 100, 50, main);
+  HWND other = CreateTopLevel(WS_VISIBLE, 0, 26, 50, 50);
+  PumpMessages();
+  HeadlessTap(10, 290);  // the main window, outside the other two
+  PumpMessages();
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_EQ(GetWindow(main, GW_HWNDFIRST), palette);
+  EXPECT_EQ(GetWindow(palette, GW_HWNDNEXT), main);
+  EXPECT_EQ(GetWindow(main, GW_HWNDNEXT), other);
+}
+
 TEST_F(WindowActivation, FocusMovesWithKillThenSetAndActivatesTheTopLevelWindow)
 {
   HWND first = CreateTopLevel(WS_VISIBLE, 0, 26, 100, 100);
@@ -181,6 +195,34 @@ TEST_F(WindowActivation, TheNavigationBarShowsTheActiveTitleAndItsOkButtonSendsI
   HeadlessTap(225, 13);  // no button now
   PumpMessages();
   EXPECT_TRUE(Only(WM_COMMAND).empty());
+}
+
+// Pixels of the title area (left of the OK button) that differ from the bar's own colour.
+int TitlePixels()
+{
+  COLORREF bar = HeadlessPixel(1, 1);
+  int count = 0;
+  for (int y = 0; y < 26; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      count += HeadlessPixel(x, y) != bar ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+TEST_F(WindowActivation, TheNavigationBarPaintsTheTitleAndClearsItWhenNoneIsActive)
+{
+  HWND window = CreateTopLevel(WS_VISIBLE, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr, 0, L"Tavrin");
+  PumpMessages();
+  int withTitle = TitlePixels();
+  EXPECT_GT(withTitle, 20);
+  SetWindowTextW(window, L"Tavrin 12/22/2026");
+  PumpMessages();
+  EXPECT_GT(TitlePixels(), withTitle);
+  DestroyWindow(window);
+  PumpMessages();
+  EXPECT_EQ(TitlePixels(), 0);
+  EXPECT_STREQ(HeadlessDesktopTitle(), L"");
 }
 
 }  // namespace
