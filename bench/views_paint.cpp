@@ -5,6 +5,7 @@
 // temperatures. The two calendar figures should match: predictions cost the
 // same whatever the distance from the cycle start.
 #include "core/diary.h"
+#include "core/prediction.h"
 #include "core/preferences.h"
 #include "platform/headless.h"
 #include "platform/locale.h"
@@ -12,6 +13,7 @@
 #include "platform/window.h"
 #include "views/calendar.h"
 #include "views/chart.h"
+#include "views/color.h"
 #include "views/daycell.h"
 #include "views/drawres.h"
 #include "views/shellstate.h"
@@ -128,6 +130,48 @@ void BM_CalendarPaint_CycleStartFiftyYearsEarlier(benchmark::State& state)
   CalendarPaint(state, 652);  // 18256 days back: 8 March 1954
 }
 BENCHMARK(BM_CalendarPaint_CycleStartFiftyYearsEarlier)->Unit(benchmark::kMicrosecond);
+
+// What a paint decides for its 49 cells without drawing them: predictions,
+// goal class, diary lookup and shade, the views' own share of a paint.
+void CellDecisions(benchmark::State& state, int cyclesBack)
+{
+  SYSTEMTIME start;
+  MakeDate(&start, 2004, 3, 1);
+  AddDays(&start, -cyclesBack * DEFAULT_CYCLE_LENGTH);
+  SetCycleStart(&start);
+  SetGoal(GOAL_GIRL);
+  CalendarState grid{};
+  LayoutMonth(&grid, 2004, 3);
+  for (auto _ : state) {
+    for (const DayCell& cell : grid.cells) {
+      const int menstrual = MenstrualDayIndex(&cell.date);
+      const int fertile = FertileDayIndex(&cell.date);
+      COLORREF shade = 0;
+      if (menstrual != -1) {
+        shade = MenstrualShade(MENSTRUAL_BASE_COLOR, menstrual);
+      } else if (fertile != -1) {
+        shade = FertileShade(FERTILE_BASE_COLOR, fertile) + static_cast<COLORREF>(GoalDayClass(&cell.date));
+      }
+      DiaryEntry* entry = nullptr;
+      benchmark::DoNotOptimize(DiaryFind(&cell.date, &entry));
+      benchmark::DoNotOptimize(shade);
+    }
+  }
+}
+
+void BM_CellDecisions_CycleStartInShownMonth(benchmark::State& state)
+{
+  World();
+  CellDecisions(state, 0);
+}
+BENCHMARK(BM_CellDecisions_CycleStartInShownMonth)->Unit(benchmark::kMicrosecond);
+
+void BM_CellDecisions_CycleStartFiftyYearsEarlier(benchmark::State& state)
+{
+  World();
+  CellDecisions(state, 652);
+}
+BENCHMARK(BM_CellDecisions_CycleStartFiftyYearsEarlier)->Unit(benchmark::kMicrosecond);
 
 void BM_ChartPaint_FullMonth(benchmark::State& state)
 {
