@@ -170,7 +170,7 @@ bool ParseTemplate(const void* data, size_t size, ParsedTemplate* parsed)
     }
     parsed->items.push_back(std::move(item));
   }
-  return reader.ok() && (parsed->windowClass.text.empty() || !parsed->windowClass.isOrdinal);
+  return reader.ok();
 }
 
 int ScaleUnits(int value, int base, int divisor)
@@ -260,7 +260,14 @@ RECT DialogWindowRect(const ParsedTemplate& parsed, int baseX, int baseY, bool c
   return RECT{x, y, x + width, y + height};
 }
 
-bool CreateControl(HWND dialog, const TemplateItem& item, HINSTANCE instance, const DialogData& data)
+// The dialog's font and units, copied: a control's creation may run any code.
+struct ControlUnits {
+  HFONT font;
+  int baseUnitX;
+  int baseUnitY;
+};
+
+bool CreateControl(HWND dialog, const TemplateItem& item, HINSTANCE instance, ControlUnits data)
 {
   const WCHAR* className = item.windowClass.isOrdinal ? PredefinedClassName(item.windowClass.ordinal)
                                                       : item.windowClass.text.c_str();
@@ -316,11 +323,11 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* dialogTemplate, HW
     }
     return nullptr;
   }
+  ControlUnits units{data->font, data->baseUnitX, data->baseUnitY};
   record->dialog = std::move(data);
-  const DialogData& dialogData = *record->dialog;
   SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (const TemplateItem& item : parsed.items) {
-    if (!CreateControl(dialog, item, instance, dialogData) && (style & DS_NOFAILCREATE) == 0) {
+    if (!CreateControl(dialog, item, instance, units) && (style & DS_NOFAILCREATE) == 0) {
       DestroyWindow(dialog);
       SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
       return nullptr;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/gdi.h"
@@ -464,8 +465,11 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
 {
   if (!IsLiveDc(hdc)) return ERROR;
   POINT offset = DeviceOffset(hdc);
-  cairo_rectangle_int_t area{left + offset.x, top + offset.y, std::max(0, right - left),
-                             std::max(0, bottom - top)};
+  int x0 = ClampCoordinate(static_cast<long long>(left) + offset.x);
+  int y0 = ClampCoordinate(static_cast<long long>(top) + offset.y);
+  int x1 = ClampCoordinate(static_cast<long long>(right) + offset.x);
+  int y1 = ClampCoordinate(static_cast<long long>(bottom) + offset.y);
+  cairo_rectangle_int_t area{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   RegionPtr rect(cairo_region_create_rectangle(&area));
   if (hdc->state.userClip) cairo_region_intersect(hdc->state.userClip.get(), rect.get());
   else hdc->state.userClip = std::move(rect);
@@ -488,7 +492,7 @@ BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous)
 {
   if (!IsLiveDc(hdc)) return FALSE;
   if (previous != nullptr) *previous = hdc->state.viewportOrigin;
-  hdc->state.viewportOrigin = POINT{x, y};
+  hdc->state.viewportOrigin = POINT{ClampCoordinate(x), ClampCoordinate(y)};
   return TRUE;
 }
 

@@ -25,6 +25,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long a headless loop may live on timers alone, with the test's idle
+// handler exhausted and nothing else arriving, before it counts as hung.
+constexpr auto TIMERS_ONLY_LIMIT = std::chrono::seconds(5);
+
+struct IdleWatch {
+  bool exhausted = false;
+  Clock::time_point since;
+};
+
+IdleWatch& Watch()
+{
+  static IdleWatch watch;
+  return watch;
+}
+
 DWORD NowMilliseconds()
 {
   static const Clock::time_point start = Clock::now();
@@ -141,10 +156,12 @@ bool TakeAny(MSG* message, HWND filter, UINT filterMin, UINT filterMax, bool rem
 {
   RunPendingInput();
   if (TakeQueued(message, filter, filterMin, filterMax, remove)) {
+    Watch().exhausted = false;
     *result = TRUE;
     return true;
   }
   if (TakeQuit(message, filter, remove)) {
+    Watch().exhausted = false;
     *result = FALSE;
     return true;
   }
@@ -185,9 +202,18 @@ void WaitForInput(HWND filter)
   if (PlatformIsHeadless()) {
     // The headless screen has no timing of its own: let the test's idle
     // handler act first, then sleep until the timer is due.
-    if (!ScreenPumpInput(true) && Wm().pendingInput.empty()) {
-      std::this_thread::sleep_until(due);
+    IdleWatch& watch = Watch();
+    if (ScreenPumpInput(true) || !Wm().pendingInput.empty()) {
+      watch.exhausted = false;
+      return;
     }
+    if (!watch.exhausted) {
+      watch.exhausted = true;
+      watch.since = Clock::now();
+    } else if (Clock::now() - watch.since > TIMERS_ONLY_LIMIT) {
+      ReportHang(filter);
+    }
+    std::this_thread::sleep_until(due);
     return;
   }
   ScreenPumpInput(false);

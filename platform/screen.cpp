@@ -4,6 +4,7 @@
 // road of every input event to the window manager.
 //
 // Start with ScreenSurface(), which chooses the backend on first use.
+#include <SDL.h>
 #include <cairo.h>
 
 #include <csignal>
@@ -79,10 +80,15 @@ const ScreenBackend& ChosenBackend()
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_destroy(cr);
-  if (!screen.headlessAsked && DisplayPresent() && SdlBackend().open()) {
+  bool display = !screen.headlessAsked && DisplayPresent();
+  if (display && SdlBackend().open()) {
     screen.backend = &SdlBackend();
   } else {
-    if (!screen.headlessAsked) std::fprintf(stderr, "lirabel: no display; using the headless screen\n");
+    if (!screen.headlessAsked) {
+      std::fprintf(stderr, display ? "lirabel: the desktop window cannot be opened (%s); using the headless screen\n"
+                                   : "lirabel: no display; using the headless screen%s\n",
+                   display ? SDL_GetError() : "");
+    }
     HeadlessBackend().open();
     screen.backend = &HeadlessBackend();
   }

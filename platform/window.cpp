@@ -199,7 +199,14 @@ std::vector<HWND>& SiblingList(Window* window)
   if (IsTopLevel(window)) {
     return Wm().topLevels;
   }
-  return FindWindowRecord(window->parent)->children;
+  Window* parent = FindWindowRecord(window->parent);
+  if (parent == nullptr) {
+    // Only while a child outlives a parent destroyed from the child's own WM_DESTROY.
+    static std::vector<HWND> none;
+    none.clear();
+    return none;
+  }
+  return parent->children;
 }
 
 // Hides a window as part of ShowWindow, SetWindowPos or DestroyWindow: what lay
@@ -265,6 +272,16 @@ void DestroyTree(HWND handle)
   }
 
   CallProcedure(handle, WM_DESTROY, 0, 0);
+  // Children made while the window was being destroyed go with it.
+  for (;;) {
+    const std::vector<HWND>& remaining = FindWindowRecord(handle)->children;
+    auto next = std::find_if(remaining.begin(), remaining.end(),
+                             [](HWND child) { return !FindWindowRecord(child)->destroying; });
+    if (next == remaining.end()) {
+      break;
+    }
+    DestroyTree(*next);
+  }
   CallProcedure(handle, WM_NCDESTROY, 0, 0);
 
   window = FindWindowRecord(handle);
@@ -296,6 +313,9 @@ void DestroyTree(HWND handle)
   }
   if (window->dialog != nullptr && window->dialog->ownsFont && window->dialog->font != nullptr) {
     DeleteObject(window->dialog->font);
+  }
+  for (HWND child : window->children) {
+    FindWindowRecord(child)->parent = nullptr;  // still on its way out, further up the stack
   }
   window->windowClass->windowCount -= 1;
   manager.windows.erase(handle);

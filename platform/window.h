@@ -311,8 +311,8 @@ BOOL ShowWindow(HWND window, int command);
 BOOL UpdateWindow(HWND window);
 
 // Enables or disables input to the window (WM_ENABLE); returns whether it was
-// disabled before. Disabling the window with the focus, or the owner of the
-// active window, takes the focus away.
+// disabled before. Disabling the window that holds or contains the focus takes
+// the focus away.
 BOOL EnableWindow(HWND window, BOOL enable);
 
 HWND GetParent(HWND window);  // a child's parent, a top-level window's owner
@@ -436,7 +436,8 @@ void PostQuitMessage(int exitCode);
 // synthesises WM_PAINT for windows with something to repaint, then WM_TIMER,
 // then waits for input. Returns 0 for WM_QUIT, -1 for an invalid filter window,
 // else 1. When the headless screen has no more input to give and nothing can
-// ever arrive, it reports the hang on stderr and aborts.
+// ever arrive (or only timers have, for several seconds), it reports the hang
+// on stderr and aborts.
 BOOL GetMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax);
 
 // As GetMessageW but never waits; FALSE when nothing is there.

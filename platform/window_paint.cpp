@@ -381,3 +381,24 @@ BOOL EndPaint(HWND /*window*/, const PAINTSTRUCT* paint)
   ScreenMarkDirty();
   return TRUE;
 }
+
+BOOL UpdateWindow(HWND window)
+{
+  Window* record = FindWindowRecord(window);
+  if (record == nullptr) {
+    return FALSE;
+  }
+  PaintDesktopAndNavbar();
+  // The window first, then its descendants, each painted at most once here.
+  std::vector<HWND> painted;
+  HWND next;
+  while ((next = FindWindowToPaint(window)) != nullptr &&
+         std::find(painted.begin(), painted.end(), next) == painted.end()) {
+    painted.push_back(next);
+    MSG message{};
+    message.hwnd = next;
+    message.message = WM_PAINT;
+    DispatchMessageW(&message);
+  }
+  return TRUE;
+}

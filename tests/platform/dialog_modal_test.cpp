@@ -146,6 +146,23 @@ TEST_F(DialogModal, AQuitRequestEndsTheDialogAndReachesTheLoopOutside)
   EXPECT_EQ(message.wParam, 9U);
 }
 
+TEST_F(DialogModal, ACloseRequestDuringADialogEndsItAndTheProgramsLoop)
+{
+  HWND main = CreateTopLevel(WS_VISIBLE);
+  testing_support::CurrentHandler() = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message == WM_DESTROY) {
+      PostQuitMessage(0);
+    }
+    return std::nullopt;  // WM_CLOSE: DefWindowProcW destroys the window
+  };
+  INT_PTR result = RunModal(SimpleTemplate(), main, {[] { HeadlessCloseRequest(); }});
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_FALSE(IsWindow(Record().dialog));
+  MSG message;
+  EXPECT_EQ(GetMessageW(&message, nullptr, 0, 0), 0);
+}
+
 INT_PTR HelpProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {

@@ -120,6 +120,28 @@ TEST_F(WindowLifecycle, DestroyGoesToOwnedWindowsAndChildrenBeforeTheWindow)
   EXPECT_FALSE(DestroyWindow(top));
 }
 
+TEST_F(WindowLifecycle, WindowsMadeOrDestroyedFromWmDestroyAreHandledSafely)
+{
+  HWND top = CreateTopLevel(WS_VISIBLE);
+  HWND child = CreateChild(top, 1, 0, 0, 10, 10);
+  HWND late = nullptr;
+  testing_support::CurrentHandler() = [&](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message == WM_DESTROY && window == child) {
+      DestroyWindow(top);  // the parent, from inside its child's destruction
+    }
+    if (message == WM_DESTROY && window == top && late == nullptr) {
+      late = CreateChild(top, 2, 0, 0, 5, 5);  // a child born while its parent goes
+    }
+    return std::nullopt;
+  };
+  DestroyWindow(child);
+  EXPECT_FALSE(IsWindow(child));
+  EXPECT_FALSE(IsWindow(top));
+  ASSERT_NE(late, nullptr);
+  EXPECT_FALSE(IsWindow(late));
+  EXPECT_EQ(FindWindowW(nullptr, nullptr), nullptr);
+}
+
 TEST_F(WindowLifecycle, ClassesAreUniqueCaseInsensitiveAndStayWhileWindowsExist)
 {
   WNDCLASSW windowClass{};

@@ -117,6 +117,24 @@ TEST_F(WindowMessages, PaintIsSynthesisedWhenTheQueueIsEmptyUntilValidated)
   EXPECT_EQ(paint.rcPaint.bottom, 20);
 }
 
+TEST_F(WindowMessages, UpdateWindowPaintsAtOnceOnlyWhatNeedsIt)
+{
+  HWND top = CreateTopLevel(WS_CLIPCHILDREN);
+  HWND child = CreateChild(top, 1, 0, 0, 20, 20);
+  ShowWindow(top, SW_SHOW);
+  Log().clear();
+  ASSERT_TRUE(UpdateWindow(top));
+  std::vector<HWND> painted;
+  for (const auto& received : Only(WM_PAINT)) {
+    painted.push_back(received.window);
+  }
+  EXPECT_EQ(painted, (std::vector<HWND>{top, child}));  // parent first
+  Log().clear();
+  UpdateWindow(top);
+  EXPECT_TRUE(Only(WM_PAINT).empty());
+  EXPECT_FALSE(UpdateWindow(nullptr));
+}
+
 TEST_F(WindowMessages, APaintThatDoesNotValidateIsNotRepeated)
 {
   HWND window = CreateTopLevel(WS_VISIBLE, 0, 26, 50, 50);
