@@ -230,7 +230,12 @@ HRESULT XmlNode::get_childNodes(XmlNodeList* list) const
     if (attribute_ != nullptr)
       return S_OK;
     const pugi::xml_node limbo = tree_->limbo;
-    for (pugi::xml_node child = pugi::xml_node(node_).first_child(); child; child = child.next_sibling())
+    const pugi::xml_node parent(node_);
+    std::size_t count = 0;
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+      ++count;
+    list->nodes_.reserve(count);
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
       if (child != limbo)
         list->nodes_.push_back(child.internal_object());
     return S_OK;
