@@ -33,6 +33,7 @@ struct FailRule {
 struct HookState {
   std::vector<FailRule> rules;
   int counts[XML_CALL_COUNT] = {};
+  bool namedFiles = false;
 };
 
 HookState& Hook()
@@ -622,9 +623,20 @@ int XmlCallCountForTest(XmlCall call)
   return call >= 0 && call < XML_CALL_COUNT ? Hook().counts[call] : 0;
 }
 
+bool XmlTestWantsNamedFiles()
+{
+  return Hook().namedFiles;
+}
+
+void XmlUseNamedTemporaryFilesForTest(bool named)
+{
+  Hook().namedFiles = named;
+}
+
 void XmlResetForTest()
 {
   HookState& hook = Hook();
+  hook.namedFiles = false;
   hook.rules.clear();
   for (int& count : hook.counts)
     count = 0;

@@ -236,5 +236,9 @@ void XmlFailCallForTest(XmlCall call, int nth, const WCHAR* name = nullptr, int 
 // Number of calls of that kind since the last reset, failed ones included.
 int XmlCallCountForTest(XmlCall call);
 
-// Removes every rule and sets every count to 0.
+// Removes every rule and sets every count to 0 (and ends the named-file mode below).
 void XmlResetForTest();
+
+// Makes save write its new file under a temporary name from the start, as it
+// does where the file system offers no unnamed files.
+void XmlUseNamedTemporaryFilesForTest(bool named);

@@ -435,7 +435,9 @@ HRESULT XmlDocument::save(const WCHAR* path) const
       return E_FAIL;
 
     std::string temporaryName;
-    WriteResult written = WriteTemporaryFile(folder.Get(), fileName, root, true, &temporaryName);
+    WriteResult written = XmlTestWantsNamedFiles()
+                              ? WRITE_UNNAMED_UNAVAILABLE
+                              : WriteTemporaryFile(folder.Get(), fileName, root, true, &temporaryName);
     if (written == WRITE_UNNAMED_UNAVAILABLE)
       written = WriteTemporaryFile(folder.Get(), fileName, root, false, &temporaryName);
     if (written != WRITE_DONE)

@@ -43,3 +43,6 @@ struct XmlAccess {
 
 // Counts the call and tells whether a failure rule makes it fail.
 bool XmlTestFails(XmlCall call, const char* name);
+
+// Whether a test asked for named temporary files.
+bool XmlTestWantsNamedFiles();
