@@ -34,16 +34,6 @@ using ATOM = WORD;
 using COLORREF = DWORD;
 using HRESULT = LONG;
 
-// COM-style results: negative is failure.
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT S_FALSE = 1;
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
-inline constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003);
-inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
-inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
-constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
-constexpr bool FAILED(HRESULT result) { return result < 0; }
-
 // One wide character is one Unicode code point.
 using WCHAR = wchar_t;
 using LPWSTR = WCHAR*;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "platform/error.h"
 
 #include <memory>
 #include <string>

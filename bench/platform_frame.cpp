@@ -1,0 +1,71 @@
+// One full frame of the handheld screen as the calendar draws it: 49 filled
+// cells, 49 day numbers and 100 grid and outline lines into a 240 x 320
+// memory bitmap, then one BitBlt onto the (headless) screen and a present.
+#include <benchmark/benchmark.h>
+
+#include <cwchar>
+
+#include "platform/gdi.h"
+#include "platform/headless.h"
+#include "platform/internal/screen.h"
+
+namespace {
+
+constexpr int WIDTH = 240;
+constexpr int HEIGHT = 320;
+
+void DrawFrame(HDC dc, HBRUSH background, HBRUSH cellBrush, HPEN gridPen)
+{
+  RECT all{0, 0, WIDTH, HEIGHT};
+  FillRect(dc, &all, background);
+  HGDIOBJ oldPen = SelectObject(dc, gridPen);
+  SetBkMode(dc, TRANSPARENT);
+  const int cellWidth = WIDTH / 7;
+  const int cellHeight = (HEIGHT - 25) / 7;
+  for (int column = 0; column < 7; ++column) {
+    for (int row = 0; row < 7; ++row) {
+      RECT cell{column * cellWidth + 2, 25 + row * cellHeight + 2, (column + 1) * cellWidth - 1,
+                25 + (row + 1) * cellHeight - 1};
+      FillRect(dc, &cell, cellBrush);
+      wchar_t day[4];
+      std::swprintf(day, 4, L"%d", column * 7 + row + 1);
+      DrawTextW(dc, day, -1, &cell, DT_CENTER | DT_VCENTER);
+    }
+  }
+  // 100 lines: grid lines and diagonal strokes.
+  for (int i = 0; i < 50; ++i) {
+    MoveToEx(dc, 0, 25 + i * 6, nullptr);
+    LineTo(dc, WIDTH, 25 + i * 6);
+    MoveToEx(dc, i * 4, 25, nullptr);
+    LineTo(dc, WIDTH - i * 4, HEIGHT - 1);
+  }
+  SelectObject(dc, oldPen);
+}
+
+void BM_FrameIntoMemoryAndOntoTheScreen(benchmark::State& state)
+{
+  PlatformUseHeadless();
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(memory, WIDTH, HEIGHT);
+  HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+  RECT screenRect{0, 0, WIDTH, HEIGHT};
+  HDC screen = platform::CreateSurfaceDC(platform::ScreenSurface(), 0, 0, &screenRect, 1);
+  HBRUSH background = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+  HBRUSH cellBrush = CreateSolidBrush(RGB(255, 126, 106));
+  HPEN gridPen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_INACTIVEBORDER));
+  for (auto _ : state) {
+    DrawFrame(memory, background, cellBrush, gridPen);
+    BitBlt(screen, 0, 0, WIDTH, HEIGHT, memory, 0, 0, SRCCOPY);
+    platform::ScreenPresent();
+  }
+  DeleteObject(gridPen);
+  DeleteObject(cellBrush);
+  DeleteObject(background);
+  DeleteDC(screen);
+  SelectObject(memory, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+}
+BENCHMARK(BM_FrameIntoMemoryAndOntoTheScreen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

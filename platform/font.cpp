@@ -1,0 +1,408 @@
+// Text: the pinned face, layout and drawing with Pango on Cairo, DrawTextW's
+// formats, text extents and metrics.
+//
+// Every font the program asks for, whatever its face name, is DejaVu Sans
+// Condensed (bold from a weight of 600, oblique when italic). A private
+// fontconfig configuration knows only those files, and the hinting and
+// antialiasing options are fixed, so that text renders alike on every machine
+// whatever the desktop's own font settings are. Start with DrawTextW.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+// GLib's TRUE and FALSE macros would hide the layer's constants of those names.
+#undef TRUE
+#undef FALSE
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "platform/gdi.h"
+#include "platform/gdi_internal.h"
+#include "platform/internal/screen.h"
+
+namespace platform::gdi {
+
+void FontDescriptionDeleter::operator()(PangoFontDescription* description) const
+{
+  pango_font_description_free(description);
+}
+
+namespace {
+
+constexpr const char* FONT_FAMILY = "DejaVu Sans Condensed";
+constexpr const char* FONT_DIRECTORY = "/usr/share/fonts/truetype/dejavu/";
+constexpr const char* FONT_FILES[] = {
+    "DejaVuSansCondensed.ttf",
+    "DejaVuSansCondensed-Bold.ttf",
+    "DejaVuSansCondensed-Oblique.ttf",
+    "DejaVuSansCondensed-BoldOblique.ttf",
+};
+// The face's line (ascender + descender, 1901 + 483 font units) over its em
+// (2048 units): a positive lfHeight asks for a line, not an em, of that height.
+constexpr double LINE_PER_EM = 2384.0 / 2048.0;
+// The size of the system font: character height in pixels.
+constexpr LONG SYSTEM_FONT_HEIGHT = -12;
+constexpr int MAX_FONT_PIXELS = 400;
+
+struct TextSystem {
+  FcConfig* config = nullptr;
+  PangoFontMap* fontMap = nullptr;
+  PangoContext* context = nullptr;
+};
+
+TextSystem& Text()
+{
+  static TextSystem text = [] {
+    TextSystem made;
+    made.config = FcConfigCreate();
+    int loaded = 0;
+    for (const char* file : FONT_FILES) {
+      std::string path = std::string(FONT_DIRECTORY) + file;
+      if (FcConfigAppFontAddFile(made.config, reinterpret_cast<const FcChar8*>(path.c_str()))) ++loaded;
+    }
+    if (loaded == 0) std::fprintf(stderr, "lirabel: the DejaVu Sans Condensed font files are missing\n");
+    made.fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(made.fontMap), made.config);
+    made.context = pango_font_map_create_context(made.fontMap);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+    pango_cairo_context_set_font_options(made.context, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(made.context, 96);
+    pango_context_set_language(made.context, pango_language_from_string("en"));
+    pango_context_set_base_dir(made.context, PANGO_DIRECTION_LTR);
+    return made;
+  }();
+  return text;
+}
+
+struct LayoutDeleter {
+  void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
+
+// One code point per WCHAR to UTF-8; what is no code point becomes U+FFFD.
+void AppendUtf8(std::string& out, std::uint32_t code)
+{
+  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0) code = 0xFFFD;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// The text to lay out: '&' prefixes resolved (unless noPrefix), line breaks
+// made spaces for a single line, and the byte range of the underlined
+// character (start == end: none).
+struct PreparedText {
+  std::string utf8;
+  unsigned underlineStart = 0;
+  unsigned underlineEnd = 0;
+};
+
+PreparedText PrepareText(const WCHAR* text, int count, bool noPrefix, bool singleLine)
+{
+  PreparedText prepared;
+  for (int i = 0; i < count; ++i) {
+    WCHAR c = text[i];
+    if (c == L'&' && !noPrefix) {
+      if (i + 1 < count && text[i + 1] == L'&') {
+        ++i;  // "&&" shows one '&'
+      } else if (i + 1 < count) {
+        c = text[++i];
+        prepared.underlineStart = static_cast<unsigned>(prepared.utf8.size());
+        AppendUtf8(prepared.utf8, static_cast<std::uint32_t>(c));
+        prepared.underlineEnd = static_cast<unsigned>(prepared.utf8.size());
+        continue;
+      } else {
+        continue;  // a lone '&' at the end prefixes nothing
+      }
+    }
+    if (c == L'\r' || c == L'\n') {
+      if (singleLine) {
+        prepared.utf8 += ' ';
+      } else {
+        if (c == L'\r' && i + 1 < count && text[i + 1] == L'\n') ++i;
+        prepared.utf8 += '\n';
+      }
+      continue;
+    }
+    AppendUtf8(prepared.utf8, static_cast<std::uint32_t>(c));
+  }
+  return prepared;
+}
+
+FontObject* CurrentFont(HDC hdc)
+{
+  FontObject* font = hdc->state.font;
+  if (font == nullptr || font->description == nullptr) {
+    font = FindFont(GetStockObject(SYSTEM_FONT));
+  }
+  return font;
+}
+
+LayoutPtr MakeLayout(const FontObject* font, const PreparedText& text)
+{
+  LayoutPtr layout(pango_layout_new(Text().context));
+  pango_layout_set_font_description(layout.get(), font->description.get());
+  pango_layout_set_text(layout.get(), text.utf8.data(), static_cast<int>(text.utf8.size()));
+  PangoAttrList* attributes = pango_attr_list_new();
+  if (font->logFont.lfUnderline != 0) pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (font->logFont.lfStrikeOut != 0) pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+  if (text.underlineEnd > text.underlineStart) {
+    PangoAttribute* underline = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+    underline->start_index = text.underlineStart;
+    underline->end_index = text.underlineEnd;
+    pango_attr_list_insert(attributes, underline);
+  }
+  pango_layout_set_attributes(layout.get(), attributes);
+  pango_attr_list_unref(attributes);
+  return layout;
+}
+
+void SetSource(cairo_t* cr, COLORREF color)
+{
+  cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+}
+
+// Draws layout with its top-left at logical (x, y), inside the device
+// context's clip and, when given, inside clipRect (logical); with
+// fillBackground each line's box is first filled with the background colour.
+void PaintLayout(HDC hdc, PangoLayout* layout, int x, int y, const RECT* clipRect, bool fillBackground)
+{
+  cairo_surface_t* surface = TargetSurface(hdc);
+  if (surface == nullptr) return;
+  POINT offset = DeviceOffset(hdc);
+  RegionPtr clip = EffectiveClip(hdc);
+  if (clipRect != nullptr) {
+    cairo_rectangle_int_t area{clipRect->left + offset.x, clipRect->top + offset.y,
+                               std::max<int>(0, clipRect->right - clipRect->left),
+                               std::max<int>(0, clipRect->bottom - clipRect->top)};
+    cairo_region_intersect_rectangle(clip.get(), &area);
+  }
+  int rectangles = cairo_region_num_rectangles(clip.get());
+  if (rectangles == 0) return;
+
+  cairo_t* cr = cairo_create(surface);
+  for (int i = 0; i < rectangles; ++i) {
+    cairo_rectangle_int_t rect;
+    cairo_region_get_rectangle(clip.get(), i, &rect);
+    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+  }
+  cairo_clip(cr);
+  cairo_translate(cr, x + offset.x, y + offset.y);
+  if (fillBackground) {
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    SetSource(cr, hdc->state.bkColor);
+    PangoLayoutIter* line = pango_layout_get_iter(layout);
+    do {
+      PangoRectangle logical;
+      pango_layout_iter_get_line_extents(line, nullptr, &logical);
+      pango_extents_to_pixels(&logical, nullptr);
+      cairo_rectangle(cr, logical.x, logical.y, logical.width, logical.height);
+    } while (pango_layout_iter_next_line(line));
+    pango_layout_iter_free(line);
+    cairo_fill(cr);
+  }
+  SetSource(cr, hdc->state.textColor);
+  pango_cairo_show_layout(cr, layout);
+  cairo_destroy(cr);
+  cairo_surface_mark_dirty(surface);
+  if (!hdc->memory) ScreenMarkDirty();
+}
+
+int TextLength(LPCWSTR text, int count)
+{
+  if (count >= 0) return count;
+  return static_cast<int>(std::wcslen(text));
+}
+
+}  // namespace
+
+FontDescriptionPtr DescribeFont(const LOGFONTW& logFont)
+{
+  LONG height = logFont.lfHeight == 0 ? SYSTEM_FONT_HEIGHT : logFont.lfHeight;
+  double pixels = height < 0 ? -static_cast<double>(height) : height / LINE_PER_EM;
+  pixels = std::clamp(pixels, 1.0, static_cast<double>(MAX_FONT_PIXELS));
+  FontDescriptionPtr description(pango_font_description_new());
+  pango_font_description_set_family(description.get(), FONT_FAMILY);
+  pango_font_description_set_weight(description.get(), logFont.lfWeight >= FW_SEMIBOLD ? PANGO_WEIGHT_BOLD
+                                                                                          : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(description.get(), logFont.lfItalic != 0 ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL);
+  pango_font_description_set_absolute_size(description.get(), pixels * PANGO_SCALE);
+  return description;
+}
+
+LOGFONTW SystemLogFont()
+{
+  LOGFONTW logFont{};
+  logFont.lfHeight = SYSTEM_FONT_HEIGHT;
+  logFont.lfWeight = FW_NORMAL;
+  std::wcscpy(logFont.lfFaceName, L"System");
+  return logFont;
+}
+
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format)
+{
+  if (!IsLiveDc(hdc) || text == nullptr || rect == nullptr) return 0;
+  count = TextLength(text, count);
+  bool singleLine = (format & DT_SINGLELINE) != 0;
+  PreparedText prepared = PrepareText(text, count, (format & DT_NOPREFIX) != 0, singleLine);
+  FontObject* font = CurrentFont(hdc);
+  if (font == nullptr) return 0;
+  LayoutPtr layout = MakeLayout(font, prepared);
+  PangoLayout* lay = layout.get();
+
+  int width = rect->right - rect->left;
+  bool boxed = false;  // the layout has the rectangle's width and aligns within it
+  if ((format & DT_WORDBREAK) != 0 && !singleLine && width > 0) {
+    pango_layout_set_width(lay, width * PANGO_SCALE);
+    pango_layout_set_wrap(lay, PANGO_WRAP_WORD);
+    boxed = true;
+  }
+  if ((format & DT_END_ELLIPSIS) != 0 && width > 0) {
+    pango_layout_set_width(lay, width * PANGO_SCALE);
+    pango_layout_set_ellipsize(lay, PANGO_ELLIPSIZE_END);
+    boxed = true;
+  }
+  if ((format & DT_CENTER) != 0) pango_layout_set_alignment(lay, PANGO_ALIGN_CENTER);
+  else if ((format & DT_RIGHT) != 0) pango_layout_set_alignment(lay, PANGO_ALIGN_RIGHT);
+
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(lay, nullptr, &logical);
+  int textWidth = logical.width;
+  int textHeight = logical.height;
+
+  if ((format & DT_CALCRECT) != 0) {
+    rect->right = rect->left + textWidth;
+    rect->bottom = rect->top + textHeight;
+    return textHeight;
+  }
+
+  int x = rect->left;
+  if (!boxed) {
+    if ((format & DT_CENTER) != 0) x = rect->left + (width - textWidth) / 2;
+    else if ((format & DT_RIGHT) != 0) x = rect->right - textWidth;
+  }
+  // The handheld centres and bottom-aligns multi-line text as well, not only
+  // single lines.
+  int y = rect->top;
+  if ((format & DT_VCENTER) != 0) y = rect->top + (rect->bottom - rect->top - textHeight) / 2;
+  else if ((format & DT_BOTTOM) != 0) y = rect->bottom - textHeight;
+
+  PaintLayout(hdc, lay, x, y, (format & DT_NOCLIP) != 0 ? nullptr : rect, hdc->state.bkMode == OPAQUE);
+  if ((format & (DT_VCENTER | DT_BOTTOM)) != 0) return y - rect->top + textHeight;
+  return textHeight;
+}
+
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT*)
+{
+  if (!IsLiveDc(hdc)) return FALSE;
+  if ((options & ETO_OPAQUE) != 0 && rect != nullptr) {
+    HBRUSH background = CreateSolidBrush(hdc->state.bkColor);
+    FillRect(hdc, rect, background);
+    DeleteObject(background);
+  }
+  if (text == nullptr || count == 0) return TRUE;
+  FontObject* font = CurrentFont(hdc);
+  if (font == nullptr) return FALSE;
+  PreparedText prepared = PrepareText(text, static_cast<int>(count), true, true);
+  LayoutPtr layout = MakeLayout(font, prepared);
+  bool fill = hdc->state.bkMode == OPAQUE && (options & ETO_OPAQUE) == 0;
+  PaintLayout(hdc, layout.get(), x, y, (options & ETO_CLIPPED) != 0 ? rect : nullptr, fill);
+  return TRUE;
+}
+
+BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count)
+{
+  if (text == nullptr || count < 0) return FALSE;
+  return ExtTextOutW(hdc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
+}
+
+BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size)
+{
+  if (!IsLiveDc(hdc) || size == nullptr || count < 0 || (text == nullptr && count > 0)) return FALSE;
+  FontObject* font = CurrentFont(hdc);
+  if (font == nullptr) return FALSE;
+  PreparedText prepared = PrepareText(text != nullptr ? text : L"", count, true, true);
+  LayoutPtr layout = MakeLayout(font, prepared);
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
+  size->cx = count == 0 ? 0 : logical.width;
+  size->cy = logical.height;
+  return TRUE;
+}
+
+BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics)
+{
+  if (!IsLiveDc(hdc) || metrics == nullptr) return FALSE;
+  FontObject* font = CurrentFont(hdc);
+  if (font == nullptr) return FALSE;
+  PreparedText sample;
+  sample.utf8 = "X";
+  LayoutPtr layout = MakeLayout(font, sample);
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
+  int ascent = PANGO_PIXELS(pango_layout_get_baseline(layout.get()));
+
+  PangoFontMetrics* fontMetrics =
+      pango_context_get_metrics(Text().context, font->description.get(), pango_language_from_string("en"));
+  int average = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(fontMetrics));
+  pango_font_metrics_unref(fontMetrics);
+  sample.utf8 = "W";
+  LayoutPtr wide = MakeLayout(font, sample);
+  PangoRectangle wideLogical;
+  pango_layout_get_pixel_extents(wide.get(), nullptr, &wideLogical);
+
+  *metrics = TEXTMETRICW{};
+  metrics->tmHeight = logical.height;
+  metrics->tmAscent = ascent;
+  metrics->tmDescent = logical.height - ascent;
+  int em = PANGO_PIXELS(pango_font_description_get_size(font->description.get()));
+  metrics->tmInternalLeading = std::max(0, logical.height - em);
+  metrics->tmAveCharWidth = average;
+  metrics->tmMaxCharWidth = wideLogical.width;
+  metrics->tmWeight = font->logFont.lfWeight >= FW_SEMIBOLD ? FW_BOLD : FW_NORMAL;
+  metrics->tmDigitizedAspectX = 96;
+  metrics->tmDigitizedAspectY = 96;
+  metrics->tmFirstChar = L' ';
+  metrics->tmLastChar = 0xFFFD;
+  metrics->tmDefaultChar = L'?';
+  metrics->tmBreakChar = L' ';
+  metrics->tmItalic = font->logFont.lfItalic;
+  metrics->tmUnderlined = font->logFont.lfUnderline;
+  metrics->tmStruckOut = font->logFont.lfStrikeOut;
+  metrics->tmPitchAndFamily = 0x20;  // variable pitch, swiss (a sans)
+  return TRUE;
+}
+
+// Fontconfig and Pango keep process-wide caches (patterns, character sets,
+// the font map) that live until exit by design. Leak checking in the test
+// builds is told so here, once, instead of in every test program that draws text.
+extern "C" const char* __lsan_default_suppressions()
+{
+  return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
+         "leak:libharfbuzz.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libcairo.so\n";
+}

@@ -1,0 +1,45 @@
+// The headless screen, for tests: the same 240 x 320 pixels as the desktop
+// window, kept in memory, with synthetic input and PNG screenshots. A test
+// calls PlatformUseHeadless() before anything touches the screen; from then on
+// the synthetic calls below go through the window manager's input path exactly
+// as the desktop's events would.
+#pragma once
+
+#include <functional>
+
+#include "platform/types.h"
+
+// Chooses the headless screen for this process. Call it before the first
+// window is made; later calls change nothing. Without it the desktop window is
+// used when a display is present, and the headless screen otherwise.
+void PlatformUseHeadless();
+// TRUE when the headless screen is in use.
+BOOL PlatformIsHeadless();
+
+// A stylus tap: down and up at one point.
+void HeadlessTap(int x, int y);
+void HeadlessPointer(int x, int y, bool down);
+void HeadlessPointerMove(int x, int y);
+// A key press: down and up.
+void HeadlessKey(UINT virtualKey);
+void HeadlessKeyState(UINT virtualKey, bool down);
+// Typed characters, as the desktop's text input would deliver them.
+void HeadlessText(const WCHAR* text);
+void HeadlessDesktopFocus(bool focused);
+// As the desktop's close button, SIGTERM or SIGINT.
+void HeadlessCloseRequest();
+void HeadlessLowMemory();
+
+// Writes the whole screen as a PNG file; FALSE when it cannot be written.
+BOOL HeadlessScreenshot(const char* pngPath);
+// The screen pixel at (x, y), or CLR_INVALID (0xFFFFFFFF) outside the screen.
+COLORREF HeadlessPixel(int x, int y);
+// The desktop title the screen was last given (empty at start).
+const WCHAR* HeadlessDesktopTitle();
+// Paints the whole screen one colour (tests start from a known picture).
+void HeadlessClearScreen(COLORREF color);
+
+// Called when a message loop waits with nothing queued. It may inject input or
+// post messages; it returns false when it has nothing more to give, which lets
+// the waiting loop end instead of hanging. An empty handler removes it.
+void HeadlessSetIdleHandler(std::function<bool()> handler);

@@ -1,0 +1,347 @@
+// The calendar control: class registration, the window procedure and its
+// message handlers, the geometry shared by painting and hit testing, and the
+// month layout. Start at CalendarWindowProc. Painting is calendar_paint.cpp.
+//
+// The grid is built once per change and read twice: the 49 DayCell records
+// serve both the painting and the hit testing.
+#include "views/calendar.h"
+
+#include "core/dates.h"
+#include "platform/datetime.h"
+#include "platform/gdi.h"
+#include "platform/locale.h"
+#include "platform/window.h"
+#include "views/shellstate.h"
+
+#include <cstdlib>
+
+namespace {
+
+CalendarState* StateOf(HWND window)
+{
+  return reinterpret_cast<CalendarState*>(GetWindowLongPtrW(window, GWL_USERDATA));
+}
+
+RECT ClientRectOf(HWND window)
+{
+  RECT client{0, 0, 0, 0};
+  GetClientRect(window, &client);
+  return client;
+}
+
+void NotifyParent(const CalendarState* state, UINT message, SYSTEMTIME* date)
+{
+  SendMessageW(GetParent(state->window), message, 0, reinterpret_cast<LPARAM>(date));
+}
+
+void InvalidateAll(HWND window)
+{
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+// Builds the back buffer as large as the window at creation. On any failure
+// everything obtained so far is released and the window keeps no state.
+LRESULT OnCreate(HWND window, const CREATESTRUCTW* create)
+{
+  auto* state = static_cast<CalendarState*>(std::calloc(1, sizeof(CalendarState)));
+  if (state == nullptr) {
+    return 0;
+  }
+  HDC windowDC = GetDC(window);
+  if (windowDC == nullptr) {
+    std::free(state);
+    return 0;
+  }
+  state->memoryDC = CreateCompatibleDC(windowDC);
+  if (state->memoryDC == nullptr) {
+    ReleaseDC(window, windowDC);
+    std::free(state);
+    return 0;
+  }
+  state->bitmap = CreateCompatibleBitmap(windowDC, create->cx, create->cy);
+  if (state->bitmap == nullptr) {
+    DeleteDC(state->memoryDC);
+    ReleaseDC(window, windowDC);
+    std::free(state);
+    return 0;
+  }
+  state->previousObject = SelectObject(state->memoryDC, state->bitmap);
+  ReleaseDC(window, windowDC);
+
+  state->window = window;
+  SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(state));
+  SYSTEMTIME today;
+  GetLocalTime(&today);
+  SetSelection(state, today.wYear, today.wMonth, today.wDay);
+  return 1;
+}
+
+LRESULT OnDestroy(HWND window)
+{
+  CalendarState* state = StateOf(window);
+  if (state == nullptr) {
+    return 1;
+  }
+  SelectObject(state->memoryDC, state->previousObject);
+  DeleteObject(state->bitmap);
+  DeleteDC(state->memoryDC);
+  SetWindowLongPtrW(window, GWL_USERDATA, 0);
+  std::free(state);
+  return 1;
+}
+
+// Every pixel reaching the screen comes from the back buffer, in one copy of
+// the update rectangle.
+LRESULT OnPaint(HWND window)
+{
+  CalendarState* state = StateOf(window);
+  if (state != nullptr) {
+    LayoutMonth(state, state->year, state->month);
+  }
+  PAINTSTRUCT paint;
+  HDC screenDC = BeginPaint(window, &paint);
+  if (state != nullptr) {
+    const RECT client = ClientRectOf(window);
+    PaintCalendar(window, state->memoryDC, &client, state);
+    BitBlt(screenDC, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
+           paint.rcPaint.bottom - paint.rcPaint.top, state->memoryDC, paint.rcPaint.left,
+           paint.rcPaint.top, SRCCOPY);
+  }
+  EndPaint(window, &paint);
+  return 1;
+}
+
+LRESULT OnKeyDown(HWND window, WPARAM key, LPARAM lParam)
+{
+  CalendarState* state = StateOf(window);
+  if (state == nullptr) {
+    return 0;
+  }
+  switch (key) {
+    case VK_RETURN: {
+      SYSTEMTIME selected;
+      MakeDate(&selected, state->year, state->month, state->day);
+      NotifyParent(state, UM_DAYACTIVATE, &selected);
+      break;
+    }
+    case VK_LEFT: MoveSelection(state, -1); break;
+    case VK_UP: MoveSelection(state, -7); break;
+    case VK_RIGHT: MoveSelection(state, 1); break;
+    case VK_DOWN: MoveSelection(state, 7); break;
+    default: break;
+  }
+  return DefWindowProcW(window, WM_KEYDOWN, key, lParam);
+}
+
+// The first cell containing the point becomes the selection, so a tap on a
+// neighbouring month's day shows that month. Taps elsewhere change nothing.
+LRESULT OnLeftButtonDown(HWND window, LPARAM lParam)
+{
+  CalendarState* state = StateOf(window);
+  if (state == nullptr) {
+    return 1;
+  }
+  const POINT point{static_cast<LONG>(LOWORD(static_cast<DWORD_PTR>(lParam))),
+                    static_cast<LONG>(HIWORD(static_cast<DWORD_PTR>(lParam)))};
+  for (int column = 0; column < CALENDAR_COLUMNS; ++column) {
+    for (int row = 0; row < CALENDAR_ROWS; ++row) {
+      const RECT cellRect = GetCellRect(window, column, row);
+      if (!PtInRect(&cellRect, point)) {
+        continue;
+      }
+      const SYSTEMTIME hit = state->cells[column * CALENDAR_ROWS + row].date;
+      SetSelection(state, hit.wYear, hit.wMonth, hit.wDay);
+      InvalidateAll(window);
+      SYSTEMTIME selected;
+      MakeDate(&selected, state->year, state->month, state->day);
+      NotifyParent(state, UM_DATESELECTED, &selected);
+      return 1;
+    }
+  }
+  return 1;
+}
+
+// The date is taken as given, without any test; the parent does not hear of it.
+LRESULT OnSetDate(HWND window, const SYSTEMTIME* date)
+{
+  CalendarState* state = StateOf(window);
+  if (state == nullptr || date == nullptr) {
+    return 0;
+  }
+  state->year = date->wYear;
+  state->month = date->wMonth;
+  state->day = date->wDay;
+  LayoutMonth(state, state->year, state->month);
+  InvalidateAll(window);
+  return 1;
+}
+
+LRESULT OnGetDate(HWND window, SYSTEMTIME* date)
+{
+  const CalendarState* state = StateOf(window);
+  if (state == nullptr || date == nullptr) {
+    return 0;
+  }
+  date->wYear = state->year;
+  date->wMonth = state->month;
+  date->wDay = state->day;
+  return 1;
+}
+
+}  // namespace
+
+int RegisterCalendarClass()
+{
+  WNDCLASSW windowClass{};
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = CalendarWindowProc;
+  windowClass.cbClsExtra = 0;
+  windowClass.cbWndExtra = 4;
+  windowClass.hInstance = ProgramInstance;
+  windowClass.lpszClassName = CALENDAR_CLASS_NAME;
+  return RegisterClassW(&windowClass) != 0 ? 1 : 0;
+}
+
+int UnregisterCalendarClass()
+{
+  return UnregisterClassW(CALENDAR_CLASS_NAME, ProgramInstance) ? 1 : 0;
+}
+
+LRESULT CalendarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  switch (message) {
+    case WM_CREATE: return OnCreate(window, reinterpret_cast<const CREATESTRUCTW*>(lParam));
+    case WM_DESTROY: return OnDestroy(window);
+    case WM_PAINT: return OnPaint(window);
+    case WM_ERASEBKGND: return 0;
+    case WM_KEYDOWN: return OnKeyDown(window, wParam, lParam);
+    case WM_LBUTTONDOWN: return OnLeftButtonDown(window, lParam);
+    case UM_SETDATE: return OnSetDate(window, reinterpret_cast<const SYSTEMTIME*>(lParam));
+    case UM_GETDATE: return OnGetDate(window, reinterpret_cast<SYSTEMTIME*>(lParam));
+    default: return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+// ---- Geometry -------------------------------------------------------------------
+
+int CellWidth(HWND window)
+{
+  const RECT client = ClientRectOf(window);
+  return (client.right - client.left) / CALENDAR_COLUMNS;
+}
+
+int CellHeight(HWND window)
+{
+  const RECT client = ClientRectOf(window);
+  const int gridHeight = client.bottom - client.top - CALENDAR_HEADER_HEIGHT;
+  return gridHeight > 0 ? gridHeight / CALENDAR_ROWS : 0;
+}
+
+int GridOffsetX(HWND window)
+{
+  const RECT client = ClientRectOf(window);
+  const int spare = client.right - client.left - CALENDAR_COLUMNS * CellWidth(window);
+  return static_cast<int>(static_cast<unsigned>(spare) >> 1);
+}
+
+// Under 25 pixels of height there is no grid to centre.
+int GridOffsetY(HWND window)
+{
+  const RECT client = ClientRectOf(window);
+  const int spare = client.bottom - client.top - CALENDAR_HEADER_HEIGHT - CALENDAR_ROWS * CellHeight(window);
+  return spare > 0 ? static_cast<int>(static_cast<unsigned>(spare) >> 1) : 0;
+}
+
+RECT GetCellRect(HWND window, int column, int row)
+{
+  const int width = CellWidth(window);
+  const int height = CellHeight(window);
+  RECT cell;
+  cell.left = GridOffsetX(window) + column * width;
+  cell.top = GridOffsetY(window) + row * height + CALENDAR_HEADER_HEIGHT;
+  cell.right = cell.left + width;
+  cell.bottom = cell.top + height;
+  return cell;
+}
+
+RECT GetHeaderRect(HWND window, int column)
+{
+  RECT header;
+  header.left = GridOffsetX(window) + column * CellWidth(window);
+  header.top = 0;
+  header.right = header.left + CellWidth(window);
+  header.bottom = CALENDAR_HEADER_HEIGHT;
+  return header;
+}
+
+// ---- Month layout and selection --------------------------------------------------
+
+int ReadFirstDayOfWeek()
+{
+  // A failed or unexpected answer counts as Sunday, so the grid stays whole.
+  WCHAR answer[2] = {0, 0};
+  GetLocaleInfoW(UserLocale, LOCALE_IFIRSTDAYOFWEEK, answer, 2);
+  if (answer[0] < L'0' || answer[0] > L'6') {
+    return 6;
+  }
+  return answer[0] - L'0';
+}
+
+void LayoutMonth(CalendarState* state, WORD year, WORD month)
+{
+  SYSTEMTIME first;
+  MakeDate(&first, year, month, 1);
+  const int firstDay = (ReadFirstDayOfWeek() + 1) % 7;  // 0 = Sunday, as wDayOfWeek
+
+  const WORD previousYear = month > 1 ? year : static_cast<WORD>(year - 1);
+  const WORD previousMonth = month > 1 ? static_cast<WORD>(month - 1) : 12;
+  const WORD nextYear = month < 12 ? year : static_cast<WORD>(year + 1);
+  const WORD nextMonth = month < 12 ? static_cast<WORD>(month + 1) : 1;
+  SYSTEMTIME previous;
+  SYSTEMTIME next;
+  MakeDate(&previous, previousYear, previousMonth, 1);
+  MakeDate(&next, nextYear, nextMonth, 1);
+
+  const int lead = (first.wDayOfWeek - firstDay + 7) % 7;
+  const int monthDays = DaysInMonth(year, static_cast<WORD>(month - 1));
+  const int previousDays = DaysInMonth(previous.wYear, static_cast<WORD>(previous.wMonth - 1));
+
+  for (int position = 0; position < CALENDAR_CELLS; ++position) {
+    DayCell& cell = state->cells[(position % CALENDAR_COLUMNS) * CALENDAR_ROWS + position / CALENDAR_COLUMNS];
+    cell.date = SYSTEMTIME{};
+    if (position < lead) {
+      cell.kind = PrevMonth;
+      cell.date.wYear = previous.wYear;
+      cell.date.wMonth = previous.wMonth;
+      cell.date.wDay = static_cast<WORD>(previousDays - lead + 1 + position);
+    } else if (position < lead + monthDays) {
+      cell.kind = InMonth;
+      cell.date.wYear = year;
+      cell.date.wMonth = month;
+      cell.date.wDay = static_cast<WORD>(position - lead + 1);
+    } else {
+      cell.kind = NextMonth;
+      cell.date.wYear = next.wYear;
+      cell.date.wMonth = next.wMonth;
+      cell.date.wDay = static_cast<WORD>(position - lead - monthDays + 1);
+    }
+  }
+}
+
+void SetSelection(CalendarState* state, WORD year, WORD month, WORD day)
+{
+  state->year = year;
+  state->month = month;
+  state->day = day;
+  LayoutMonth(state, year, month);
+}
+
+void MoveSelection(CalendarState* state, int days)
+{
+  SYSTEMTIME date;
+  MakeDate(&date, state->year, state->month, state->day);
+  AddDays(&date, days);
+  SetSelection(state, date.wYear, date.wMonth, date.wDay);
+  InvalidateAll(state->window);
+  NotifyParent(state, UM_DATESELECTED, &date);
+}

@@ -1,0 +1,304 @@
+// The chart control: registration, the window procedure, month steps, and the
+// painting of the axes and the temperatures into the back buffer.
+#include "views/chart.h"
+
+#include "core/dates.h"
+#include "platform/datetime.h"
+#include "core/diary.h"
+#include "core/preferences.h"
+#include "platform/gdi.h"
+#include "platform/locale.h"
+#include "platform/window.h"
+#include "views/drawres.h"
+#include "views/shellstate.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+namespace {
+
+constexpr int DAYS_PER_TICK = 5;
+constexpr int MAX_CHART_POINTS = 31;
+
+ChartState* StateOf(HWND window)
+{
+  return reinterpret_cast<ChartState*>(GetWindowLongPtrW(window, GWL_USERDATA));
+}
+
+void DrawLine(HDC dc, int fromX, int fromY, int toX, int toY)
+{
+  MoveToEx(dc, fromX, fromY, nullptr);
+  LineTo(dc, toX, toY);
+}
+
+// The step value as the locale writes numbers; when the locale cannot
+// format it, the label is the "%0.2f" text itself.
+void FormatTemperatureLabel(float value, WCHAR* label, int labelChars)
+{
+  WCHAR plain[64];
+  std::swprintf(plain, 64, L"%0.2f", static_cast<double>(value));
+  if (GetNumberFormatW(UserLocale, 0, plain, nullptr, label, labelChars) == 0) {
+    std::swprintf(label, static_cast<size_t>(labelChars), L"%ls", plain);
+  }
+}
+
+LRESULT OnCreate(HWND window, const CREATESTRUCTW* create)
+{
+  auto* state = static_cast<ChartState*>(std::calloc(1, sizeof(ChartState)));
+  if (state == nullptr) {
+    return 0;
+  }
+  HDC windowDC = GetDC(window);
+  if (windowDC == nullptr) {
+    std::free(state);
+    return 0;
+  }
+  state->memoryDC = CreateCompatibleDC(windowDC);
+  if (state->memoryDC == nullptr) {
+    ReleaseDC(window, windowDC);
+    std::free(state);
+    return 0;
+  }
+  state->bitmap = CreateCompatibleBitmap(windowDC, create->cx, create->cy);
+  if (state->bitmap == nullptr) {
+    DeleteDC(state->memoryDC);
+    ReleaseDC(window, windowDC);
+    std::free(state);
+    return 0;
+  }
+  state->previousObject = SelectObject(state->memoryDC, state->bitmap);
+  ReleaseDC(window, windowDC);
+
+  state->window = window;
+  SYSTEMTIME today;
+  GetLocalTime(&today);
+  state->year = today.wYear;
+  state->month = today.wMonth;
+  state->day = today.wDay;
+  SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(state));
+  return 1;
+}
+
+LRESULT OnDestroy(HWND window)
+{
+  ChartState* state = StateOf(window);
+  if (state == nullptr) {
+    return 1;
+  }
+  SelectObject(state->memoryDC, state->previousObject);
+  DeleteObject(state->bitmap);
+  DeleteDC(state->memoryDC);
+  SetWindowLongPtrW(window, GWL_USERDATA, 0);
+  std::free(state);
+  return 1;
+}
+
+LRESULT OnPaint(HWND window)
+{
+  ChartState* state = StateOf(window);
+  PAINTSTRUCT paint;
+  HDC screenDC = BeginPaint(window, &paint);
+  if (state != nullptr) {
+    RECT client{0, 0, 0, 0};
+    GetClientRect(window, &client);
+    PaintChart(window, state->memoryDC, &client, state);
+    BitBlt(screenDC, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
+           paint.rcPaint.bottom - paint.rcPaint.top, state->memoryDC, paint.rcPaint.left,
+           paint.rcPaint.top, SRCCOPY);
+  }
+  EndPaint(window, &paint);
+  return 1;
+}
+
+LRESULT OnKeyDown(HWND window, WPARAM key, LPARAM lParam)
+{
+  ChartState* state = StateOf(window);
+  if (state == nullptr) {
+    return 0;
+  }
+  if (key == VK_LEFT) {
+    StepChartMonth(state, -1);
+  } else if (key == VK_RIGHT) {
+    StepChartMonth(state, 1);
+  }
+  return DefWindowProcW(window, WM_KEYDOWN, key, lParam);
+}
+
+LRESULT OnSetDate(HWND window, const SYSTEMTIME* date)
+{
+  ChartState* state = StateOf(window);
+  if (state == nullptr || date == nullptr) {
+    return 0;
+  }
+  state->year = date->wYear;
+  state->month = date->wMonth;
+  state->day = date->wDay;
+  InvalidateRect(window, nullptr, FALSE);
+  return 1;
+}
+
+LRESULT OnGetDate(HWND window, SYSTEMTIME* date)
+{
+  const ChartState* state = StateOf(window);
+  if (state == nullptr || date == nullptr) {
+    return 0;
+  }
+  date->wYear = state->year;
+  date->wMonth = state->month;
+  date->wDay = state->day;
+  return 1;
+}
+
+}  // namespace
+
+int RegisterChartClass()
+{
+  WNDCLASSW windowClass{};
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = ChartWindowProc;
+  windowClass.cbClsExtra = 0;
+  windowClass.cbWndExtra = 4;
+  windowClass.hInstance = ProgramInstance;
+  windowClass.lpszClassName = CHART_CLASS_NAME;
+  return RegisterClassW(&windowClass) != 0 ? 1 : 0;
+}
+
+int UnregisterChartClass()
+{
+  return UnregisterClassW(CHART_CLASS_NAME, ProgramInstance) ? 1 : 0;
+}
+
+LRESULT ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  switch (message) {
+    case WM_CREATE: return OnCreate(window, reinterpret_cast<const CREATESTRUCTW*>(lParam));
+    case WM_DESTROY: return OnDestroy(window);
+    case WM_PAINT: return OnPaint(window);
+    case WM_ERASEBKGND: return 0;
+    case WM_KEYDOWN: return OnKeyDown(window, wParam, lParam);
+    case UM_SETDATE: return OnSetDate(window, reinterpret_cast<const SYSTEMTIME*>(lParam));
+    case UM_GETDATE: return OnGetDate(window, reinterpret_cast<SYSTEMTIME*>(lParam));
+    default: return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+void StepChartMonth(ChartState* state, int delta)
+{
+  int month = state->month + delta;
+  if (month <= 0) {
+    month = 12;
+    state->year = static_cast<WORD>(state->year - 1);
+  } else if (month > 12) {
+    month = 1;
+    state->year = static_cast<WORD>(state->year + 1);
+  }
+  state->month = static_cast<WORD>(month);
+  SYSTEMTIME date;
+  MakeDate(&date, state->year, state->month, state->day);
+  SendMessageW(GetParent(state->window), UM_MONTHCHANGED, 0, reinterpret_cast<LPARAM>(&date));
+  InvalidateRect(state->window, nullptr, FALSE);
+}
+
+// ---- Painting ---------------------------------------------------------------------
+
+POINT TemperaturePoint(const RECT* plot, int day, int temperature)
+{
+  const int dayStep = (plot->right - plot->left - 50) / 6;
+  const int temperatureStep = (plot->bottom - plot->top - 45) / 9;
+  POINT point;
+  point.x = plot->left + 35 + (dayStep * (day - 1)) / DAYS_PER_TICK;
+  point.y = plot->bottom - 30 - (temperatureStep * temperature) / DAYS_PER_TICK;
+  return point;
+}
+
+// Ticks every 5 days; the tick labelled 5k stands where day 5k + 1 is plotted.
+void DrawDayAxis(HDC dc, const RECT* plot)
+{
+  const int firstX = plot->left + 35;
+  const int lastX = plot->right - 15;
+  const int y = plot->bottom - 30;
+  const int spacing = (lastX - firstX) / 6;
+  DrawLine(dc, firstX, y, lastX, y);
+  for (int k = 1; k <= 6; ++k) {
+    const int x = firstX + k * spacing;
+    DrawLine(dc, x, y - 5, x, y + 5);
+    WCHAR label[16];
+    std::swprintf(label, 16, L"%d", DAYS_PER_TICK * k);
+    RECT labelRect{x - 3, y + 5, x + 20, y + 25};
+    DrawTextW(dc, label, -1, &labelRect, 0);
+  }
+}
+
+// Ten labels, nine ticks; each label sits level with the dots of its step.
+void DrawTemperatureAxis(HDC dc, const RECT* plot)
+{
+  const int x = plot->left + 35;
+  const int topY = plot->top + 15;
+  const int bottomY = plot->bottom - 30;
+  const int spacing = (bottomY - topY) / 9;
+  DrawLine(dc, x, topY, x, bottomY);
+  const bool celsius = GetTemperatureFormat() == TEMP_CELSIUS;
+  for (int i = 0; i <= 9; ++i) {
+    const int y = bottomY - (i + 1) * spacing;
+    if (i <= 8) {
+      DrawLine(dc, plot->left + 30, y, plot->left + 40, y);
+    }
+    const int step = i <= 8 ? 5 * i : TEMPERATURE_STEPS - 1;
+    WCHAR label[64];
+    FormatTemperatureLabel(celsius ? CelsiusStepValue(step) : FahrenheitStepValue(step), label, 64);
+    RECT labelRect{plot->left + 2, y + 10, plot->left + 50, y + 30};
+    DrawTextW(dc, label, -1, &labelRect, 0);
+  }
+}
+
+// A dot per recorded day, then one line through them all in day order, over
+// the dots; days without a temperature are simply left out of the line.
+void PlotTemperatures(HDC dc, const ChartState* state, const RECT* plot)
+{
+  const int days = DaysInMonth(state->year, static_cast<WORD>(state->month - 1));
+  POINT points[MAX_CHART_POINTS];
+  int count = 0;
+  for (int day = 1; day <= days && count < MAX_CHART_POINTS; ++day) {
+    SYSTEMTIME date;
+    MakeDate(&date, state->year, state->month, static_cast<WORD>(day));
+    DiaryEntry* entry = nullptr;
+    if (!DiaryFind(&date, &entry) || entry->temperature == 0) {
+      continue;
+    }
+    const POINT point = TemperaturePoint(plot, day, entry->temperature);
+    Ellipse(dc, point.x - 2, point.y - 2, point.x + 2, point.y + 2);
+    points[count++] = point;
+  }
+  if (count > 0) {
+    Polyline(dc, points, count);
+  }
+}
+
+void PaintChart(HWND /*window*/, HDC dc, const RECT* clientRect, const ChartState* state)
+{
+  const int saved = SaveDC(dc);
+  if (saved == 0) {
+    return;
+  }
+  HBRUSH whiteBrush = CreateSolidBrush(RGB(255, 255, 255));
+  HBRUSH blueBrush = CreateSolidBrush(RGB(0, 0, 255));
+  HPEN blackPen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  SelectObject(dc, whiteBrush);
+  SelectObject(dc, blackPen);
+  if (SharedResources.smallFont != nullptr) {
+    SelectObject(dc, SharedResources.smallFont);
+  }
+  FillRect(dc, clientRect, whiteBrush);
+
+  const RECT plot = CHART_PLOT_RECT;
+  DrawDayAxis(dc, &plot);
+  DrawTemperatureAxis(dc, &plot);
+  SelectObject(dc, blueBrush);
+  PlotTemperatures(dc, state, &plot);
+
+  RestoreDC(dc, saved);
+  DeleteObject(whiteBrush);
+  DeleteObject(blueBrush);
+  DeleteObject(blackPen);
+}

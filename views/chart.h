@@ -1,0 +1,45 @@
+// The temperature chart control, window class "LirabelChartClass": the basal
+// temperatures of one month from the diary, plotted as dots joined by a line
+// on a fixed 176 x 220 plot with a day axis and a temperature axis in the
+// user's scale. Left and right arrows step a month and tell the parent
+// (UM_MONTHCHANGED). Start reading at ChartWindowProc in chart.cpp.
+#pragma once
+
+#include "platform/types.h"
+#include "views/protocol.h"
+
+inline constexpr WCHAR CHART_CLASS_NAME[] = L"LirabelChartClass";
+
+// The plot rectangle, in client coordinates, whatever the window's size.
+inline constexpr RECT CHART_PLOT_RECT = {30, 25, 206, 245};
+
+// One per chart window, zero-filled at creation, kept in GWL_USERDATA.
+struct ChartState {
+  HDC memoryDC;            // the back buffer
+  HBITMAP bitmap;          // as large as the window at creation, never resized
+  HGDIOBJ previousObject;  // selected in memoryDC before the bitmap
+  WORD year;               // the chart's date: year and month choose the plot,
+  WORD month;              // the day travels with UM_MONTHCHANGED
+  WORD day;
+  HWND window;
+};
+
+// Registers / unregisters the class with ProgramInstance. 1 on success, else 0.
+int RegisterChartClass();
+int UnregisterChartClass();
+
+LRESULT ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Moves the chart by delta (-1 or +1) months keeping the day, sends
+// UM_MONTHCHANGED and repaints.
+void StepChartMonth(ChartState* state, int delta);
+
+// Paints the whole chart into the back buffer dc.
+void PaintChart(HWND window, HDC dc, const RECT* clientRect, const ChartState* state);
+
+void DrawDayAxis(HDC dc, const RECT* plot);
+void DrawTemperatureAxis(HDC dc, const RECT* plot);
+void PlotTemperatures(HDC dc, const ChartState* state, const RECT* plot);
+
+// Where the temperature step value t (1..45) of day d is plotted.
+POINT TemperaturePoint(const RECT* plot, int day, int temperature);
