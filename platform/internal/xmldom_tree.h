@@ -24,7 +24,8 @@ struct XmlTree {
   std::vector<CachedName> names;
 
   pugi::xml_node Limbo();      // made on first use; null when out of memory
-  // The UTF-8 form of an XML name, or null when name is no XML name.
+  // The UTF-8 form of an XML name, or null when name is no XML name. Valid
+  // only until the next call (the cache may move its strings).
   const char* Name(const WCHAR* name);
   pugi::xml_node Root() const; // the document element, or null
 };
