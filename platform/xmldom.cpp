@@ -69,6 +69,13 @@ const char* HookName(const XmlNode& node)
   return TypeName(XmlAccess::Node(node));
 }
 
+// XmlTestFails for a call on a node; the node's name is only looked up when
+// a failure rule stands.
+bool NodeCallFails(XmlCall call, const XmlNode& node)
+{
+  return XmlTestFails(call, Hook().rules.empty() ? nullptr : HookName(node));
+}
+
 template <typename Body>
 HRESULT Guarded(Body body)
 {
@@ -232,7 +239,7 @@ bool XmlTestFails(XmlCall call, const char* name)
   return fail;
 }
 
-XmlNode XmlAccess::MakeNode(const std::shared_ptr<XmlTree>& tree, pugi::xml_node node)
+XmlNode XmlAccess::MakeNode(const XmlTreeRef& tree, pugi::xml_node node)
 {
   XmlNode handle;
   if (node) {
@@ -242,7 +249,7 @@ XmlNode XmlAccess::MakeNode(const std::shared_ptr<XmlTree>& tree, pugi::xml_node
   return handle;
 }
 
-XmlNode XmlAccess::MakeAttribute(const std::shared_ptr<XmlTree>& tree, pugi::xml_node holder,
+XmlNode XmlAccess::MakeAttribute(const XmlTreeRef& tree, pugi::xml_node holder,
                                  pugi::xml_attribute attribute)
 {
   XmlNode handle;
@@ -264,7 +271,7 @@ HRESULT XmlNode::get_nodeName(std::wstring* name) const
     name->clear();
     if (!tree_)
       return E_POINTER;
-    if (XmlTestFails(XML_CALL_GET_NODE_NAME, HookName(*this)))
+    if (NodeCallFails(XML_CALL_GET_NODE_NAME, *this))
       return E_FAIL;
     xmlutf8::AppendWide(HookName(*this), name);
     return S_OK;
@@ -310,7 +317,7 @@ HRESULT XmlNode::get_childNodes(XmlNodeList* list) const
     list->nodes_.clear();
     if (!tree_)
       return E_POINTER;
-    if (XmlTestFails(XML_CALL_GET_CHILD_NODES, HookName(*this)))
+    if (NodeCallFails(XML_CALL_GET_CHILD_NODES, *this))
       return E_FAIL;
     list->tree_ = tree_;
     if (attribute_ != nullptr)
@@ -336,7 +343,7 @@ HRESULT XmlNode::get_nodeTypedValue(std::wstring* text) const
     text->clear();
     if (!tree_)
       return E_POINTER;
-    if (XmlTestFails(XML_CALL_GET_TYPED_VALUE, HookName(*this)))
+    if (NodeCallFails(XML_CALL_GET_TYPED_VALUE, *this))
       return E_FAIL;
     const pugi::xml_node node(node_);
     if (attribute_ != nullptr) {
@@ -364,7 +371,7 @@ HRESULT XmlNode::put_nodeValue(const WCHAR* value)
   return Guarded([&] {
     if (!tree_)
       return E_POINTER;
-    if (XmlTestFails(XML_CALL_PUT_NODE_VALUE, HookName(*this)))
+    if (NodeCallFails(XML_CALL_PUT_NODE_VALUE, *this))
       return E_FAIL;
     std::string utf8;
     xmlutf8::AppendUtf8(value, true, &utf8);
@@ -384,7 +391,7 @@ HRESULT XmlNode::appendChild(const XmlNode& child, XmlNode* appended)
   *appended = XmlNode();
   if (!tree_ || !child)
     return E_POINTER;
-  if (XmlTestFails(XML_CALL_APPEND_CHILD, HookName(child)))
+  if (NodeCallFails(XML_CALL_APPEND_CHILD, child))
     return E_FAIL;
   if (child.tree_ != tree_ || child.attribute_ != nullptr || attribute_ != nullptr)
     return E_INVALIDARG;
@@ -415,7 +422,7 @@ HRESULT XmlNode::get_attributes(XmlNamedNodeMap* map) const
   map->element_ = nullptr;
   if (!tree_)
     return E_POINTER;
-  if (XmlTestFails(XML_CALL_GET_ATTRIBUTES, HookName(*this)))
+  if (NodeCallFails(XML_CALL_GET_ATTRIBUTES, *this))
     return E_FAIL;
   if (attribute_ != nullptr || pugi::xml_node(node_).type() != pugi::node_element)
     return E_FAIL;
@@ -431,7 +438,7 @@ HRESULT XmlNode::QueryElement(XmlElement* element) const
   *element = XmlElement();
   if (!tree_)
     return E_POINTER;
-  if (XmlTestFails(XML_CALL_QUERY_ELEMENT, HookName(*this)))
+  if (NodeCallFails(XML_CALL_QUERY_ELEMENT, *this))
     return E_FAIL;
   if (attribute_ != nullptr || pugi::xml_node(node_).type() != pugi::node_element)
     return E_FAIL;
@@ -501,7 +508,7 @@ HRESULT XmlNamedNodeMap::setNamedItem(const XmlNode& attribute, XmlNode* result)
   *result = XmlNode();
   if (!tree_ || !attribute)
     return E_POINTER;
-  if (XmlTestFails(XML_CALL_SET_NAMED_ITEM, HookName(attribute)))
+  if (NodeCallFails(XML_CALL_SET_NAMED_ITEM, attribute))
     return E_FAIL;
   const pugi::xml_attribute source = XmlAccess::Attribute(attribute);
   if (XmlAccess::Tree(attribute) != tree_ || !source)
@@ -559,12 +566,12 @@ HRESULT XmlCreateDocument(XmlDocument* document)
     *document = XmlDocument();
     if (XmlTestFails(XML_CALL_CREATE_DOCUMENT, nullptr))
       return E_OUTOFMEMORY;
-    XmlAccess::Reset(document, std::make_shared<XmlTree>());
+    XmlAccess::Reset(document, XmlTreeRef(new XmlTree));
     return S_OK;
   });
 }
 
-void XmlAccess::Reset(XmlDocument* document, std::shared_ptr<XmlTree> tree)
+void XmlAccess::Reset(XmlDocument* document, XmlTreeRef tree)
 {
   document->node_ = tree->document.internal_object();
   document->attribute_ = nullptr;
