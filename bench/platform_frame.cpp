@@ -42,30 +42,67 @@ void DrawFrame(HDC dc, HBRUSH background, HBRUSH cellBrush, HPEN gridPen)
   SelectObject(dc, oldPen);
 }
 
+// The frame's objects and both device contexts, made once per benchmark.
+struct FrameSetup {
+  FrameSetup()
+  {
+    PlatformUseHeadless();
+    memory = CreateCompatibleDC(nullptr);
+    bitmap = CreateCompatibleBitmap(memory, WIDTH, HEIGHT);
+    oldBitmap = SelectObject(memory, bitmap);
+    RECT screenRect{0, 0, WIDTH, HEIGHT};
+    screen = platform::CreateSurfaceDC(platform::ScreenSurface(), 0, 0, &screenRect, 1);
+    background = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    cellBrush = CreateSolidBrush(RGB(255, 126, 106));
+    gridPen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_INACTIVEBORDER));
+  }
+  ~FrameSetup()
+  {
+    DeleteObject(gridPen);
+    DeleteObject(cellBrush);
+    DeleteObject(background);
+    DeleteDC(screen);
+    SelectObject(memory, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+  }
+  HDC memory;
+  HBITMAP bitmap;
+  HGDIOBJ oldBitmap;
+  HDC screen;
+  HBRUSH background;
+  HBRUSH cellBrush;
+  HPEN gridPen;
+};
+
 void BM_FrameIntoMemoryAndOntoTheScreen(benchmark::State& state)
 {
-  PlatformUseHeadless();
-  HDC memory = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(memory, WIDTH, HEIGHT);
-  HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-  RECT screenRect{0, 0, WIDTH, HEIGHT};
-  HDC screen = platform::CreateSurfaceDC(platform::ScreenSurface(), 0, 0, &screenRect, 1);
-  HBRUSH background = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-  HBRUSH cellBrush = CreateSolidBrush(RGB(255, 126, 106));
-  HPEN gridPen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_INACTIVEBORDER));
+  FrameSetup frame;
   for (auto _ : state) {
-    DrawFrame(memory, background, cellBrush, gridPen);
-    BitBlt(screen, 0, 0, WIDTH, HEIGHT, memory, 0, 0, SRCCOPY);
+    DrawFrame(frame.memory, frame.background, frame.cellBrush, frame.gridPen);
+    BitBlt(frame.screen, 0, 0, WIDTH, HEIGHT, frame.memory, 0, 0, SRCCOPY);
     platform::ScreenPresent();
   }
-  DeleteObject(gridPen);
-  DeleteObject(cellBrush);
-  DeleteObject(background);
-  DeleteDC(screen);
-  SelectObject(memory, oldBitmap);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
 }
 BENCHMARK(BM_FrameIntoMemoryAndOntoTheScreen)->Unit(benchmark::kMicrosecond);
+
+// The parts: drawing alone, and the copy onto the screen alone.
+void BM_FrameIntoMemory(benchmark::State& state)
+{
+  FrameSetup frame;
+  for (auto _ : state) DrawFrame(frame.memory, frame.background, frame.cellBrush, frame.gridPen);
+}
+BENCHMARK(BM_FrameIntoMemory)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameOntoTheScreen(benchmark::State& state)
+{
+  FrameSetup frame;
+  DrawFrame(frame.memory, frame.background, frame.cellBrush, frame.gridPen);
+  for (auto _ : state) {
+    BitBlt(frame.screen, 0, 0, WIDTH, HEIGHT, frame.memory, 0, 0, SRCCOPY);
+    platform::ScreenPresent();
+  }
+}
+BENCHMARK(BM_FrameOntoTheScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -548,6 +548,9 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         CloseList(hwnd, *state, false);
       } else {
         OpenList(hwnd, *state);
+        // The stylus stays down: dragging onto an item and lifting it there
+        // chooses that item, as a tap on it would.
+        state->stylusInList = state->list != nullptr;
       }
       return 0;
     case WM_KEYDOWN:

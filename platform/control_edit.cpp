@@ -5,11 +5,12 @@
 // long lines, keep line breaks as "\r\n", take Enter and scroll to the caret
 // (ES_AUTOVSCROLL); WS_VSCROLL adds a scroll bar at the right.
 //
-// The record EditState comes first; layout (lines and caret positions) is
-// computed from it on demand, then painting, then editing, then the window
-// procedure, which hands every message to an On... function. Characters are
-// measured one by one and drawn at the same positions, so the caret and hit
-// testing always agree with what is shown.
+// This file holds editing, input and the window procedure, which hands every
+// message to an On... function; the state record and the layout are in
+// platform/internal/control_edit.h, measuring in control_edit_layout.cpp and
+// painting in control_edit_paint.cpp. Characters are measured one by one and
+// drawn at the same positions, so the caret and hit testing always agree with
+// what is shown.
 #include <algorithm>
 #include <cwctype>
 #include <string>
@@ -18,6 +19,8 @@
 
 #include "platform/controls.h"
 #include "platform/gdi.h"
+#include "platform/headless.h"
+#include "platform/internal/control_edit.h"
 #include "platform/internal/control_state.h"
 #include "platform/internal/painter.h"
 #include "platform/window.h"
@@ -28,421 +31,30 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
-constexpr int EDIT_MARGIN_X = 2;       // between the frame and the text
-constexpr int EDIT_MARGIN_Y = 1;
-constexpr int EDIT_SCROLLBAR_WIDTH = 11;
-
-struct EditState {
-  std::wstring text;
-  size_t anchor = 0;  // the fixed end of the selection
-  size_t caret = 0;   // the moving end, where the caret is shown
-  size_t limit = EDIT_DEFAULT_LIMIT;
-  int scrollX = 0;    // pixels hidden at the left (lines that are not wrapped)
-  int firstLine = 0;  // first visible line (multiline)
-  int preferredX = -1;  // the column kept by Up and Down, -1 none
-  bool modified = false;
-  bool focused = false;
-  bool selecting = false;  // the stylus is down and drags the selection
-  WCHAR passwordChar = 0;
-  HFONT font = nullptr;
-  std::unordered_map<WCHAR, int> charWidths;  // for the current font
-};
+using namespace edit;
 
 ControlStates<EditState> editStates;
 
-// One shown line: text[start, start + length), without its line break.
-struct EditLine {
-  size_t start;
-  size_t length;
-};
+constexpr UINT_PTR EDIT_CARET_TIMER = 1;
+constexpr UINT EDIT_CARET_BLINK = 530;  // milliseconds per phase
 
-DWORD EditStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
-bool IsMultiline(HWND hwnd) { return (EditStyle(hwnd) & ES_MULTILINE) != 0; }
-
-// Characters that end a line: "\r\n" counts as one break of two characters.
-size_t BreakLengthAt(const std::wstring& text, size_t index)
+// Shows the caret and starts its blinking anew, so that it is always visible
+// right after the user did something. The headless screen keeps it steady:
+// its pictures must not depend on time.
+void RestartCaretBlink(HWND hwnd, EditState& state)
 {
-  if (index >= text.size()) return 0;
-  if (text[index] == L'\r') return index + 1 < text.size() && text[index + 1] == L'\n' ? 2 : 1;
-  return text[index] == L'\n' ? 1 : 0;
+  state.caretHidden = false;
+  if (state.focused && !PlatformIsHeadless()) SetTimer(hwnd, EDIT_CARET_TIMER, EDIT_CARET_BLINK, nullptr);
 }
 
-// A position never falls between the two characters of "\r\n".
-size_t ValidPosition(const std::wstring& text, size_t position)
+void OnCaretTimer(HWND hwnd, EditState& state)
 {
-  position = std::min(position, text.size());
-  if (position > 0 && position < text.size() && text[position - 1] == L'\r' && text[position] == L'\n') {
-    --position;
-  }
-  return position;
-}
-
-// ---- Measuring -------------------------------------------------------------------
-
-// A device context of the control with its font selected, for measuring.
-class MeasureContext {
- public:
-  MeasureContext(HWND hwnd, const EditState& state) : hwnd_(hwnd), hdc_(GetDC(hwnd))
-  {
-    if (hdc_) oldFont_ = SelectObject(hdc_, state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT));
-  }
-  ~MeasureContext()
-  {
-    if (!hdc_) return;
-    SelectObject(hdc_, oldFont_);
-    ReleaseDC(hwnd_, hdc_);
-  }
-  MeasureContext(const MeasureContext&) = delete;
-  MeasureContext& operator=(const MeasureContext&) = delete;
-  HDC hdc() const { return hdc_; }
-
- private:
-  HWND hwnd_;
-  HDC hdc_;
-  HGDIOBJ oldFont_ = nullptr;
-};
-
-struct EditMetrics {
-  HWND hwnd;
-  HDC hdc;
-  EditState* state;
-  RECT format;     // where text goes, client coordinates
-  int lineHeight;
-  bool multiline;
-  bool wrap;       // multiline without ES_AUTOHSCROLL
-};
-
-RECT FormatRect(HWND hwnd)
-{
-  RECT client = {};
-  GetClientRect(hwnd, &client);
-  DWORD style = EditStyle(hwnd);
-  RECT format = client;
-  if (style & WS_BORDER) format = {client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
-  if ((style & ES_MULTILINE) && (style & WS_VSCROLL)) format.right -= EDIT_SCROLLBAR_WIDTH;
-  format.left += EDIT_MARGIN_X;
-  format.right -= EDIT_MARGIN_X;
-  format.top += EDIT_MARGIN_Y;
-  format.bottom -= EDIT_MARGIN_Y;
-  if (format.right < format.left) format.right = format.left;
-  if (format.bottom < format.top) format.bottom = format.top;
-  return format;
-}
-
-EditMetrics MakeMetrics(HWND hwnd, HDC hdc, EditState& state)
-{
-  EditMetrics metrics = {};
-  metrics.hwnd = hwnd;
-  metrics.hdc = hdc;
-  metrics.state = &state;
-  metrics.format = FormatRect(hwnd);
-  TEXTMETRICW textMetrics = {};
-  GetTextMetricsW(hdc, &textMetrics);
-  metrics.lineHeight = std::max<LONG>(1, textMetrics.tmHeight + textMetrics.tmExternalLeading);
-  DWORD style = EditStyle(hwnd);
-  metrics.multiline = (style & ES_MULTILINE) != 0;
-  metrics.wrap = metrics.multiline && !(style & ES_AUTOHSCROLL) && !(style & WS_HSCROLL);
-  if (!metrics.multiline) {
-    // One line, centred in the box's height.
-    int height = metrics.format.bottom - metrics.format.top;
-    if (height > metrics.lineHeight) metrics.format.top += (height - metrics.lineHeight) / 2;
-  }
-  return metrics;
-}
-
-// The character as shown: the mask of a password box, blanks for tabs.
-WCHAR ShownChar(const EditState& state, WCHAR ch)
-{
-  if (state.passwordChar) return state.passwordChar;
-  return ch == L'\t' ? L' ' : ch;
-}
-
-int CharWidth(const EditMetrics& metrics, WCHAR ch)
-{
-  WCHAR shown = ShownChar(*metrics.state, ch);
-  auto& cache = metrics.state->charWidths;
-  auto found = cache.find(shown);
-  if (found != cache.end()) return found->second;
-  SIZE size = {};
-  GetTextExtentPoint32W(metrics.hdc, &shown, 1, &size);
-  cache[shown] = size.cx;
-  return size.cx;
-}
-
-int TextWidth(const EditMetrics& metrics, size_t start, size_t count)
-{
-  int width = 0;
-  for (size_t index = start; index < start + count; ++index) width += CharWidth(metrics, metrics.state->text[index]);
-  return width;
-}
-
-// Lays out [start, end) of one paragraph into lines no wider than the format
-// rectangle, breaking after the last blank that fits, or inside a word that is
-// wider than the box.
-void WrapParagraph(const EditMetrics& metrics, size_t start, size_t end, std::vector<EditLine>& lines)
-{
-  const std::wstring& text = metrics.state->text;
-  int width = metrics.format.right - metrics.format.left;
-  if (!metrics.wrap || start == end) {
-    lines.push_back({start, end - start});
+  if (!state.focused) {
+    KillTimer(hwnd, EDIT_CARET_TIMER);
     return;
   }
-  size_t lineStart = start;
-  while (lineStart < end) {
-    int used = 0;
-    size_t fit = lineStart;
-    while (fit < end) {
-      int next = CharWidth(metrics, text[fit]);
-      // Blanks may hang past the edge, so that a line ends after them.
-      if (used + next > width && fit > lineStart && text[fit] != L' ') break;
-      used += next;
-      ++fit;
-    }
-    if (fit < end) {
-      size_t blank = fit;
-      while (blank > lineStart && text[blank - 1] != L' ') --blank;
-      if (blank > lineStart) fit = blank;
-    }
-    lines.push_back({lineStart, fit - lineStart});
-    lineStart = fit;
-  }
-}
-
-std::vector<EditLine> LayoutLines(const EditMetrics& metrics)
-{
-  const std::wstring& text = metrics.state->text;
-  std::vector<EditLine> lines;
-  if (!metrics.multiline) {
-    lines.push_back({0, text.size()});
-    return lines;
-  }
-  size_t paragraph = 0;
-  for (;;) {
-    size_t end = paragraph;
-    while (end < text.size() && BreakLengthAt(text, end) == 0) ++end;
-    WrapParagraph(metrics, paragraph, end, lines);
-    if (end >= text.size()) break;
-    paragraph = end + BreakLengthAt(text, end);
-  }
-  return lines;
-}
-
-// The line that shows position: a position at a wrap point belongs to the
-// line it starts.
-int LineOfPosition(const std::vector<EditLine>& lines, size_t position)
-{
-  for (size_t index = lines.size(); index-- > 0;) {
-    if (position >= lines[index].start) return static_cast<int>(index);
-  }
-  return 0;
-}
-
-int LineOffsetX(const EditMetrics& metrics, const EditLine& line)
-{
-  DWORD align = EditStyle(metrics.hwnd) & (ES_CENTER | ES_RIGHT);
-  int width = metrics.format.right - metrics.format.left;
-  int lineWidth = TextWidth(metrics, line.start, line.length);
-  if (lineWidth >= width || align == ES_LEFT) return 0;
-  return align == ES_CENTER ? (width - lineWidth) / 2 : width - lineWidth;
-}
-
-// x of position in its line, relative to the format rectangle's left and
-// before horizontal scrolling.
-int PositionX(const EditMetrics& metrics, const EditLine& line, size_t position)
-{
-  size_t count = std::min(position, line.start + line.length) - line.start;
-  return LineOffsetX(metrics, line) + TextWidth(metrics, line.start, count);
-}
-
-// The position in line nearest to x (same frame as PositionX).
-size_t PositionAtX(const EditMetrics& metrics, const EditLine& line, int x)
-{
-  int left = LineOffsetX(metrics, line);
-  for (size_t index = 0; index < line.length; ++index) {
-    int width = CharWidth(metrics, metrics.state->text[line.start + index]);
-    if (x < left + width / 2 + (width % 2)) return line.start + index;
-    left += width;
-  }
-  return line.start + line.length;
-}
-
-int VisibleLineCount(const EditMetrics& metrics)
-{
-  return std::max(1, static_cast<int>((metrics.format.bottom - metrics.format.top) / metrics.lineHeight));
-}
-
-// The text position under a point in client coordinates (clamped to the text).
-size_t HitTest(const EditMetrics& metrics, const std::vector<EditLine>& lines, int x, int y)
-{
-  const EditState& state = *metrics.state;
-  int line = state.firstLine;
-  if (metrics.multiline) {
-    int offset = y - metrics.format.top;
-    line += offset < 0 ? -1 - (-offset - 1) / metrics.lineHeight : offset / metrics.lineHeight;
-  }
-  line = std::clamp(line, 0, static_cast<int>(lines.size()) - 1);
-  return PositionAtX(metrics, lines[static_cast<size_t>(line)], x - metrics.format.left + state.scrollX);
-}
-
-// Scrolls so that the caret is visible.
-void ScrollToCaret(const EditMetrics& metrics, const std::vector<EditLine>& lines)
-{
-  EditState& state = *metrics.state;
-  int caretLine = LineOfPosition(lines, state.caret);
-  if (metrics.multiline) {
-    int visible = VisibleLineCount(metrics);
-    if (caretLine < state.firstLine) state.firstLine = caretLine;
-    if (caretLine >= state.firstLine + visible) state.firstLine = caretLine - visible + 1;
-    int lastFirst = std::max(0, static_cast<int>(lines.size()) - visible);
-    state.firstLine = std::clamp(state.firstLine, 0, lastFirst);
-  }
-  if (metrics.wrap) {
-    state.scrollX = 0;
-    return;
-  }
-  int width = metrics.format.right - metrics.format.left;
-  int caretX = PositionX(metrics, lines[static_cast<size_t>(caretLine)], state.caret);
-  // Jump by a quarter of the width, so that typing does not scroll at every key.
-  int step = std::max(1, width / 4);
-  if (caretX - state.scrollX >= width) state.scrollX = caretX - width + step;
-  if (caretX < state.scrollX) state.scrollX = std::max(0, caretX - step);
-  int widest = 0;
-  for (const EditLine& line : lines) widest = std::max(widest, PositionX(metrics, line, line.start + line.length));
-  state.scrollX = std::clamp(state.scrollX, 0, std::max(0, widest + 1 - width));
-}
-
-void Rescroll(HWND hwnd, EditState& state)
-{
-  MeasureContext context(hwnd, state);
-  if (!context.hdc()) return;
-  EditMetrics metrics = MakeMetrics(hwnd, context.hdc(), state);
-  ScrollToCaret(metrics, LayoutLines(metrics));
-}
-
-// ---- Painting --------------------------------------------------------------------
-
-HBRUSH BackgroundBrush(HWND hwnd, HDC hdc)
-{
-  HWND parent = GetParent(hwnd);
-  bool readOnly = (EditStyle(hwnd) & ES_READONLY) != 0 || !IsWindowEnabled(hwnd);
-  if (parent) {
-    UINT message = readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-    LRESULT answer = SendMessageW(parent, message, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(hwnd));
-    if (answer) return reinterpret_cast<HBRUSH>(answer);
-  }
-  return GetSysColorBrush(readOnly ? COLOR_STATIC : COLOR_WINDOW);
-}
-
-void PaintScrollBar(HDC hdc, const RECT& client, bool border, int firstLine, int visible, int total)
-{
-  RECT bar = client;
-  if (border) bar = {client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
-  bar.left = bar.right - EDIT_SCROLLBAR_WIDTH;
-  PaintSolid(hdc, bar, PainterFaceColor());
-  PaintFrame(hdc, bar, PainterFrameColor());
-  int arrow = std::min<LONG>(EDIT_SCROLLBAR_WIDTH, (bar.bottom - bar.top) / 3);
-  RECT up = {bar.left, bar.top, bar.right, bar.top + arrow};
-  RECT down = {bar.left, bar.bottom - arrow, bar.right, bar.bottom};
-  PaintFrame(hdc, up, PainterFrameColor());
-  PaintFrame(hdc, down, PainterFrameColor());
-  PaintArrow(hdc, up, ArrowDirection::Up, firstLine > 0);
-  PaintArrow(hdc, down, ArrowDirection::Down, firstLine + visible < total);
-  int track = (down.top - up.bottom);
-  if (total <= visible || track < 4) return;
-  int thumb = std::max(4, track * visible / total);
-  int top = up.bottom + (track - thumb) * firstLine / std::max(1, total - visible);
-  RECT thumbRect = {bar.left + 2, top, bar.right - 2, top + thumb};
-  PaintSolid(hdc, thumbRect, GetSysColor(COLOR_BTNSHADOW));
-}
-
-// Draws count characters from start one by one from x, and returns the x after them.
-int PaintRun(const EditMetrics& metrics, int x, int y, size_t start, size_t count)
-{
-  const EditState& state = *metrics.state;
-  for (size_t index = start; index < start + count; ++index) {
-    WCHAR shown = ShownChar(state, state.text[index]);
-    int width = CharWidth(metrics, state.text[index]);
-    if (x + width >= metrics.format.left && x < metrics.format.right) TextOutW(metrics.hdc, x, y, &shown, 1);
-    x += width;
-  }
-  return x;
-}
-
-void PaintLines(const EditMetrics& metrics, const std::vector<EditLine>& lines, bool showSelection)
-{
-  const EditState& state = *metrics.state;
-  size_t selStart = std::min(state.anchor, state.caret);
-  size_t selEnd = std::max(state.anchor, state.caret);
-  bool enabled = IsWindowEnabled(metrics.hwnd) != 0;
-  COLORREF textColor = enabled ? GetTextColor(metrics.hdc) : PainterTextColor(false);
-  int visible = VisibleLineCount(metrics) + 1;
-  for (int row = 0; row < visible; ++row) {
-    size_t lineIndex = static_cast<size_t>(state.firstLine + row);
-    if (lineIndex >= lines.size()) break;
-    const EditLine& line = lines[lineIndex];
-    int y = metrics.format.top + row * metrics.lineHeight;
-    int x = metrics.format.left - state.scrollX + LineOffsetX(metrics, line);
-    size_t lineEnd = line.start + line.length;
-    size_t a = showSelection ? std::clamp(selStart, line.start, lineEnd) : lineEnd;
-    size_t b = showSelection ? std::clamp(selEnd, line.start, lineEnd) : lineEnd;
-    SetTextColor(metrics.hdc, textColor);
-    x = PaintRun(metrics, x, y, line.start, a - line.start);
-    if (b > a) {
-      int selectedWidth = TextWidth(metrics, a, b - a);
-      RECT band = {x, y, x + selectedWidth, y + metrics.lineHeight};
-      PaintSolid(metrics.hdc, band, PainterHighlightColor());
-      SetTextColor(metrics.hdc, PainterHighlightTextColor());
-      x = PaintRun(metrics, x, y, a, b - a);
-      SetTextColor(metrics.hdc, textColor);
-    }
-    PaintRun(metrics, x, y, b, lineEnd - b);
-  }
-}
-
-void PaintCaret(const EditMetrics& metrics, const std::vector<EditLine>& lines)
-{
-  const EditState& state = *metrics.state;
-  int caretLine = LineOfPosition(lines, state.caret);
-  int row = caretLine - state.firstLine;
-  if (row < 0 || row >= VisibleLineCount(metrics)) return;
-  int x = metrics.format.left - state.scrollX + PositionX(metrics, lines[static_cast<size_t>(caretLine)], state.caret);
-  // The caret may stand just right of the last character, in the margin.
-  if (x < metrics.format.left - 1 || x > metrics.format.right + EDIT_MARGIN_X - 1) return;
-  int y = metrics.format.top + row * metrics.lineHeight;
-  RECT caret = {x, y, x + 1, y + metrics.lineHeight};
-  PaintSolid(metrics.hdc, caret, PainterTextColor(true));
-}
-
-void OnPaint(HWND hwnd, EditState& state)
-{
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
-  DWORD style = EditStyle(hwnd);
-  SetTextColor(hdc, PainterTextColor(true));
-  SetBkColor(hdc, PainterWindowColor());
-  FillRect(hdc, &client, BackgroundBrush(hwnd, hdc));
-  if (style & WS_BORDER) PaintFrame(hdc, client, PainterFrameColor());
-  HGDIOBJ oldFont = SelectObject(hdc, state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT));
-  SetBkMode(hdc, TRANSPARENT);
-  EditMetrics metrics = MakeMetrics(hwnd, hdc, state);
-  std::vector<EditLine> lines = LayoutLines(metrics);
-  int saved = SaveDC(hdc);
-  // The text area keeps its margins, but the caret may sit in the right one.
-  IntersectClipRect(hdc, metrics.format.left - EDIT_MARGIN_X, metrics.format.top, metrics.format.right + EDIT_MARGIN_X,
-                    metrics.format.bottom);
-  bool showSelection = state.focused || (style & ES_NOHIDESEL);
-  PaintLines(metrics, lines, showSelection);
-  if (state.focused && state.anchor == state.caret) PaintCaret(metrics, lines);
-  RestoreDC(hdc, saved);
-  if ((style & ES_MULTILINE) && (style & WS_VSCROLL)) {
-    PaintScrollBar(hdc, client, (style & WS_BORDER) != 0, state.firstLine, VisibleLineCount(metrics),
-                   static_cast<int>(lines.size()));
-  }
-  SelectObject(hdc, oldFont);
-  EndPaint(hwnd, &paint);
+  state.caretHidden = !state.caretHidden;
+  InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 // ---- Editing -----------------------------------------------------------------------
@@ -457,6 +69,7 @@ void Notify(HWND hwnd, WORD code)
 
 void Changed(HWND hwnd, EditState& state, bool notify)
 {
+  RestartCaretBlink(hwnd, state);
   Rescroll(hwnd, state);
   InvalidateRect(hwnd, nullptr, FALSE);
   if (notify) {
@@ -508,12 +121,38 @@ bool ReplaceSelection(HWND hwnd, EditState& state, std::wstring insert, bool byU
 }
 
 // The user's edit: replace the selection, then repaint and notify.
-void UserReplace(HWND hwnd, EditState& state, const std::wstring& insert)
+// The user's edit: replace the selection, then repaint and notify. typing:
+// a typed character, which joins the typing before it in one undo step.
+void UserReplace(HWND hwnd, EditState& state, const std::wstring& insert, bool typing = false)
 {
+  std::wstring before = state.text;
+  size_t anchor = state.anchor;
+  size_t caret = state.caret;
   bool truncated = false;
   bool changed = ReplaceSelection(hwnd, state, insert, true, &truncated);
-  if (changed) Changed(hwnd, state, true);
+  if (changed) {
+    if (!(typing && state.typingRun && state.canUndo)) {
+      state.undoText = std::move(before);
+      state.undoAnchor = anchor;
+      state.undoCaret = caret;
+      state.canUndo = true;
+    }
+    state.typingRun = typing;
+    Changed(hwnd, state, true);
+  }
   if (truncated) Notify(hwnd, EN_MAXTEXT);
+}
+
+void Undo(HWND hwnd, EditState& state)
+{
+  if (!state.canUndo || (EditStyle(hwnd) & ES_READONLY)) return;
+  std::swap(state.text, state.undoText);
+  std::swap(state.anchor, state.undoAnchor);
+  std::swap(state.caret, state.undoCaret);
+  state.typingRun = false;
+  state.preferredX = -1;
+  state.modified = true;
+  Changed(hwnd, state, true);
 }
 
 bool ReadOnly(HWND hwnd) { return (EditStyle(hwnd) & ES_READONLY) != 0; }
@@ -526,7 +165,7 @@ void OnChar(HWND hwnd, EditState& state, WCHAR ch)
   if ((style & ES_NUMBER) && !(ch >= L'0' && ch <= L'9')) return;
   if (style & ES_UPPERCASE) ch = static_cast<WCHAR>(std::towupper(static_cast<wint_t>(ch)));
   if (style & ES_LOWERCASE) ch = static_cast<WCHAR>(std::towlower(static_cast<wint_t>(ch)));
-  UserReplace(hwnd, state, std::wstring(1, ch));
+  UserReplace(hwnd, state, std::wstring(1, ch), true);
 }
 
 size_t PreviousPosition(const std::wstring& text, size_t position)
@@ -545,8 +184,10 @@ size_t NextPosition(const std::wstring& text, size_t position)
 
 void MoveCaret(HWND hwnd, EditState& state, size_t position, bool extend)
 {
+  state.typingRun = false;
   state.caret = ValidPosition(state.text, position);
   if (!extend) state.anchor = state.caret;
+  RestartCaretBlink(hwnd, state);
   Rescroll(hwnd, state);
   InvalidateRect(hwnd, nullptr, FALSE);
 }
@@ -599,6 +240,66 @@ void DeleteBeside(HWND hwnd, EditState& state, bool forward)
 
 bool KeyHeld(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
 
+bool IsBlank(WCHAR ch) { return ch == L' ' || ch == L'\t' || ch == L'\r' || ch == L'\n'; }
+
+// Ctrl+Left: the start of the word before position; Ctrl+Right: the start
+// of the next word.
+size_t WordBefore(const std::wstring& text, size_t position)
+{
+  while (position > 0 && IsBlank(text[position - 1])) --position;
+  while (position > 0 && !IsBlank(text[position - 1])) --position;
+  return position;
+}
+
+size_t WordAfter(const std::wstring& text, size_t position)
+{
+  while (position < text.size() && !IsBlank(text[position])) ++position;
+  while (position < text.size() && IsBlank(text[position])) ++position;
+  return position;
+}
+
+std::wstring SelectedText(const EditState& state)
+{
+  size_t start = std::min(state.anchor, state.caret);
+  size_t end = std::max(state.anchor, state.caret);
+  return state.text.substr(start, end - start);
+}
+
+void CopySelection(HWND hwnd, EditState& state, bool cut)
+{
+  // A password box keeps its text to itself.
+  if (state.passwordChar || state.anchor == state.caret) return;
+  ClipboardSetText(SelectedText(state));
+  if (cut && !(EditStyle(hwnd) & ES_READONLY)) UserReplace(hwnd, state, std::wstring());
+}
+
+// Pastes the clipboard's text as the user's typing: one line in a
+// single-line box, "\r\n" line breaks in a multiline one, digits only in a
+// number box (other text is refused whole).
+void Paste(HWND hwnd, EditState& state)
+{
+  DWORD style = EditStyle(hwnd);
+  if (style & ES_READONLY) return;
+  std::wstring pasted = ClipboardText();
+  std::wstring text;
+  bool multiline = (style & ES_MULTILINE) != 0;
+  for (size_t index = 0; index < pasted.size(); ++index) {
+    WCHAR ch = pasted[index];
+    if (ch == L'\r' || ch == L'\n') {
+      if (!multiline) break;
+      if (ch == L'\r' && index + 1 < pasted.size() && pasted[index + 1] == L'\n') ++index;
+      text += L"\r\n";
+      continue;
+    }
+    if (ch < 0x20 && ch != L'\t') continue;
+    if ((style & ES_NUMBER) && !(ch >= L'0' && ch <= L'9')) return;
+    if (style & ES_UPPERCASE) ch = static_cast<WCHAR>(std::towupper(static_cast<wint_t>(ch)));
+    if (style & ES_LOWERCASE) ch = static_cast<WCHAR>(std::towlower(static_cast<wint_t>(ch)));
+    text += ch;
+  }
+  if (!text.empty()) UserReplace(hwnd, state, text);
+}
+
 LRESULT OnKeyDown(HWND hwnd, EditState& state, WPARAM key, LPARAM lParam)
 {
   bool shift = KeyHeld(VK_SHIFT);
@@ -609,7 +310,9 @@ LRESULT OnKeyDown(HWND hwnd, EditState& state, WPARAM key, LPARAM lParam)
   switch (key) {
     case VK_LEFT:
       state.preferredX = -1;
-      if (!shift && selStart != selEnd) {
+      if (control) {
+        MoveCaret(hwnd, state, WordBefore(state.text, state.caret), shift);
+      } else if (!shift && selStart != selEnd) {
         MoveCaret(hwnd, state, selStart, false);
       } else {
         MoveCaret(hwnd, state, PreviousPosition(state.text, state.caret), shift);
@@ -617,7 +320,9 @@ LRESULT OnKeyDown(HWND hwnd, EditState& state, WPARAM key, LPARAM lParam)
       return 0;
     case VK_RIGHT:
       state.preferredX = -1;
-      if (!shift && selStart != selEnd) {
+      if (control) {
+        MoveCaret(hwnd, state, WordAfter(state.text, state.caret), shift);
+      } else if (!shift && selStart != selEnd) {
         MoveCaret(hwnd, state, selEnd, false);
       } else {
         MoveCaret(hwnd, state, NextPosition(state.text, state.caret), shift);
@@ -662,6 +367,20 @@ LRESULT OnKeyDown(HWND hwnd, EditState& state, WPARAM key, LPARAM lParam)
         state.anchor = 0;
         MoveCaret(hwnd, state, state.text.size(), true);
       }
+      return 0;
+    case 'C':
+    case VK_INSERT:
+      if (control) CopySelection(hwnd, state, false);
+      if (key == VK_INSERT && shift) Paste(hwnd, state);
+      return 0;
+    case 'X':
+      if (control) CopySelection(hwnd, state, true);
+      return 0;
+    case 'V':
+      if (control) Paste(hwnd, state);
+      return 0;
+    case 'Z':
+      if (control) Undo(hwnd, state);
       return 0;
     default:
       return DefWindowProcW(hwnd, WM_KEYDOWN, key, lParam);
@@ -753,6 +472,9 @@ LRESULT OnSetText(HWND hwnd, EditState& state, LPCWSTR text)
   state.firstLine = 0;
   state.preferredX = -1;
   state.modified = false;
+  state.canUndo = false;
+  state.undoText.clear();
+  state.typingRun = false;
   // A buddy writing its value into a single-line box must be heard by the
   // parent; a multiline box stays silent, as its users expect.
   Changed(hwnd, state, !IsMultiline(hwnd));
@@ -841,7 +563,7 @@ LRESULT LineQuery(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LPAR
       if (requested < 0 || requested >= count || !lParam) return 0;
       // The buffer's first character holds its size in characters.
       LPWSTR buffer = reinterpret_cast<LPWSTR>(lParam);
-      size_t room = static_cast<size_t>(buffer[0]);
+      size_t room = buffer[0] > 0 ? static_cast<size_t>(buffer[0]) : 0;
       const EditLine& line = lines[static_cast<size_t>(requested)];
       size_t copied = std::min(room, line.length);
       std::copy_n(state.text.begin() + static_cast<std::ptrdiff_t>(line.start), copied, buffer);
@@ -877,7 +599,7 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       editStates.Destroy(hwnd);
       return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT:
-      OnPaint(hwnd, *state);
+      PaintEdit(hwnd, *state);
       return 0;
     case WM_ERASEBKGND:
       return 1;
@@ -906,11 +628,16 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return OnGetDlgCode(hwnd, lParam);
     case WM_SETFOCUS:
       state->focused = true;
+      RestartCaretBlink(hwnd, *state);
       InvalidateRect(hwnd, nullptr, FALSE);
       Notify(hwnd, EN_SETFOCUS);
       return 0;
+    case WM_TIMER:
+      if (wParam == EDIT_CARET_TIMER) OnCaretTimer(hwnd, *state);
+      return 0;
     case WM_KILLFOCUS:
       state->focused = false;
+      KillTimer(hwnd, EDIT_CARET_TIMER);
       OnStylusUp(hwnd, *state);
       InvalidateRect(hwnd, nullptr, FALSE);
       Notify(hwnd, EN_KILLFOCUS);
@@ -939,11 +666,32 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return OnSetSel(hwnd, *state, wParam, lParam);
     case EM_REPLACESEL: {
       LPCWSTR text = reinterpret_cast<LPCWSTR>(lParam);
+      std::wstring before = state->text;
+      size_t anchor = state->anchor;
+      size_t caret = state->caret;
       if (ReplaceSelection(hwnd, *state, text ? std::wstring(text) : std::wstring(), false, nullptr)) {
+        // wParam TRUE: the replacement can be undone.
+        state->canUndo = wParam != 0;
+        if (wParam) {
+          state->undoText = std::move(before);
+          state->undoAnchor = anchor;
+          state->undoCaret = caret;
+        }
+        state->typingRun = false;
         Changed(hwnd, *state, false);
       }
       return 0;
     }
+    case EM_CANUNDO:
+      return state->canUndo ? TRUE : FALSE;
+    case EM_UNDO:
+      if (!state->canUndo) return FALSE;
+      Undo(hwnd, *state);
+      return TRUE;
+    case EM_EMPTYUNDOBUFFER:
+      state->canUndo = false;
+      state->undoText.clear();
+      return 0;
     case EM_LIMITTEXT:
       state->limit = wParam == 0 ? EDIT_MAX_LIMIT : std::min<size_t>(wParam, EDIT_MAX_LIMIT);
       return 0;

@@ -120,8 +120,11 @@ inline constexpr UINT EM_REPLACESEL = 0x00C2;  // lParam the text; cut to the li
 inline constexpr UINT EM_GETLINE = 0x00C4;
 inline constexpr UINT EM_LIMITTEXT = 0x00C5;   // wParam the most characters, 0 for no practical limit
 inline constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
+inline constexpr UINT EM_CANUNDO = 0x00C6;
+inline constexpr UINT EM_UNDO = 0x00C7;  // undoes the last edit; a second undo redoes it
 inline constexpr UINT EM_LINEFROMCHAR = 0x00C9;
 inline constexpr UINT EM_SETPASSWORDCHAR = 0x00CC;
+inline constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
 inline constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 inline constexpr UINT EM_SETREADONLY = 0x00CF;
 inline constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
@@ -134,8 +137,8 @@ inline constexpr UINT EDIT_MAX_LIMIT = 0x7FFFFFFE;
 
 inline constexpr WORD EN_SETFOCUS = 0x0100;
 inline constexpr WORD EN_KILLFOCUS = 0x0200;
-// The text changed: after every edit by the user, after EM_UNDO-like code paths
-// never, and after WM_SETTEXT of a single-line box (not of a multiline one), so
+// The text changed: after every edit by the user, and after WM_SETTEXT of a
+// single-line box (not of a multiline one, and never after EM_REPLACESEL), so
 // that a buddy control writing its value into the box is heard by the parent.
 inline constexpr WORD EN_CHANGE = 0x0300;
 inline constexpr WORD EN_UPDATE = 0x0400;

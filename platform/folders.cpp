@@ -95,8 +95,12 @@ bool MakeFolders(const std::string& path)
     return true;
   for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string level = path.substr(0, slash);
-    if (!level.empty() && mkdir(level.c_str(), 0700) != 0 && errno != EEXIST)
-      return false;
+    if (!level.empty()) {
+      if (mkdir(level.c_str(), 0700) == 0)
+        chmod(level.c_str(), 0700);  // exactly 0700, whatever the umask took away
+      else if (errno != EEXIST)
+        return false;
+    }
     if (slash == std::string::npos)
       break;
   }

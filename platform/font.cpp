@@ -193,9 +193,11 @@ void PaintLayout(HDC hdc, PangoLayout* layout, int x, int y, const RECT* clipRec
   POINT offset = DeviceOffset(hdc);
   RegionPtr clip = EffectiveClip(hdc);
   if (clipRect != nullptr) {
-    cairo_rectangle_int_t area{clipRect->left + offset.x, clipRect->top + offset.y,
-                               std::max<int>(0, clipRect->right - clipRect->left),
-                               std::max<int>(0, clipRect->bottom - clipRect->top)};
+    int x0 = ClampCoordinate(static_cast<long long>(clipRect->left) + offset.x);
+    int y0 = ClampCoordinate(static_cast<long long>(clipRect->top) + offset.y);
+    int x1 = ClampCoordinate(static_cast<long long>(clipRect->right) + offset.x);
+    int y1 = ClampCoordinate(static_cast<long long>(clipRect->bottom) + offset.y);
+    cairo_rectangle_int_t area{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     cairo_region_intersect_rectangle(clip.get(), &area);
   }
   int rectangles = cairo_region_num_rectangles(clip.get());
@@ -208,7 +210,7 @@ void PaintLayout(HDC hdc, PangoLayout* layout, int x, int y, const RECT* clipRec
     cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
   }
   cairo_clip(cr);
-  cairo_translate(cr, x + offset.x, y + offset.y);
+  cairo_translate(cr, static_cast<double>(x) + offset.x, static_cast<double>(y) + offset.y);
   if (fillBackground) {
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     SetSource(cr, hdc->state.bkColor);
@@ -275,7 +277,8 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format)
   LayoutPtr layout = MakeLayout(font, prepared);
   PangoLayout* lay = layout.get();
 
-  int width = rect->right - rect->left;
+  int width = ClampCoordinate(static_cast<long long>(rect->right) - rect->left);
+  int height = ClampCoordinate(static_cast<long long>(rect->bottom) - rect->top);
   bool boxed = false;  // the layout has the rectangle's width and aligns within it
   if ((format & DT_WORDBREAK) != 0 && !singleLine && width > 0) {
     pango_layout_set_width(lay, width * PANGO_SCALE);
@@ -296,24 +299,24 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format)
   int textHeight = logical.height;
 
   if ((format & DT_CALCRECT) != 0) {
-    rect->right = rect->left + textWidth;
-    rect->bottom = rect->top + textHeight;
+    rect->right = static_cast<LONG>(std::min<long long>(static_cast<long long>(rect->left) + textWidth, INT32_MAX));
+    rect->bottom = static_cast<LONG>(std::min<long long>(static_cast<long long>(rect->top) + textHeight, INT32_MAX));
     return textHeight;
   }
 
-  int x = rect->left;
+  int x = ClampCoordinate(rect->left);
   if (!boxed) {
-    if ((format & DT_CENTER) != 0) x = rect->left + (width - textWidth) / 2;
-    else if ((format & DT_RIGHT) != 0) x = rect->right - textWidth;
+    if ((format & DT_CENTER) != 0) x = ClampCoordinate(rect->left + static_cast<long long>(width - textWidth) / 2);
+    else if ((format & DT_RIGHT) != 0) x = ClampCoordinate(static_cast<long long>(rect->right) - textWidth);
   }
   // The handheld centres and bottom-aligns multi-line text as well, not only
   // single lines.
-  int y = rect->top;
-  if ((format & DT_VCENTER) != 0) y = rect->top + (rect->bottom - rect->top - textHeight) / 2;
-  else if ((format & DT_BOTTOM) != 0) y = rect->bottom - textHeight;
+  int y = ClampCoordinate(rect->top);
+  if ((format & DT_VCENTER) != 0) y = ClampCoordinate(rect->top + static_cast<long long>(height - textHeight) / 2);
+  else if ((format & DT_BOTTOM) != 0) y = ClampCoordinate(static_cast<long long>(rect->bottom) - textHeight);
 
   PaintLayout(hdc, lay, x, y, (format & DT_NOCLIP) != 0 ? nullptr : rect, hdc->state.bkMode == OPAQUE);
-  if ((format & (DT_VCENTER | DT_BOTTOM)) != 0) return y - rect->top + textHeight;
+  if ((format & (DT_VCENTER | DT_BOTTOM)) != 0) return ClampCoordinate(y - static_cast<long long>(rect->top) + textHeight);
   return textHeight;
 }
 
@@ -406,3 +409,6 @@ extern "C" const char* __lsan_default_suppressions()
   return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
          "leak:libharfbuzz.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libcairo.so\n";
 }
+
+// The suppressions above are expected on every run; listing them would only be noise.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/gdi.h"
@@ -437,8 +438,8 @@ BOOL RestoreDC(HDC hdc, int savedDc)
   int depth = static_cast<int>(hdc->saved.size());
   int target = savedDc < 0 ? depth + savedDc + 1 : savedDc;  // the depth whose state comes back
   if (target < 1 || target > depth) return FALSE;
-  // A memory DC's bitmap may have been selected elsewhere meanwhile; the saved
-  // state's own hold kept it selected here, so putting it back is safe.
+  // The saved state holds its objects (a bitmap stays selected here), so
+  // none of them can have been freed or moved to another DC meanwhile.
   ReleaseState(hdc->state);
   hdc->state = std::move(hdc->saved[target - 1]);
   for (int i = target; i < depth; ++i) ReleaseState(hdc->saved[i]);
@@ -464,8 +465,11 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
 {
   if (!IsLiveDc(hdc)) return ERROR;
   POINT offset = DeviceOffset(hdc);
-  cairo_rectangle_int_t area{left + offset.x, top + offset.y, std::max(0, right - left),
-                             std::max(0, bottom - top)};
+  int x0 = ClampCoordinate(static_cast<long long>(left) + offset.x);
+  int y0 = ClampCoordinate(static_cast<long long>(top) + offset.y);
+  int x1 = ClampCoordinate(static_cast<long long>(right) + offset.x);
+  int y1 = ClampCoordinate(static_cast<long long>(bottom) + offset.y);
+  cairo_rectangle_int_t area{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   RegionPtr rect(cairo_region_create_rectangle(&area));
   if (hdc->state.userClip) cairo_region_intersect(hdc->state.userClip.get(), rect.get());
   else hdc->state.userClip = std::move(rect);
@@ -488,7 +492,7 @@ BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous)
 {
   if (!IsLiveDc(hdc)) return FALSE;
   if (previous != nullptr) *previous = hdc->state.viewportOrigin;
-  hdc->state.viewportOrigin = POINT{x, y};
+  hdc->state.viewportOrigin = POINT{ClampCoordinate(x), ClampCoordinate(y)};
   return TRUE;
 }
 
@@ -620,8 +624,9 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID buffer)
 HPEN CreatePen(int style, int width, COLORREF color)
 {
   if (style != PS_SOLID && style != PS_DASH && style != PS_NULL) return nullptr;
-  // A styled line is one pixel wide, as the handheld draws dashes.
-  if (style == PS_DASH || width < 1) width = 1;
+  // Dashes exist only for one-pixel pens; a wider dashed pen draws solid.
+  if (width < 1) width = 1;
+  if (style == PS_DASH && width > 1) style = PS_SOLID;
   return NewPen(style, std::min(width, 255), color, false);
 }
 

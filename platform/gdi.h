@@ -227,6 +227,8 @@ DWORD GetObjectType(HGDIOBJ object);
 // buffer; returns the bytes written, or the size needed when buffer is null.
 int GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 
+// PS_SOLID, PS_DASH or PS_NULL; a width below 1 is 1; a dashed pen wider than
+// one pixel draws solid.
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
 HFONT CreateFontIndirectW(const LOGFONTW* logFont);
@@ -285,8 +287,9 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics);
 
 // ---- Icons and bitmaps from resources ------------------------------------------
 
-// Loads an icon (IMAGE_ICON) or bitmap (IMAGE_BITMAP) resource of module; a
-// width or height of 0 takes the image's own size, another size scales it.
+// Loads an icon (IMAGE_ICON) or bitmap (IMAGE_BITMAP, see
+// CreateBitmapFromImageData) resource of module; a width or height of 0 takes
+// the image's own size, another size scales it.
 // NULL when the resource is missing or malformed.
 HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int width, int height, UINT flags);
 HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
@@ -299,5 +302,7 @@ BOOL DestroyIcon(HICON icon);
 // then width x height DWORD pixels 0xAARRGGBB with straight alpha, rows top to
 // bottom. NULL when the bytes are not such an image.
 HICON CreateIconFromImageData(const void* data, DWORD size);
-// The same image format made into a bitmap (alpha dropped over white).
+// The same image format made into a bitmap. Bitmaps are button images: the
+// picture is blended over the button face colour (COLOR_BTNFACE), so that a
+// plain BitBlt shows it on a bar.
 HBITMAP CreateBitmapFromImageData(const void* data, DWORD size);

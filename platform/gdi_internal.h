@@ -8,6 +8,7 @@
 // so a stale or foreign handle never reaches memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -107,6 +108,17 @@ struct HICON__ {
 
 namespace platform::gdi {
 
+// Coordinates far outside any surface are pulled in to this bound, so that
+// the integer arithmetic of clipping and rasterising cannot overflow; nothing
+// visible changes, since no surface comes near it.
+inline constexpr long long COORDINATE_LIMIT = 1LL << 28;
+inline int ClampCoordinate(long long value)
+{
+  return static_cast<int>(value < -COORDINATE_LIMIT ? -COORDINATE_LIMIT
+                          : value > COORDINATE_LIMIT ? COORDINATE_LIMIT
+                                                     : value);
+}
+
 // Registry lookups: null when the handle is not a live object of that kind.
 PenObject* FindPen(HGDIOBJ object);
 BrushObject* FindBrush(HGDIOBJ object);
@@ -126,8 +138,8 @@ class Canvas {
 
   bool Valid() const { return data_ != nullptr; }
   // Logical to surface coordinates.
-  int DeviceX(int x) const { return x + offsetX_; }
-  int DeviceY(int y) const { return y + offsetY_; }
+  int DeviceX(long long x) const { return ClampCoordinate(x + offsetX_); }
+  int DeviceY(long long y) const { return ClampCoordinate(y + offsetY_); }
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Visible(int x, int y) const;
@@ -137,6 +149,7 @@ class Canvas {
   void InvertSpan(int y, int x0, int x1);
   std::uint32_t Read(int x, int y) const { return data_[y * stride_ + x]; }
   void Write(int x, int y, std::uint32_t pixel) { data_[y * stride_ + x] = pixel; }
+  std::uint32_t* Row(int y) { return data_ + static_cast<std::ptrdiff_t>(y) * stride_; }
   const std::vector<RECT>& ClipRects() const { return clip_; }
   cairo_surface_t* Surface() const { return surface_; }
 

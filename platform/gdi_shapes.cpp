@@ -67,40 +67,48 @@ bool TieGoesTowardEnd(int dx, int dy)
   return direction == 3 || direction == 5 || direction == 6 || direction == 8;
 }
 
-// One segment in surface coordinates.
+// One segment in surface coordinates (already within COORDINATE_LIMIT).
 void StrokeSegment(Canvas& canvas, Stroke& stroke, int x0, int y0, int x1, int y1)
 {
-  int dx = x1 - x0;
-  int dy = y1 - y0;
-  int adx = std::abs(dx);
-  int ady = std::abs(dy);
+  long long dx = static_cast<long long>(x1) - x0;
+  long long dy = static_cast<long long>(y1) - y0;
+  long long adx = dx < 0 ? -dx : dx;
+  long long ady = dy < 0 ? -dy : dy;
   int stepX = dx < 0 ? -1 : 1;
   int stepY = dy < 0 ? -1 : 1;
-  int steps = std::max(adx, ady);
+  bool xMajor = adx > ady;
+  long long steps = xMajor ? adx : ady;
   int width = stroke.pen->width;
   // A wide pen also covers the end point (its cap); a one-pixel pen leaves it out.
-  int count = width > 1 ? steps + 1 : steps;
+  long long count = width > 1 ? steps + 1 : steps;
   // The minor coordinate is the ideal one rounded; a tie rounds up (toward
   // the end) or down by direction.
-  int tie = TieGoesTowardEnd(dx, dy) ? 0 : 1;
-  for (int i = 0; i < count; ++i) {
-    int x;
-    int y;
-    if (adx > ady) {
-      x = x0 + i * stepX;
-      y = y0 + stepY * ((2 * i * ady + adx - tie) / (2 * adx));
-    } else {
-      y = y0 + i * stepY;
-      x = x0 + stepX * ((2 * i * adx + ady - tie) / (2 * ady));
-    }
+  int tie = TieGoesTowardEnd(static_cast<int>(dx), static_cast<int>(dy)) ? 0 : 1;
+  // Only the steps whose major coordinate can touch the surface are walked.
+  long long start = xMajor ? x0 : y0;
+  int majorStep = xMajor ? stepX : stepY;
+  long long extent = xMajor ? canvas.Width() : canvas.Height();
+  long long low = majorStep > 0 ? -width - start : start - extent - width;
+  long long high = majorStep > 0 ? extent + width - start : start + width;
+  long long first = std::max(0LL, low);
+  long long last = std::min(count, high + 1);
+  if (stroke.pen->style == PS_DASH) stroke.dashPhase = static_cast<int>((stroke.dashPhase + first) % DASH_PERIOD);
+  for (long long i = first; i < last; ++i) {
+    long long minor = steps == 0 ? 0 : ((2 * i * (xMajor ? ady : adx)) + steps - tie) / (2 * steps);
+    int x = static_cast<int>(xMajor ? x0 + i * stepX : x0 + stepX * minor);
+    int y = static_cast<int>(xMajor ? y0 + stepY * minor : y0 + i * stepY);
     if (width > 1) {
       Stamp(canvas, x, y, width, stroke.color);
       continue;
     }
     bool on = stroke.pen->style != PS_DASH || stroke.dashPhase < DASH_ON;
     if (stroke.pen->style == PS_DASH) stroke.dashPhase = (stroke.dashPhase + 1) % DASH_PERIOD;
-    if (on) canvas.Plot(x, y, stroke.color);
-    else if (stroke.fillGaps) canvas.Plot(x, y, stroke.gapColor);
+    if (!canvas.Visible(x, y)) continue;
+    if (on) canvas.Write(x, y, stroke.color);
+    else if (stroke.fillGaps) canvas.Write(x, y, stroke.gapColor);
+  }
+  if (stroke.pen->style == PS_DASH && last < count) {
+    stroke.dashPhase = static_cast<int>((stroke.dashPhase + (count - std::max(first, last))) % DASH_PERIOD);
   }
 }
 
@@ -136,51 +144,17 @@ const BrushObject* FillingBrush(HDC hdc)
   return brush == nullptr || brush->hollow ? nullptr : brush;
 }
 
-// Layers of an ellipse of width x height: 0 outside, else the 4-neighbour
-// distance to the outside (1 on the edge).
-std::vector<int> EllipseLayers(int width, int height)
+// Whether pixel (i, j) of a width x height box has its centre inside the
+// ellipse that touches the box's sides. Sides are at most MAX_ELLIPSE_SIDE,
+// so the products fit in 64 bits.
+constexpr long long MAX_ELLIPSE_SIDE = 1 << 15;
+
+bool InsideEllipse(long long i, long long j, long long width, long long height)
 {
-  std::vector<int> layer(static_cast<size_t>(width) * height, 0);
-  long long w = width;
-  long long h = height;
-  for (int j = 0; j < height; ++j) {
-    for (int i = 0; i < width; ++i) {
-      // Pixel centres against the ellipse that touches the box's sides.
-      long long px = 2LL * i + 1 - w;
-      long long py = 2LL * j + 1 - h;
-      if (px * px * h * h + py * py * w * w <= w * w * h * h) layer[j * width + i] = -1;
-    }
-  }
-  // Breadth-first from the outside inward.
-  std::vector<int> frontier;
-  auto inside = [&](int i, int j) { return i >= 0 && j >= 0 && i < width && j < height && layer[j * width + i] != 0; };
-  for (int j = 0; j < height; ++j) {
-    for (int i = 0; i < width; ++i) {
-      if (layer[j * width + i] == 0) continue;
-      if (!inside(i - 1, j) || !inside(i + 1, j) || !inside(i, j - 1) || !inside(i, j + 1)) {
-        layer[j * width + i] = 1;
-        frontier.push_back(j * width + i);
-      }
-    }
-  }
-  for (int depth = 1; !frontier.empty(); ++depth) {
-    std::vector<int> next;
-    for (int index : frontier) {
-      int i = index % width;
-      int j = index / width;
-      const int neighbours[4][2] = {{i - 1, j}, {i + 1, j}, {i, j - 1}, {i, j + 1}};
-      for (const auto& n : neighbours) {
-        if (!inside(n[0], n[1])) continue;
-        int& value = layer[n[1] * width + n[0]];
-        if (value == -1) {
-          value = depth + 1;
-          next.push_back(n[1] * width + n[0]);
-        }
-      }
-    }
-    frontier = std::move(next);
-  }
-  return layer;
+  if (i < 0 || j < 0 || i >= width || j >= height) return false;
+  long long px = 2 * i + 1 - width;
+  long long py = 2 * j + 1 - height;
+  return px * px * height * height + py * py * width * width <= width * width * height * height;
 }
 
 }  // namespace
@@ -225,22 +199,31 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect)
   int right = canvas.DeviceX(rect->right);
   int bottom = canvas.DeviceY(rect->bottom);
   if (right <= left || bottom <= top) return TRUE;
-  // Every other pixel along the frame, walked once around, so that no corner
-  // is inverted twice and a second call restores the picture.
-  std::vector<POINT> frame;
-  for (int x = left; x < right; ++x) frame.push_back(POINT{x, top});
-  for (int y = top + 1; y < bottom; ++y) frame.push_back(POINT{right - 1, y});
-  if (bottom - 1 > top) {
-    for (int x = right - 2; x >= left; --x) frame.push_back(POINT{x, bottom - 1});
+  // Every other pixel along the frame, counted once around clockwise from the
+  // top-left corner, so that no corner is inverted twice and a second call
+  // restores the picture. Only the frame's visible stretches are walked.
+  long long width = static_cast<long long>(right) - left;
+  long long height = static_cast<long long>(bottom) - top;
+  auto invert = [&canvas](long long x, long long y, long long index) {
+    if (index % 2 != 0 || x < 0 || y < 0 || x >= canvas.Width() || y >= canvas.Height()) return;
+    int px = static_cast<int>(x);
+    int py = static_cast<int>(y);
+    if (canvas.Visible(px, py)) canvas.Write(px, py, canvas.Read(px, py) ^ 0x00FFFFFF);
+  };
+  long long xFrom = std::max<long long>(left, 0);
+  long long xTo = std::min<long long>(right, canvas.Width());
+  long long yFrom = std::max<long long>(top + 1, 0);
+  long long yTo = std::min<long long>(bottom, canvas.Height());
+  for (long long x = xFrom; x < xTo; ++x) invert(x, top, x - left);                          // top, rightward
+  for (long long y = yFrom; y < yTo; ++y) invert(right - 1, y, width + (y - top - 1));         // right, downward
+  if (height > 1) {
+    for (long long x = xFrom; x < std::min<long long>(xTo, right - 1); ++x) {
+      invert(x, bottom - 1, width + height - 1 + (right - 2 - x));                             // bottom, leftward
+    }
   }
-  if (right - 1 > left) {
-    for (int y = bottom - 2; y > top; --y) frame.push_back(POINT{left, y});
-  }
-  for (size_t i = 0; i < frame.size(); i += 2) {
-    int x = frame[i].x;
-    int y = frame[i].y;
-    if (x >= 0 && y >= 0 && x < canvas.Width() && y < canvas.Height() && canvas.Visible(x, y)) {
-      canvas.Write(x, y, canvas.Read(x, y) ^ 0x00FFFFFF);
+  if (width > 1) {
+    for (long long y = yFrom; y < std::min<long long>(yTo, bottom - 1); ++y) {
+      invert(left, y, 2 * width + height - 2 + (bottom - 2 - y));                              // left, upward
     }
   }
   return TRUE;
@@ -264,7 +247,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
       else FillBox(canvas, l + 1, t + 1, r - 1, b - 1, PixelOf(brush->color));
     }
   }
-  if (Invisible(pen) || right - left < 1 || bottom - top < 1) return TRUE;
+  if (Invisible(pen) || right <= left || bottom <= top) return TRUE;
   POINT frame[5] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}, {left, top}};
   if (pen->width > 1) {
     StrokePath(hdc, frame, 5);
@@ -272,7 +255,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
   }
   // A one-pixel frame: each side's end point is the next side's start, and the
   // last side ends on the first pixel, so every border pixel is drawn once.
-  if (right - left == 1 || bottom - top == 1) {
+  if (static_cast<long long>(right) - left == 1 || static_cast<long long>(bottom) - top == 1) {
     Canvas canvas(hdc);
     FillBox(canvas, canvas.DeviceX(left), canvas.DeviceY(top), canvas.DeviceX(right), canvas.DeviceY(bottom),
             PixelOf(pen->color));
@@ -289,29 +272,33 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
   const PenObject* pen = hdc->state.pen;
   const BrushObject* brush = FillingBrush(hdc);
   bool outline = !Invisible(pen);
-  if (!outline) {
-    --right;
-    --bottom;
-  }
-  int width = right - left;
-  int height = bottom - top;
-  // Sizes beyond any device context are refused rather than allocated.
+  long long width = static_cast<long long>(right) - left - (outline ? 0 : 1);
+  long long height = static_cast<long long>(bottom) - top - (outline ? 0 : 1);
   if (width <= 0 || height <= 0) return TRUE;
-  if (width > 16384 || height > 16384) return FALSE;
+  // Boxes beyond any surface are refused rather than drawn with overflowing sums.
+  if (width > MAX_ELLIPSE_SIDE || height > MAX_ELLIPSE_SIDE) return FALSE;
   Canvas canvas(hdc);
   if (!canvas.Valid()) return FALSE;
-  std::vector<int> layers = EllipseLayers(width, height);
+  // A pixel belongs to the outline when an outside pixel lies within the pen's
+  // width of it (counting steps left, right, up and down). The ellipse is
+  // convex, so looking at the four pixels that far away in each direction is enough.
   int penWidth = outline ? pen->width : 0;
   int x0 = canvas.DeviceX(left);
   int y0 = canvas.DeviceY(top);
-  for (int j = 0; j < height; ++j) {
-    for (int i = 0; i < width; ++i) {
-      int depth = layers[j * width + i];
-      if (depth == 0) continue;
-      int x = x0 + i;
-      int y = y0 + j;
-      if (x < 0 || y < 0 || x >= canvas.Width() || y >= canvas.Height()) continue;
-      if (depth <= penWidth) canvas.Plot(x, y, PixelOf(pen->color));
+  long long jFirst = std::max(0LL, -static_cast<long long>(y0));
+  long long jLast = std::min(height, static_cast<long long>(canvas.Height()) - y0);
+  long long iFirst = std::max(0LL, -static_cast<long long>(x0));
+  long long iLast = std::min(width, static_cast<long long>(canvas.Width()) - x0);
+  for (long long j = jFirst; j < jLast; ++j) {
+    for (long long i = iFirst; i < iLast; ++i) {
+      if (!InsideEllipse(i, j, width, height)) continue;
+      bool edge = penWidth > 0 && (!InsideEllipse(i - penWidth, j, width, height) ||
+                                   !InsideEllipse(i + penWidth, j, width, height) ||
+                                   !InsideEllipse(i, j - penWidth, width, height) ||
+                                   !InsideEllipse(i, j + penWidth, width, height));
+      int x = static_cast<int>(x0 + i);
+      int y = static_cast<int>(y0 + j);
+      if (edge) canvas.Plot(x, y, PixelOf(pen->color));
       else if (brush != nullptr) canvas.Plot(x, y, PixelOf(brush->color));
     }
   }
@@ -343,7 +330,8 @@ BOOL Polygon(HDC hdc, const POINT* points, int count)
         const POINT& a = points[i];
         const POINT& b = points[(i + 1) % count];
         if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y)) {
-          crossings.push_back(a.x + static_cast<double>(y - a.y) * (b.x - a.x) / (b.y - a.y));
+          crossings.push_back(a.x + (static_cast<double>(y) - a.y) * (static_cast<double>(b.x) - a.x) /
+                                        (static_cast<double>(b.y) - a.y));
         }
       }
       std::sort(crossings.begin(), crossings.end());
@@ -469,10 +457,21 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
   int j1 = std::min(height, from.Height() - srcTop);
   if (i0 >= i1 || j0 >= j1) return TRUE;
   // A copy within one surface may overlap itself: take the source pixels first.
-  std::vector<std::uint32_t> block(static_cast<size_t>(i1 - i0) * (j1 - j0));
-  for (int j = j0; j < j1; ++j) {
-    for (int i = i0; i < i1; ++i) block[(j - j0) * (i1 - i0) + (i - i0)] = from.Read(srcLeft + i, srcTop + j);
+  int blockWidth = i1 - i0;
+  bool sameSurface = from.Surface() == to.Surface();
+  std::vector<std::uint32_t> block;
+  if (sameSurface) {
+    block.resize(static_cast<size_t>(blockWidth) * (j1 - j0));
+    for (int j = j0; j < j1; ++j) {
+      const std::uint32_t* row = from.Row(srcTop + j) + srcLeft + i0;
+      std::copy(row, row + blockWidth, block.begin() + static_cast<std::ptrdiff_t>(j - j0) * blockWidth);
+    }
   }
+  // The source pixel of block column i0 in row j.
+  auto sourceRow = [&](int j) -> const std::uint32_t* {
+    return sameSurface ? block.data() + static_cast<std::ptrdiff_t>(j - j0) * blockWidth
+                       : from.Row(srcTop + j) + srcLeft + i0;
+  };
   int dstLeft = to.DeviceX(x);
   int dstTop = to.DeviceY(y);
   for (const RECT& clip : to.ClipRects()) {
@@ -480,8 +479,9 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     int ci1 = std::min(i1, static_cast<int>(clip.right) - dstLeft);
     int cj0 = std::max(j0, static_cast<int>(clip.top) - dstTop);
     int cj1 = std::min(j1, static_cast<int>(clip.bottom) - dstTop);
-    for (int j = cj0; j < cj1; ++j) {
-      for (int i = ci0; i < ci1; ++i) to.Write(dstLeft + i, dstTop + j, block[(j - j0) * (i1 - i0) + (i - i0)]);
+    for (int j = cj0; j < cj1 && ci0 < ci1; ++j) {
+      const std::uint32_t* source = sourceRow(j) + (ci0 - i0);
+      std::copy(source, source + (ci1 - ci0), to.Row(dstTop + j) + dstLeft + ci0);
     }
   }
   return TRUE;

@@ -13,7 +13,8 @@
 // window is made; later calls change nothing. Without it the desktop window is
 // used when a display is present, and the headless screen otherwise.
 void PlatformUseHeadless();
-// TRUE when the headless screen is in use.
+// TRUE when the headless screen is in use. Asking chooses the screen if
+// nothing has yet (opening the desktop window when a display is present).
 BOOL PlatformIsHeadless();
 
 // A stylus tap: down and up at one point.

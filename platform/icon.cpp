@@ -109,6 +109,9 @@ HBITMAP MakeBitmap(const Image& image)
   HBITMAP handle = CreateCompatibleBitmap(nullptr, image.width, image.height);
   BitmapObject* bitmap = FindBitmap(handle);
   if (bitmap == nullptr) return nullptr;
+  // Resource bitmaps are button images: their transparent parts take the
+  // button face's colour, so that a plain BitBlt shows them on a bar.
+  std::uint32_t face = PixelOf(GetSysColor(COLOR_BTNFACE));
   cairo_surface_t* surface = bitmap->surface.get();
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
@@ -117,7 +120,7 @@ HBITMAP MakeBitmap(const Image& image)
     auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(y) * stride);
     for (int x = 0; x < image.width; ++x) {
       std::uint32_t pixel = image.pixels[static_cast<size_t>(y) * image.width + x];
-      row[x] = Blend(pixel & 0xFFFFFF, 0xFFFFFF, pixel >> 24);  // the picture over white
+      row[x] = Blend(pixel & 0xFFFFFF, face, pixel >> 24);
     }
   }
   cairo_surface_mark_dirty(surface);
@@ -169,13 +172,17 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, 
   if (!canvas.Valid()) return FALSE;
   int left = canvas.DeviceX(x);
   int top = canvas.DeviceY(y);
-  for (int j = 0; j < height; ++j) {
+  // Only the rows and columns that fall on the surface are visited.
+  int jFirst = std::max(0, -top);
+  int jLast = static_cast<int>(std::min<long long>(height, static_cast<long long>(canvas.Height()) - top));
+  int iFirst = std::max(0, -left);
+  int iLast = static_cast<int>(std::min<long long>(width, static_cast<long long>(canvas.Width()) - left));
+  for (int j = jFirst; j < jLast; ++j) {
     int deviceY = top + j;
-    if (deviceY < 0 || deviceY >= canvas.Height()) continue;
     int sourceY = static_cast<int>(static_cast<long long>(j) * found->height / height);
-    for (int i = 0; i < width; ++i) {
+    for (int i = iFirst; i < iLast; ++i) {
       int deviceX = left + i;
-      if (deviceX < 0 || deviceX >= canvas.Width() || !canvas.Visible(deviceX, deviceY)) continue;
+      if (!canvas.Visible(deviceX, deviceY)) continue;
       int sourceX = static_cast<int>(static_cast<long long>(i) * found->width / width);
       std::uint32_t pixel = found->pixels[static_cast<size_t>(sourceY) * found->width + sourceX];
       std::uint32_t alpha = pixel >> 24;

@@ -211,12 +211,10 @@ HMODULE LoadLibraryW(LPCWSTR fileName)
     return nullptr;
   }
   ModuleList& list = Modules();
-  {
-    std::lock_guard guard(list.lock);
-    if (HINSTANCE system = FindSystemLibrary(list, fileName)) {
-      ++system->references;
-      return system;
-    }
+  std::lock_guard guard(list.lock);
+  if (HINSTANCE system = FindSystemLibrary(list, fileName)) {
+    ++system->references;
+    return system;
   }
 
   // The same file under another spelling of its path is the same module.
@@ -224,14 +222,11 @@ HMODULE LoadLibraryW(LPCWSTR fileName)
   char resolved[PATH_MAX];
   std::wstring canonical = realpath(path.c_str(), resolved) != nullptr ? platform::Utf8ToWide(resolved)
                                                                        : std::wstring(fileName);
-  {
-    std::lock_guard guard(list.lock);
-    for (auto& module : list.modules)
-      if (!module->isSystem && !module->isProgram && module->fileName == canonical) {
-        ++module->references;
-        return module.get();
-      }
-  }
+  for (auto& module : list.modules)
+    if (!module->isSystem && !module->isProgram && module->fileName == canonical) {
+      ++module->references;
+      return module.get();
+    }
 
   auto module = std::make_unique<HINSTANCE__>();
   module->fileName = canonical;
@@ -245,7 +240,6 @@ HMODULE LoadLibraryW(LPCWSTR fileName)
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  std::lock_guard guard(list.lock);
   list.modules.push_back(std::move(module));
   return list.modules.back().get();
 }

@@ -69,8 +69,8 @@ const BYTE* FindStringEntry(HINSTANCE instance, UINT id)
     return nullptr;
   const BYTE* entry = block->data;
   for (UINT skip = id % 16; skip > 0; --skip)
-    entry += (static_cast<size_t>(platform::ReadDword(entry, 0)) + 2) * 4;
-  if (platform::ReadDword(entry, 0) == 0) {
+    entry += (static_cast<size_t>(platform::ReadBundleDword(entry, 0)) + 2) * 4;
+  if (platform::ReadBundleDword(entry, 0) == 0) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
@@ -147,12 +147,12 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax)
     // The buffer is really a pointer to a pointer that receives the string.
     *reinterpret_cast<LPCWSTR*>(buffer) =
         entry != nullptr ? reinterpret_cast<LPCWSTR>(entry + 4) : nullptr;
-    return entry != nullptr ? static_cast<int>(platform::ReadDword(entry, 0)) : 0;
+    return entry != nullptr ? static_cast<int>(platform::ReadBundleDword(entry, 0)) : 0;
   }
   buffer[0] = L'\0';
   if (entry == nullptr)
     return 0;
-  size_t length = platform::ReadDword(entry, 0);
+  size_t length = platform::ReadBundleDword(entry, 0);
   size_t copied = length < static_cast<size_t>(bufferMax) ? length : static_cast<size_t>(bufferMax) - 1;
   const auto* text = reinterpret_cast<LPCWSTR>(entry + 4);
   for (size_t i = 0; i < copied; ++i)

@@ -175,8 +175,10 @@ using PFN_VERQUERYVALUEW = BOOL (*)(LPCVOID, LPCWSTR, LPVOID*, UINT*);
 
 // Registers the program's own bundle; called once by the code that the
 // resource compiler generates, during static initialisation. The bytes must
-// stay valid for the life of the process and start at a 16-byte boundary.
-// Returns 1, or 0 (and keeps the previous bundle) when the bundle is malformed.
+// stay valid for the life of the process and start at a 4-byte boundary (the
+// generated code aligns them to 16). Returns 1, or 0 (and keeps the previous
+// bundle) when the bundle is malformed or misaligned. An executable links one
+// program bundle; registering another replaces the first.
 int RegisterProgramBundle(const void* data, size_t size);
 
 // Tests only: makes GetModuleFileNameW of the program report path (null: the

@@ -11,13 +11,13 @@
 
 namespace platform {
 
-DWORD ReadDword(const BYTE* data, size_t offset)
+DWORD ReadBundleDword(const BYTE* data, size_t offset)
 {
   return static_cast<DWORD>(data[offset]) | (static_cast<DWORD>(data[offset + 1]) << 8) |
          (static_cast<DWORD>(data[offset + 2]) << 16) | (static_cast<DWORD>(data[offset + 3]) << 24);
 }
 
-WORD ReadWord(const BYTE* data, size_t offset)
+WORD ReadBundleWord(const BYTE* data, size_t offset)
 {
   return static_cast<WORD>(data[offset] | (data[offset + 1] << 8));
 }
@@ -44,7 +44,7 @@ struct Reader {
       failed = true;
       return 0;
     }
-    DWORD value = ReadDword(data, offset);
+    DWORD value = ReadBundleDword(data, offset);
     offset += 4;
     return value;
   }
@@ -125,7 +125,7 @@ bool CheckDialog(const BYTE* data, DWORD size)
   reader.Skip(4);  // extended style
   if (!reader.Has(2))
     return false;
-  WORD itemCount = ReadWord(data, reader.offset);
+  WORD itemCount = ReadBundleWord(data, reader.offset);
   reader.Skip(10);  // count, x, y, cx, cy
   reader.AlignTo4();
   reader.NumberOrText(true);  // menu
@@ -193,8 +193,8 @@ bool CheckImage(const BYTE* data, DWORD size)
 {
   if (size < 8)
     return false;
-  DWORD width = ReadDword(data, 0);
-  DWORD height = ReadDword(data, 4);
+  DWORD width = ReadBundleDword(data, 0);
+  DWORD height = ReadBundleDword(data, 4);
   if (width == 0 || height == 0 || width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE)
     return false;
   return size == 8 + static_cast<size_t>(width) * height * 4;
@@ -235,7 +235,7 @@ bool ReadKey(const BYTE* data, size_t size, DWORD field, ResourceKey* key)
   for (;;) {
     if (offset > size || size - offset < 4)
       return false;
-    DWORD character = ReadDword(data, offset);
+    DWORD character = ReadBundleDword(data, offset);
     offset += 4;
     if (character == 0)
       return !key->text.empty();
@@ -279,11 +279,11 @@ bool ParseBundle(const BYTE* data, size_t size, HINSTANCE module)
 {
   module->resources.clear();
   if (data == nullptr || size < BUNDLE_HEADER_SIZE || size > BUNDLE_MAX_SIZE ||
-      std::memcmp(data, BUNDLE_MAGIC, 4) != 0 || ReadDword(data, 4) != BUNDLE_FORMAT_VERSION)
+      std::memcmp(data, BUNDLE_MAGIC, 4) != 0 || ReadBundleDword(data, 4) != BUNDLE_FORMAT_VERSION)
     return false;
-  DWORD entryCount = ReadDword(data, 8);
-  DWORD directory = ReadDword(data, 12);
-  if (ReadDword(data, 16) != size || entryCount > BUNDLE_MAX_ENTRIES || directory < BUNDLE_HEADER_SIZE ||
+  DWORD entryCount = ReadBundleDword(data, 8);
+  DWORD directory = ReadBundleDword(data, 12);
+  if (ReadBundleDword(data, 16) != size || entryCount > BUNDLE_MAX_ENTRIES || directory < BUNDLE_HEADER_SIZE ||
       directory > size || (size - directory) / BUNDLE_ENTRY_SIZE < entryCount)
     return false;
 
@@ -292,10 +292,10 @@ bool ParseBundle(const BYTE* data, size_t size, HINSTANCE module)
   for (DWORD i = 0; i < entryCount; ++i) {
     size_t entry = directory + static_cast<size_t>(i) * BUNDLE_ENTRY_SIZE;
     HRSRC__& resource = resources[i];
-    DWORD offset = ReadDword(data, entry + 8);
-    DWORD length = ReadDword(data, entry + 12);
-    if (!ReadKey(data, size, ReadDword(data, entry), &resource.type) ||
-        !ReadKey(data, size, ReadDword(data, entry + 4), &resource.name) || offset % 4 != 0 ||
+    DWORD offset = ReadBundleDword(data, entry + 8);
+    DWORD length = ReadBundleDword(data, entry + 12);
+    if (!ReadKey(data, size, ReadBundleDword(data, entry), &resource.type) ||
+        !ReadKey(data, size, ReadBundleDword(data, entry + 4), &resource.name) || offset % 4 != 0 ||
         offset < BUNDLE_HEADER_SIZE || offset > size || length > size - offset)
       return false;
     if (!CheckResourceLayout(resource.type.number, data + offset, length))

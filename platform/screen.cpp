@@ -4,6 +4,7 @@
 // road of every input event to the window manager.
 //
 // Start with ScreenSurface(), which chooses the backend on first use.
+#include <SDL.h>
 #include <cairo.h>
 
 #include <csignal>
@@ -15,16 +16,6 @@
 #include "platform/screen_backend.h"
 
 namespace platform {
-
-// The window manager's input functions. A build with only the drawing code
-// (its own tests) has none; events are then handed to the observer only.
-void InputPointer(int x, int y, bool down) __attribute__((weak));
-void InputPointerMove(int x, int y) __attribute__((weak));
-void InputKey(UINT virtualKey, bool down) __attribute__((weak));
-void InputText(const WCHAR* text) __attribute__((weak));
-void InputDesktopFocus(bool focused) __attribute__((weak));
-void InputCloseRequest() __attribute__((weak));
-void InputLowMemory() __attribute__((weak));
 
 namespace {
 
@@ -89,10 +80,15 @@ const ScreenBackend& ChosenBackend()
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_destroy(cr);
-  if (!screen.headlessAsked && DisplayPresent() && SdlBackend().open()) {
+  bool display = !screen.headlessAsked && DisplayPresent();
+  if (display && SdlBackend().open()) {
     screen.backend = &SdlBackend();
   } else {
-    if (!screen.headlessAsked) std::fprintf(stderr, "lirabel: no display; using the headless screen\n");
+    if (!screen.headlessAsked) {
+      std::fprintf(stderr, display ? "lirabel: the desktop window cannot be opened (%s); using the headless screen\n"
+                                   : "lirabel: no display; using the headless screen%s\n",
+                   display ? SDL_GetError() : "");
+    }
     HeadlessBackend().open();
     screen.backend = &HeadlessBackend();
   }
@@ -153,26 +149,26 @@ void DeliverInput(const ScreenEvent& event)
   switch (event.kind) {
     case ScreenEvent::POINTER_DOWN:
     case ScreenEvent::POINTER_UP:
-      if (InputPointer) InputPointer(event.x, event.y, event.kind == ScreenEvent::POINTER_DOWN);
+      InputPointer(event.x, event.y, event.kind == ScreenEvent::POINTER_DOWN);
       break;
     case ScreenEvent::POINTER_MOVE:
-      if (InputPointerMove) InputPointerMove(event.x, event.y);
+      InputPointerMove(event.x, event.y);
       break;
     case ScreenEvent::KEY_DOWN:
     case ScreenEvent::KEY_UP:
-      if (InputKey) InputKey(event.key, event.kind == ScreenEvent::KEY_DOWN);
+      InputKey(event.key, event.kind == ScreenEvent::KEY_DOWN);
       break;
     case ScreenEvent::TEXT:
-      if (InputText && event.text != nullptr) InputText(event.text);
+      if (event.text != nullptr) InputText(event.text);
       break;
     case ScreenEvent::FOCUS:
-      if (InputDesktopFocus) InputDesktopFocus(event.focused);
+      InputDesktopFocus(event.focused);
       break;
     case ScreenEvent::CLOSE:
-      if (InputCloseRequest) InputCloseRequest();
+      InputCloseRequest();
       break;
     case ScreenEvent::LOW_MEMORY:
-      if (InputLowMemory) InputLowMemory();
+      InputLowMemory();
       break;
   }
 }

@@ -71,7 +71,7 @@ bool EqualNoCase(const WCHAR* left, size_t leftLength, const WCHAR* right)
 long TextLength(const BYTE* block, size_t size, size_t offset)
 {
   for (size_t at = offset; at + 4 <= size; at += 4)
-    if (platform::ReadDword(block, at) == 0)
+    if (platform::ReadBundleDword(block, at) == 0)
       return static_cast<long>((at - offset) / 4);
   return -1;
 }
@@ -131,7 +131,7 @@ BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* value, UINT* length
     return FALSE;
   }
   const auto* bytes = static_cast<const BYTE*>(block);
-  size_t size = platform::ReadDword(bytes, 0);
+  size_t size = platform::ReadBundleDword(bytes, 0);
   const BYTE* data = bytes + BLOCK_HEADER;
   auto answer = [&](const BYTE* found, size_t foundLength) {
     *value = const_cast<BYTE*>(found);
@@ -141,14 +141,14 @@ BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* value, UINT* length
   };
 
   std::vector<std::wstring> parts = SplitPath(subBlock);
-  if (size < FIXED_SIZE + 4 || platform::ReadDword(data, 0) != VS_FFI_SIGNATURE) {
+  if (size < FIXED_SIZE + 4 || platform::ReadBundleDword(data, 0) != VS_FFI_SIGNATURE) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return FALSE;
   }
   if (parts.empty())
     return answer(data, FIXED_SIZE);
 
-  size_t translations = platform::ReadDword(data, FIXED_SIZE);
+  size_t translations = platform::ReadBundleDword(data, FIXED_SIZE);
   size_t translationStart = FIXED_SIZE + 4;
   bool translationsFit = translations <= (size - translationStart) / 4;
   if (parts.size() == 2 && EqualNoCase(parts[0].data(), parts[0].size(), L"VarFileInfo") &&
@@ -158,7 +158,7 @@ BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* value, UINT* length
   if (parts.size() == 3 && EqualNoCase(parts[0].data(), parts[0].size(), L"StringFileInfo") && translationsFit) {
     size_t offset = translationStart + translations * 4;
     if (offset + 4 <= size) {
-      size_t strings = platform::ReadDword(data, offset);
+      size_t strings = platform::ReadBundleDword(data, offset);
       offset += 4;
       for (size_t i = 0; i < strings; ++i) {
         long blockLength = TextLength(data, size, offset);

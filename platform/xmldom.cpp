@@ -13,6 +13,9 @@
 #include "platform/internal/xmldom_utf8.h"
 
 #include <csignal>
+#include <cstddef>
+#include <cstdlib>
+#include <mutex>
 #include <cstring>
 #include <new>
 
@@ -33,6 +36,7 @@ struct FailRule {
 struct HookState {
   std::vector<FailRule> rules;
   int counts[XML_CALL_COUNT] = {};
+  bool namedFiles = false;
 };
 
 HookState& Hook()
@@ -65,6 +69,13 @@ const char* HookName(const XmlNode& node)
   return TypeName(XmlAccess::Node(node));
 }
 
+// XmlTestFails for a call on a node; the node's name is only looked up when
+// a failure rule stands.
+bool NodeCallFails(XmlCall call, const XmlNode& node)
+{
+  return XmlTestFails(call, Hook().rules.empty() ? nullptr : HookName(node));
+}
+
 template <typename Body>
 HRESULT Guarded(Body body)
 {
@@ -93,6 +104,88 @@ void GatherText(pugi::xml_node node, std::string* out)
     current = current.next_sibling();
   }
 }
+
+}  // namespace
+
+// ---- Memory ---------------------------------------------------------------------------
+// pugixml takes its memory in pages of one size. A save builds a whole new
+// document each time and frees it at the end; keeping a bounded number of
+// freed pages for the next document spares the system handing out (and
+// zeroing) fresh memory every time.
+
+namespace {
+
+constexpr std::size_t PAGE_HEADER = alignof(std::max_align_t);
+constexpr std::size_t MOST_KEPT_PAGES = 512;
+
+struct PagePool {
+  std::mutex lock;
+  std::size_t pageSize = 0;  // the size of the first block asked for: pugixml's page
+  std::vector<void*> kept;
+};
+
+PagePool& Pages()
+{
+  static PagePool pool;
+  return pool;
+}
+
+void* AllocatePage(std::size_t size)
+{
+  PagePool& pool = Pages();
+  {
+    std::lock_guard<std::mutex> guard(pool.lock);
+    if (pool.pageSize == 0)
+      pool.pageSize = size;
+    if (size == pool.pageSize && !pool.kept.empty()) {
+      void* block = pool.kept.back();
+      pool.kept.pop_back();
+      return static_cast<char*>(block) + PAGE_HEADER;
+    }
+  }
+  void* block = std::malloc(size + PAGE_HEADER);
+  if (block == nullptr)
+    return nullptr;
+  *static_cast<std::size_t*>(block) = size;
+  return static_cast<char*>(block) + PAGE_HEADER;
+}
+
+void DeallocatePage(void* memory)
+{
+  void* block = static_cast<char*>(memory) - PAGE_HEADER;
+  PagePool& pool = Pages();
+  {
+    std::lock_guard<std::mutex> guard(pool.lock);
+    if (*static_cast<std::size_t*>(block) == pool.pageSize && pool.kept.size() < MOST_KEPT_PAGES) {
+      try {
+        pool.kept.push_back(block);
+        return;
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  }
+  std::free(block);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LIRABEL_KEEP_PAGES 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LIRABEL_KEEP_PAGES 0
+#endif
+#endif
+#ifndef LIRABEL_KEEP_PAGES
+#define LIRABEL_KEEP_PAGES 1
+#endif
+
+// Installed before main, before any document exists, so that every block
+// pugixml frees was handed out here. Not under AddressSanitizer, which must
+// see every page freed to catch a use after free.
+const bool pagesInstalled = [] {
+  if (LIRABEL_KEEP_PAGES)
+    pugi::set_memory_management_functions(AllocatePage, DeallocatePage);
+  return true;
+}();
 
 }  // namespace
 
@@ -146,7 +239,7 @@ bool XmlTestFails(XmlCall call, const char* name)
   return fail;
 }
 
-XmlNode XmlAccess::MakeNode(const std::shared_ptr<XmlTree>& tree, pugi::xml_node node)
+XmlNode XmlAccess::MakeNode(const XmlTreeRef& tree, pugi::xml_node node)
 {
   XmlNode handle;
   if (node) {
@@ -156,7 +249,7 @@ XmlNode XmlAccess::MakeNode(const std::shared_ptr<XmlTree>& tree, pugi::xml_node
   return handle;
 }
 
-XmlNode XmlAccess::MakeAttribute(const std::shared_ptr<XmlTree>& tree, pugi::xml_node holder,
+XmlNode XmlAccess::MakeAttribute(const XmlTreeRef& tree, pugi::xml_node holder,
                                  pugi::xml_attribute attribute)
 {
   XmlNode handle;
@@ -178,7 +271,7 @@ HRESULT XmlNode::get_nodeName(std::wstring* name) const
     name->clear();
     if (!tree_)
       return E_POINTER;
-    if (XmlTestFails(XML_CALL_GET_NODE_NAME, HookName(*this)))
+    if (NodeCallFails(XML_CALL_GET_NODE_NAME, *this))
       return E_FAIL;
     xmlutf8::AppendWide(HookName(*this), name);
     return S_OK;
@@ -224,13 +317,18 @@ HRESULT XmlNode::get_childNodes(XmlNodeList* list) const
     list->nodes_.clear();
     if (!tree_)
       return E_POINTER;
-    if (XmlTestFails(XML_CALL_GET_CHILD_NODES, HookName(*this)))
+    if (NodeCallFails(XML_CALL_GET_CHILD_NODES, *this))
       return E_FAIL;
     list->tree_ = tree_;
     if (attribute_ != nullptr)
       return S_OK;
     const pugi::xml_node limbo = tree_->limbo;
-    for (pugi::xml_node child = pugi::xml_node(node_).first_child(); child; child = child.next_sibling())
+    const pugi::xml_node parent(node_);
+    std::size_t count = 0;
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+      ++count;
+    list->nodes_.reserve(count);
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
       if (child != limbo)
         list->nodes_.push_back(child.internal_object());
     return S_OK;
@@ -245,7 +343,7 @@ HRESULT XmlNode::get_nodeTypedValue(std::wstring* text) const
     text->clear();
     if (!tree_)
       return E_POINTER;
-    if (XmlTestFails(XML_CALL_GET_TYPED_VALUE, HookName(*this)))
+    if (NodeCallFails(XML_CALL_GET_TYPED_VALUE, *this))
       return E_FAIL;
     const pugi::xml_node node(node_);
     if (attribute_ != nullptr) {
@@ -273,7 +371,7 @@ HRESULT XmlNode::put_nodeValue(const WCHAR* value)
   return Guarded([&] {
     if (!tree_)
       return E_POINTER;
-    if (XmlTestFails(XML_CALL_PUT_NODE_VALUE, HookName(*this)))
+    if (NodeCallFails(XML_CALL_PUT_NODE_VALUE, *this))
       return E_FAIL;
     std::string utf8;
     xmlutf8::AppendUtf8(value, true, &utf8);
@@ -293,7 +391,7 @@ HRESULT XmlNode::appendChild(const XmlNode& child, XmlNode* appended)
   *appended = XmlNode();
   if (!tree_ || !child)
     return E_POINTER;
-  if (XmlTestFails(XML_CALL_APPEND_CHILD, HookName(child)))
+  if (NodeCallFails(XML_CALL_APPEND_CHILD, child))
     return E_FAIL;
   if (child.tree_ != tree_ || child.attribute_ != nullptr || attribute_ != nullptr)
     return E_INVALIDARG;
@@ -324,7 +422,7 @@ HRESULT XmlNode::get_attributes(XmlNamedNodeMap* map) const
   map->element_ = nullptr;
   if (!tree_)
     return E_POINTER;
-  if (XmlTestFails(XML_CALL_GET_ATTRIBUTES, HookName(*this)))
+  if (NodeCallFails(XML_CALL_GET_ATTRIBUTES, *this))
     return E_FAIL;
   if (attribute_ != nullptr || pugi::xml_node(node_).type() != pugi::node_element)
     return E_FAIL;
@@ -340,7 +438,7 @@ HRESULT XmlNode::QueryElement(XmlElement* element) const
   *element = XmlElement();
   if (!tree_)
     return E_POINTER;
-  if (XmlTestFails(XML_CALL_QUERY_ELEMENT, HookName(*this)))
+  if (NodeCallFails(XML_CALL_QUERY_ELEMENT, *this))
     return E_FAIL;
   if (attribute_ != nullptr || pugi::xml_node(node_).type() != pugi::node_element)
     return E_FAIL;
@@ -410,7 +508,7 @@ HRESULT XmlNamedNodeMap::setNamedItem(const XmlNode& attribute, XmlNode* result)
   *result = XmlNode();
   if (!tree_ || !attribute)
     return E_POINTER;
-  if (XmlTestFails(XML_CALL_SET_NAMED_ITEM, HookName(attribute)))
+  if (NodeCallFails(XML_CALL_SET_NAMED_ITEM, attribute))
     return E_FAIL;
   const pugi::xml_attribute source = XmlAccess::Attribute(attribute);
   if (XmlAccess::Tree(attribute) != tree_ || !source)
@@ -468,12 +566,12 @@ HRESULT XmlCreateDocument(XmlDocument* document)
     *document = XmlDocument();
     if (XmlTestFails(XML_CALL_CREATE_DOCUMENT, nullptr))
       return E_OUTOFMEMORY;
-    XmlAccess::Reset(document, std::make_shared<XmlTree>());
+    XmlAccess::Reset(document, XmlTreeRef(new XmlTree));
     return S_OK;
   });
 }
 
-void XmlAccess::Reset(XmlDocument* document, std::shared_ptr<XmlTree> tree)
+void XmlAccess::Reset(XmlDocument* document, XmlTreeRef tree)
 {
   document->node_ = tree->document.internal_object();
   document->attribute_ = nullptr;
@@ -617,9 +715,20 @@ int XmlCallCountForTest(XmlCall call)
   return call >= 0 && call < XML_CALL_COUNT ? Hook().counts[call] : 0;
 }
 
+bool XmlTestWantsNamedFiles()
+{
+  return Hook().namedFiles;
+}
+
+void XmlUseNamedTemporaryFilesForTest(bool named)
+{
+  Hook().namedFiles = named;
+}
+
 void XmlResetForTest()
 {
   HookState& hook = Hook();
+  hook.namedFiles = false;
   hook.rules.clear();
   for (int& count : hook.counts)
     count = 0;

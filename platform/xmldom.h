@@ -19,7 +19,6 @@
 #include "platform/types.h"
 #include "platform/error.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +49,66 @@ enum XmlNodeType : int {
 };
 
 struct XmlTree;  // the document's storage, shared by every handle into it
+
+// What every handle needs of the storage: the count of handles holding it.
+struct XmlTreeBase {
+  long references = 0;
+  virtual ~XmlTreeBase() = default;
+};
+
+// A counted reference to a document's storage; the last one frees it. The
+// count is not atomic: a document and all its handles belong to one thread.
+class XmlTreeRef {
+public:
+  XmlTreeRef() = default;
+  explicit XmlTreeRef(XmlTreeBase* tree) : tree_(tree) { Hold(); }
+  XmlTreeRef(const XmlTreeRef& other) : tree_(other.tree_) { Hold(); }
+  XmlTreeRef(XmlTreeRef&& other) noexcept : tree_(other.tree_) { other.tree_ = nullptr; }
+  XmlTreeRef& operator=(const XmlTreeRef& other)
+  {
+    if (tree_ != other.tree_) {
+      XmlTreeBase* old = tree_;
+      tree_ = other.tree_;
+      Hold();
+      Drop(old);
+    }
+    return *this;
+  }
+  XmlTreeRef& operator=(XmlTreeRef&& other) noexcept
+  {
+    if (this != &other) {
+      XmlTreeBase* old = tree_;
+      tree_ = other.tree_;
+      other.tree_ = nullptr;
+      Drop(old);
+    }
+    return *this;
+  }
+  ~XmlTreeRef() { Drop(tree_); }
+
+  void reset()
+  {
+    XmlTreeBase* old = tree_;
+    tree_ = nullptr;
+    Drop(old);
+  }
+  explicit operator bool() const { return tree_ != nullptr; }
+  bool operator==(const XmlTreeRef& other) const { return tree_ == other.tree_; }
+  XmlTree* operator->() const;  // inside the layer only
+
+private:
+  void Hold() const
+  {
+    if (tree_ != nullptr)
+      ++tree_->references;
+  }
+  static void Drop(XmlTreeBase* tree)
+  {
+    if (tree != nullptr && --tree->references == 0)
+      delete tree;
+  }
+  XmlTreeBase* tree_ = nullptr;
+};
 class XmlNodeList;
 class XmlNamedNodeMap;
 class XmlElement;
@@ -60,7 +119,7 @@ class XmlElement;
 class XmlNode {
 public:
   XmlNode() = default;
-  explicit operator bool() const { return tree_ != nullptr; }
+  explicit operator bool() const { return bool(tree_); }
 
   // Elements: the tag name; attributes: the attribute name; text "#text",
   // CDATA "#cdata-section", the document "#document".
@@ -92,7 +151,7 @@ public:
 
 protected:
   friend struct XmlAccess;
-  std::shared_ptr<XmlTree> tree_;
+  XmlTreeRef tree_;
   pugi::xml_node_struct* node_ = nullptr;            // for an attribute: the element holding it
   pugi::xml_attribute_struct* attribute_ = nullptr;  // non-null for attribute nodes
 };
@@ -113,7 +172,7 @@ public:
 
 private:
   friend class XmlNode;
-  std::shared_ptr<XmlTree> tree_;
+  XmlTreeRef tree_;
   std::vector<pugi::xml_node_struct*> nodes_;
 };
 
@@ -129,7 +188,7 @@ public:
 
 private:
   friend class XmlNode;
-  std::shared_ptr<XmlTree> tree_;
+  XmlTreeRef tree_;
   pugi::xml_node_struct* element_ = nullptr;
 };
 
@@ -237,5 +296,9 @@ void XmlFailCallForTest(XmlCall call, int nth, const WCHAR* name = nullptr, int 
 // Number of calls of that kind since the last reset, failed ones included.
 int XmlCallCountForTest(XmlCall call);
 
-// Removes every rule and sets every count to 0.
+// Removes every rule and sets every count to 0 (and ends the named-file mode below).
 void XmlResetForTest();
+
+// Makes save write its new file under a temporary name from the start, as it
+// does where the file system offers no unnamed files.
+void XmlUseNamedTemporaryFilesForTest(bool named);

@@ -370,7 +370,7 @@ HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
     return E_POINTER;
   try {
     // Whatever happens, the old content is gone, as after any load.
-    XmlAccess::Reset(this, std::make_shared<XmlTree>());
+    XmlAccess::Reset(this, XmlTreeRef(new XmlTree));
     if (path == nullptr)
       return E_INVALIDARG;
     if (XmlTestFails(XML_CALL_LOAD, nullptr))
@@ -378,7 +378,7 @@ HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
     std::string file;
     if (!xmlutf8::AppendUtf8(path, false, &file))
       return S_FALSE;
-    auto tree = std::make_shared<XmlTree>();
+    auto tree = XmlTreeRef(new XmlTree);
     if (!ReadWholeFile(file, &tree->bytes))
       return S_FALSE;
     unsigned int options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute | pugi::parse_eol;
@@ -435,7 +435,9 @@ HRESULT XmlDocument::save(const WCHAR* path) const
       return E_FAIL;
 
     std::string temporaryName;
-    WriteResult written = WriteTemporaryFile(folder.Get(), fileName, root, true, &temporaryName);
+    WriteResult written = XmlTestWantsNamedFiles()
+                              ? WRITE_UNNAMED_UNAVAILABLE
+                              : WriteTemporaryFile(folder.Get(), fileName, root, true, &temporaryName);
     if (written == WRITE_UNNAMED_UNAVAILABLE)
       written = WriteTemporaryFile(folder.Get(), fileName, root, false, &temporaryName);
     if (written != WRITE_DONE)

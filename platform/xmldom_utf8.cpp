@@ -126,10 +126,9 @@ bool AppendWide(std::string_view bytes, std::wstring* out)
     while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80)
       ++run;
     if (run > at) {
-      const std::size_t start = out->size();
-      out->resize(start + (run - at));
+      out->reserve(out->size() + (run - at));
       for (std::size_t i = at; i < run; ++i)
-        (*out)[start + (i - at)] = static_cast<WCHAR>(bytes[i]);
+        out->push_back(static_cast<WCHAR>(bytes[i]));
       at = run;
       continue;
     }

@@ -28,6 +28,7 @@ void PaintDayNames(HWND window, HDC dc)
     WCHAR name[256] = {0};
     const LCTYPE nameType = LOCALE_SABBREVDAYNAME1 + static_cast<LCTYPE>((column + firstDay) % 7);
     GetLocaleInfoW(UserLocale, nameType, name, 256);
+    name[255] = 0;
     const int length = static_cast<int>(std::wcslen(name));
     RECT header = GetHeaderRect(window, column);
     DrawTextW(dc, name, length < 2 ? length : 2, &header, DT_CENTER | DT_VCENTER);

@@ -92,8 +92,8 @@ bool CheckResourceLayout(DWORD type, const BYTE* data, DWORD size);
 HINSTANCE LiveModule(HMODULE module);
 
 // Reads a little-endian DWORD / WORD at offset (the caller checked the bounds).
-DWORD ReadDword(const BYTE* data, size_t offset);
-WORD ReadWord(const BYTE* data, size_t offset);
+DWORD ReadBundleDword(const BYTE* data, size_t offset);
+WORD ReadBundleWord(const BYTE* data, size_t offset);
 
 // True for a Unicode scalar value other than zero.
 bool IsTextCharacter(DWORD value);

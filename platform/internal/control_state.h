@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "platform/types.h"
@@ -55,5 +56,9 @@ enum class TrackResult { Ignored, Handled, Changed, Clicked };
 // caller repaints). Clicked: a complete tap or Space press; the caller acts
 // and notifies (the pressed look has been released as well).
 TrackResult TrackButtonInput(ButtonTracker& tracker, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The text clipboard shared by the edit boxes (control_clipboard.cpp).
+void ClipboardSetText(const std::wstring& text);
+std::wstring ClipboardText();
 
 }  // namespace platform

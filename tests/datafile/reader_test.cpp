@@ -43,6 +43,11 @@ struct PreferenceCase {
   Preferred expected;
 };
 
+void PrintTo(const PreferenceCase& c, std::ostream* out)
+{
+  *out << c.what;
+}
+
 class PreferenceRules : public DataFileTest, public ::testing::WithParamInterface<PreferenceCase> {};
 
 TEST_P(PreferenceRules, Apply)
@@ -90,6 +95,11 @@ struct CycleCase {
   std::string cycles;
   int year, month, day;  // year 0: no cycle start
 };
+
+void PrintTo(const CycleCase& c, std::ostream* out)
+{
+  *out << c.what;
+}
 
 class CycleRules : public DataFileTest, public ::testing::WithParamInterface<CycleCase> {};
 
@@ -241,6 +251,11 @@ struct BrokenCase {
   const char* what;
   std::string file;
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* out)
+{
+  *out << c.what;
+}
 
 class BrokenFile : public DataFileTest, public ::testing::WithParamInterface<BrokenCase> {};
 

@@ -204,6 +204,11 @@ struct LoadFault {
   const WCHAR* name;
 };
 
+void PrintTo(const LoadFault& fault, std::ostream* out)
+{
+  *out << fault.what;
+}
+
 class IncompleteLoad : public DataFileTest, public ::testing::WithParamInterface<LoadFault> {};
 
 TEST_P(IncompleteLoad, KeepsTheFile)

@@ -50,6 +50,11 @@ struct Row {
   const WCHAR* name;
 };
 
+void PrintTo(const Row& row, std::ostream* out)
+{
+  *out << row.what;
+}
+
 class SaveFailureRow : public SaveFailure, public ::testing::WithParamInterface<Row> {};
 
 TEST_P(SaveFailureRow, LeavesThePreviousFile)

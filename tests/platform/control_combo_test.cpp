@@ -72,6 +72,24 @@ TEST_F(ComboTest, TappingAnItemOfTheOpenListChoosesIt)
   EXPECT_EQ(CountOf(CBN_CLOSEUP, combo), 1);
 }
 
+TEST_F(ComboTest, PressingDraggingAndLiftingOnAnItemChoosesIt)
+{
+  HWND combo = MakeGoals();
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  POINT box = ToScreen(combo, 20, 5);
+  HeadlessPointer(box.x, box.y, true);
+  Pump();
+  ASSERT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+  POINT item = ItemPoint(combo, 3);
+  HeadlessPointerMove(item.x, item.y);
+  Pump();
+  HeadlessPointer(item.x, item.y, false);
+  Pump();
+  EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+  EXPECT_EQ(Selected(combo), 3);
+  EXPECT_EQ(CountOf(CBN_SELCHANGE, combo), 1);
+}
+
 TEST_F(ComboTest, TappingOutsideTheListClosesItUnchanged)
 {
   HWND combo = MakeGoals();

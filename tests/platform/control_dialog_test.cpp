@@ -18,6 +18,7 @@ constexpr int ID_NOTE = 1023;
 constexpr int ID_PASSWORD = 1009;
 constexpr int ID_DONE = 40023;
 constexpr int ID_CANCEL = 40021;
+constexpr int ID_FLUID = 1017;
 
 class TemplateBuilder {
  public:
@@ -74,14 +75,27 @@ struct Outcome {
   LRESULT checked = -1;
   std::wstring note;
   std::wstring password;
+  int selectionChanges = 0;
+  LRESULT fluid = -1;  // the combo box's selection at its last change
 };
 Outcome outcome;
 
 INT_PTR DiaryLikeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_INITDIALOG) {
+    for (const WCHAR* fluid : {L"None", L"Sticky", L"Creamy", L"Egg white"}) {
+      SendDlgItemMessageW(dialog, ID_FLUID, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fluid));
+    }
+    SendDlgItemMessageW(dialog, ID_FLUID, CB_SETCURSEL, 0, 0);
+    return TRUE;
+  }
   if (message != WM_COMMAND) return FALSE;
   int id = LOWORD(wParam);
+  if (id == ID_FLUID && HIWORD(wParam) == CBN_SELCHANGE) {
+    ++outcome.selectionChanges;
+    outcome.fluid = SendDlgItemMessageW(dialog, ID_FLUID, CB_GETCURSEL, 0, 0);
+    return TRUE;
+  }
   if (id == ID_DONE || id == IDOK) {
     outcome.checked = SendDlgItemMessageW(dialog, ID_CHECK, BM_GETCHECK, 0, 0);
     WCHAR text[64] = {};
@@ -104,7 +118,7 @@ class DialogControlsTest : public ControlTest {
   // Runs the dialog; each time its loop waits, the next step injects input.
   INT_PTR Run(std::vector<std::function<void()>> steps)
   {
-    TemplateBuilder builder(WS_POPUP | WS_VISIBLE, 135, 146, 5);
+    TemplateBuilder builder(WS_POPUP | WS_VISIBLE, 135, 146, 6);
     builder.Item(BS_AUTOCHECKBOX | WS_TABSTOP, 5, 52, 47, 10, ID_CHECK, DLG_CLASS_BUTTON, L"Dr's appt.");
     builder.Item(ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 3, 66, 124, 27, ID_NOTE,
                  DLG_CLASS_EDIT, L"");
@@ -112,6 +126,7 @@ class DialogControlsTest : public ControlTest {
                  L"");
     builder.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 9, 122, 50, 14, ID_DONE, DLG_CLASS_BUTTON, L"Done");
     builder.Item(BS_PUSHBUTTON | WS_TABSTOP, 74, 122, 50, 14, ID_CANCEL, DLG_CLASS_BUTTON, L"Cancel");
+    builder.Item(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 3, 10, 94, 60, ID_FLUID, DLG_CLASS_COMBOBOX, L"");
     std::vector<DWORD> dialogTemplate = builder.Finish();
     size_t next = 0;
     HeadlessSetIdleHandler([&]() {
@@ -169,6 +184,32 @@ TEST_F(DialogControlsTest, TappingDoneEndsTheDialog)
   });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(outcome.checked, static_cast<LRESULT>(BST_UNCHECKED));
+}
+
+TEST_F(DialogControlsTest, OpenComboListTakesEnterAndEscapeBeforeTheDialog)
+{
+  auto tapCombo = [] {
+    RECT combo = {};
+    GetWindowRect(GetDlgItem(GetActiveWindow(), ID_FLUID), &combo);
+    HeadlessTap(combo.left + 10, (combo.top + combo.bottom) / 2);
+  };
+  LRESULT droppedAfterEscape = -1;
+  INT_PTR result = Run({
+      tapCombo,
+      [] { HeadlessKey(VK_DOWN); },
+      [] { HeadlessKey(VK_DOWN); },
+      [] { HeadlessKey(VK_RETURN); },  // chooses in the list; the dialog stays
+      tapCombo,
+      [] { HeadlessKey(VK_ESCAPE); },  // closes the list only
+      [&] {
+        droppedAfterEscape = SendDlgItemMessageW(GetActiveWindow(), ID_FLUID, CB_GETDROPPEDSTATE, 0, 0);
+        HeadlessKey(VK_ESCAPE);  // now the dialog
+      },
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(outcome.selectionChanges, 1);
+  EXPECT_EQ(outcome.fluid, 2);
+  EXPECT_EQ(droppedAfterEscape, FALSE);
 }
 
 }  // namespace

@@ -297,6 +297,42 @@ TEST_F(EditTest, PasswordBoxShowsStarsAndKeepsTheText)
   EXPECT_NE(shown, Band(plain, 1, 1, 99, 21));
 }
 
+TEST_F(EditTest, AlignmentPlacesTheText)
+{
+  struct Case {
+    DWORD style;
+    bool inkLeft;
+    bool inkRight;
+  };
+  const Case cases[] = {{ES_LEFT, true, false}, {ES_CENTER, false, false}, {ES_RIGHT, false, true}};
+  for (const Case& c : cases) {
+    HWND edit = MakeEdit(c.style | ES_AUTOHSCROLL, 150, 22);
+    SetWindowTextW(edit, L"28");
+    auto hasInk = [&](int left, int right) {
+      for (COLORREF color : Band(edit, left, 3, right, 19)) {
+        if (IsInk(color)) return true;
+      }
+      return false;
+    };
+    EXPECT_EQ(hasInk(2, 25), c.inkLeft) << "style " << c.style;
+    EXPECT_EQ(hasInk(125, 148), c.inkRight) << "style " << c.style;
+    EXPECT_EQ(hasInk(60, 90), c.style == ES_CENTER) << "style " << c.style;
+    DestroyWindow(edit);
+  }
+}
+
+TEST_F(EditTest, CaseStylesChangeTypedLetters)
+{
+  HWND upper = MakeEdit(ES_UPPERCASE | ES_AUTOHSCROLL, 150, 22, 1);
+  Focus(upper);
+  Type(L"Ab1");
+  EXPECT_EQ(Text(upper), L"AB1");
+  HWND lower = Make(WC_EDITW, L"", ES_LOWERCASE | ES_AUTOHSCROLL | WS_BORDER, 10, 50, 150, 22, 2);
+  Focus(lower);
+  Type(L"Ab1");
+  EXPECT_EQ(Text(lower), L"ab1");
+}
+
 TEST_F(EditTest, CaretIsShownOnlyWithTheFocus)
 {
   HWND edit = MakeEdit(ES_AUTOHSCROLL, 100, 22);
@@ -331,6 +367,128 @@ TEST_F(EditTest, ReadOnlyBoxRefusesEdits)
   Key(VK_BACK);
   EXPECT_EQ(Text(edit), L"fixed");
   EXPECT_EQ(CountOf(EN_CHANGE, edit), 0);
+}
+
+class EditClipboardTest : public EditTest {
+ protected:
+  static void Control(UINT key)
+  {
+    HeadlessKeyState(VK_CONTROL, true);
+    Key(key);
+    HeadlessKeyState(VK_CONTROL, false);
+    Pump();
+  }
+};
+
+TEST_F(EditClipboardTest, CopyCutAndPasteMoveTextBetweenBoxes)
+{
+  HWND from = MakeEdit(ES_AUTOHSCROLL, 150, 22, 1);
+  HWND to = Make(WC_EDITW, L"", ES_AUTOHSCROLL | WS_BORDER, 10, 50, 150, 22, 2);
+  SetWindowTextW(from, L"hello world");
+  Focus(from);
+  SendMessageW(from, EM_SETSEL, 6, 11);
+  Control('C');
+  Focus(to);
+  Control('V');
+  EXPECT_EQ(Text(to), L"world");
+  EXPECT_EQ(CountOf(EN_CHANGE, to), 1);
+
+  Focus(from);
+  SendMessageW(from, EM_SETSEL, 0, 6);
+  Control('X');
+  EXPECT_EQ(Text(from), L"world");
+  Focus(to);
+  SendMessageW(to, EM_SETSEL, 0, 0);
+  Control('V');
+  EXPECT_EQ(Text(to), L"hello world");
+}
+
+TEST_F(EditClipboardTest, PasteFollowsTheBoxsRules)
+{
+  HWND source = Make(WC_EDITW, L"", ES_MULTILINE | WS_BORDER, 10, 100, 150, 60, 1);
+  SetWindowTextW(source, L"12\r\n34");
+  Focus(source);
+  SendMessageW(source, EM_SETSEL, 0, -1);
+  Control('C');
+
+  HWND single = MakeEdit(ES_AUTOHSCROLL, 150, 22, 2);
+  Focus(single);
+  Control('V');
+  EXPECT_EQ(Text(single), L"12");  // one line only
+
+  HWND number = Make(WC_EDITW, L"", ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER, 10, 40, 60, 22, 3);
+  Focus(number);
+  Control('V');
+  EXPECT_EQ(Text(number), L"12");
+
+  HWND limited = Make(WC_EDITW, L"", ES_MULTILINE | WS_BORDER, 10, 170, 150, 60, 4);
+  SendMessageW(limited, EM_LIMITTEXT, 3, 0);
+  Focus(limited);
+  Control('V');
+  EXPECT_EQ(Text(limited), L"12");  // never half a line break
+  EXPECT_EQ(CountOf(EN_MAXTEXT, limited), 1);
+
+  // Text with anything but digits is refused whole by a number box.
+  SetWindowTextW(single, L"9x");
+  Focus(single);
+  SendMessageW(single, EM_SETSEL, 0, -1);
+  Control('C');
+  SetWindowTextW(number, L"");
+  Focus(number);
+  Control('V');
+  EXPECT_EQ(Text(number), L"");
+}
+
+TEST_F(EditClipboardTest, PasswordIsNeverCopied)
+{
+  HWND plain = MakeEdit(ES_AUTOHSCROLL, 150, 22, 1);
+  SetWindowTextW(plain, L"kept");
+  Focus(plain);
+  SendMessageW(plain, EM_SETSEL, 0, -1);
+  Control('C');
+  HWND password = Make(WC_EDITW, L"", ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER, 10, 50, 150, 22, 1009);
+  SetWindowTextW(password, L"secret");
+  Focus(password);
+  SendMessageW(password, EM_SETSEL, 0, -1);
+  Control('C');
+  Control('X');
+  EXPECT_EQ(Text(password), L"secret");
+  SendMessageW(plain, EM_SETSEL, 0, -1);
+  Focus(plain);
+  Control('V');
+  EXPECT_EQ(Text(plain), L"kept");
+}
+
+TEST_F(EditClipboardTest, UndoTakesBackTheLastEditAndRedoesIt)
+{
+  HWND edit = MakeEdit(ES_AUTOHSCROLL);
+  SetWindowTextW(edit, L"note");
+  EXPECT_EQ(SendMessageW(edit, EM_CANUNDO, 0, 0), FALSE);  // text set from code is no edit
+  Focus(edit);
+  SendMessageW(edit, EM_SETSEL, 4, 4);
+  Type(L" one");  // typing in a row is one step
+  Control('Z');
+  EXPECT_EQ(Text(edit), L"note");
+  Control('Z');
+  EXPECT_EQ(Text(edit), L"note one");
+  Key(VK_BACK);
+  EXPECT_EQ(SendMessageW(edit, EM_UNDO, 0, 0), TRUE);
+  EXPECT_EQ(Text(edit), L"note one");
+  EXPECT_GE(CountOf(EN_CHANGE, edit), 4);
+}
+
+TEST_F(EditClipboardTest, ControlArrowsMoveByWords)
+{
+  HWND edit = MakeEdit(ES_AUTOHSCROLL);
+  SetWindowTextW(edit, L"one two  three");
+  Focus(edit);
+  SendMessageW(edit, EM_SETSEL, 14, 14);
+  Control(VK_LEFT);
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{9}, DWORD{9}));
+  Control(VK_LEFT);
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{4}, DWORD{4}));
+  Control(VK_RIGHT);
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{9}, DWORD{9}));
 }
 
 }  // namespace

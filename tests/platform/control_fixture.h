@@ -28,8 +28,35 @@ inline std::vector<Notification>& Notifications()
   return received;
 }
 
+// WM_NOTIFY codes received, and the answer the parent gives to them.
+inline std::vector<UINT>& NotifyCodes()
+{
+  static std::vector<UINT> received;
+  return received;
+}
+inline LRESULT& NotifyAnswer()
+{
+  static LRESULT answer = 0;
+  return answer;
+}
+
+// WM_VSCROLL requests received: the scroll code in the low word of wParam.
+inline std::vector<WORD>& ScrollCodes()
+{
+  static std::vector<WORD> received;
+  return received;
+}
+
 inline LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+  if (message == WM_NOTIFY) {
+    NotifyCodes().push_back(reinterpret_cast<const NMHDR*>(lParam)->code);
+    return NotifyAnswer();
+  }
+  if (message == WM_VSCROLL) {
+    ScrollCodes().push_back(LOWORD(wParam));
+    return 0;
+  }
   if (message == WM_COMMAND) {
     Notifications().push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
     return 0;
@@ -58,6 +85,9 @@ class ControlTest : public ::testing::Test {
     ASSERT_NE(parent_, nullptr);
     Pump();
     Notifications().clear();
+    NotifyCodes().clear();
+    ScrollCodes().clear();
+    NotifyAnswer() = 0;
   }
 
   void TearDown() override

@@ -81,6 +81,16 @@ TEST_F(StaticTest, IconSetFromCodeIsDrawnAndReturned)
   DestroyIcon(icon);
 }
 
+TEST_F(StaticTest, IconNamedByResourceNumberIsLoadedFromTheProgram)
+{
+  // As a dialog template names it: the ordinal mark, then icon 110 of the
+  // test bundle (3 x 2, red in its top left corner).
+  const WCHAR name[] = {0xFFFF, 110, 0};
+  HWND picture = Make(WC_STATICW, name, SS_ICON, 10, 10, 20, 20, 1003);
+  EXPECT_NE(SendMessageW(picture, STM_GETICON, 0, 0), 0);
+  EXPECT_EQ(Pixel(picture, 0, 0), RGB(255, 0, 0));
+}
+
 TEST_F(StaticTest, AnswersAsAStaticToTheDialogManager)
 {
   HWND label = Make(WC_STATICW, L"Note:", SS_LEFT | SS_NOPREFIX, 10, 10, 100, 16, -1);

@@ -65,6 +65,25 @@ TEST_F(UpDownTest, UpArrowMovesTowardTheUpperLimit)
   EXPECT_EQ(Position(), 2005);
 }
 
+TEST_F(UpDownTest, ParentIsAskedBeforeAStepAndMayRefuseIt)
+{
+  NotifyCodes().clear();
+  ScrollCodes().clear();
+  TapArrow(false);
+  EXPECT_EQ(Position(), 2003);
+  ASSERT_EQ(NotifyCodes().size(), 1u);
+  EXPECT_EQ(NotifyCodes()[0], UDN_DELTAPOS);
+  // The step is reported, then the end of the press.
+  ASSERT_EQ(ScrollCodes().size(), 2u);
+  EXPECT_EQ(ScrollCodes()[0], 4);  // SB_THUMBPOSITION
+  EXPECT_EQ(ScrollCodes()[1], 8);  // SB_ENDSCROLL
+
+  NotifyAnswer() = 1;
+  TapArrow(false);
+  EXPECT_EQ(Position(), 2003);
+  EXPECT_EQ(Text(year_), L"2,003");
+}
+
 TEST_F(UpDownTest, ArrowsStopAtTheLimits)
 {
   SendMessageW(spin_, UDM_SETPOS, 0, MAKELPARAM(2020, 0));

@@ -52,7 +52,9 @@ TEST_F(FoldersTest, DefaultIsDocumentsInHomeMadePrivate)
 {
   EXPECT_EQ(Documents(FALSE), L"(none)");
   EXPECT_FALSE(fs::exists(root_ / "home" / "Documents"));
+  const mode_t oldMask = umask(0277);
   EXPECT_EQ(Documents(), (root_ / "home" / "Documents").wstring());
+  umask(oldMask);
   struct stat status {};
   ASSERT_EQ(stat((root_ / "home" / "Documents").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0700u);

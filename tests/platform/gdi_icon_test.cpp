@@ -182,7 +182,7 @@ TEST_F(IconCanvas, LoadImageAndLoadBitmapReadTheModulesResources)
   HDC memory = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(memory, bitmap);
   EXPECT_EQ(GetPixel(memory, 0, 0), RGB(0x10, 0x20, 0x30));
-  EXPECT_EQ(GetPixel(memory, 1, 0), WHITE);  // transparent: the bitmap shows white
+  EXPECT_EQ(GetPixel(memory, 1, 0), GetSysColor(COLOR_BTNFACE));  // transparent: the button face shows
   SelectObject(memory, old);
   DeleteDC(memory);
   EXPECT_TRUE(DeleteObject(bitmap));

@@ -4,6 +4,7 @@
 // character per pixel: '.' white, '#' black, 'b' blue, 'r' red, 'g' grey.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "platform/gdi.h"
@@ -405,6 +406,43 @@ TEST_F(MemoryBitmap, PatBltFillsWithTheBrushOrAFixedColour)
   EXPECT_EQ(Picture(0, 0, 8, 1), "bb####b.\n");
   SelectObject(dc_, GetStockObject(WHITE_BRUSH));
   DeleteObject(blue);
+}
+
+TEST_F(MemoryBitmap, CoordinatesAtTheEndsOfTheIntegerRangeAreClippedNotOverflowed)
+{
+  // Each of these must finish at once and stay inside the bitmap (the
+  // sanitizers report any overflow on the way).
+  RECT huge{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  EXPECT_TRUE(FillRect(dc_, &huge, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+  EXPECT_EQ(Picture(0, 0, 3, 1), "###\n");
+  FillRect(dc_, &huge, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  MoveToEx(dc_, INT_MIN, 5, nullptr);
+  EXPECT_TRUE(LineTo(dc_, INT_MAX, 5));
+  EXPECT_EQ(Picture(0, 5, SIDE, 6), std::string(SIDE, '#') + "\n");
+  MoveToEx(dc_, INT_MIN, INT_MIN, nullptr);
+  EXPECT_TRUE(LineTo(dc_, INT_MAX, INT_MAX));
+  HPEN dash = CreatePen(PS_DASH, 1, BLUE);
+  SelectObject(dc_, dash);
+  POINT far[3] = {{INT_MIN, 8}, {INT_MAX, 8}, {0, INT_MIN}};
+  EXPECT_TRUE(Polyline(dc_, far, 3));
+  SelectObject(dc_, GetStockObject(BLACK_PEN));
+  DeleteObject(dash);
+  EXPECT_TRUE(Polygon(dc_, far, 3));
+  EXPECT_TRUE(Rectangle(dc_, INT_MIN, INT_MIN, INT_MAX, INT_MAX));
+  EXPECT_FALSE(Ellipse(dc_, INT_MIN, INT_MIN, INT_MAX, INT_MAX));  // refused: far beyond any surface
+  EXPECT_TRUE(Ellipse(dc_, -15000, -15000, 15000, 15000));
+  EXPECT_TRUE(DrawFocusRect(dc_, &huge));
+  EXPECT_TRUE(InvertRect(dc_, &huge));
+  EXPECT_TRUE(PatBlt(dc_, INT_MIN, INT_MIN, INT_MAX, INT_MAX, WHITENESS));
+  EXPECT_TRUE(BitBlt(dc_, INT_MIN, INT_MIN, INT_MAX, INT_MAX, dc_, INT_MAX, INT_MAX, SRCCOPY));
+  EXPECT_NE(IntersectClipRect(dc_, INT_MIN, INT_MIN, INT_MAX, INT_MAX), ERROR);
+  EXPECT_GT(DrawTextW(dc_, L"Far", -1, &huge, DT_CENTER | DT_VCENTER | DT_SINGLELINE), 0);
+  RECT measure{INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX};
+  DrawTextW(dc_, L"Far", -1, &measure, DT_CALCRECT);
+  EXPECT_GE(measure.right, measure.left);
+  EXPECT_TRUE(SetViewportOrgEx(dc_, INT_MAX, INT_MIN, nullptr));
+  EXPECT_TRUE(FillRect(dc_, &huge, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+  SetViewportOrgEx(dc_, 0, 0, nullptr);
 }
 
 }  // namespace

@@ -205,6 +205,32 @@ TEST(StockObjects, AreSharedAndNeverDeleted)
   EXPECT_EQ(GetObjectW(GetStockObject(WHITE_PEN), 2, &pen), 0);  // too small a buffer
 }
 
+TEST(Pens, KeepTheirStyleWidthAndColour)
+{
+  struct Case {
+    int style;
+    int width;
+    UINT expectedStyle;
+    LONG expectedWidth;
+  };
+  const Case cases[] = {
+      {PS_SOLID, 2, PS_SOLID, 2}, {PS_SOLID, 0, PS_SOLID, 1}, {PS_DASH, 1, PS_DASH, 1},
+      {PS_DASH, 3, PS_SOLID, 3},  // dashes are for one-pixel pens only
+      {PS_NULL, 1, PS_NULL, 1},
+  };
+  for (const Case& c : cases) {
+    HPEN pen = CreatePen(c.style, c.width, RGB(1, 2, 3));
+    ASSERT_NE(pen, nullptr);
+    LOGPEN info{};
+    EXPECT_EQ(GetObjectW(pen, sizeof(info), &info), static_cast<int>(sizeof(info)));
+    EXPECT_EQ(info.lopnStyle, c.expectedStyle) << c.style << " " << c.width;
+    EXPECT_EQ(info.lopnWidth.x, c.expectedWidth) << c.style << " " << c.width;
+    EXPECT_EQ(info.lopnColor, RGB(1, 2, 3));
+    DeleteObject(pen);
+  }
+  EXPECT_EQ(CreatePen(7, 1, 0), nullptr);
+}
+
 TEST(StockObjects, SystemFontGivesTheSmallFontOfTheViews)
 {
   LOGFONTW logFont{};

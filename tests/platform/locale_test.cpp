@@ -1,6 +1,7 @@
 // Locale services for the locales the program meets: identifiers from POSIX
 // names, first day of the week, day and month names, short dates and the
 // "MMM yyyy" picture, numbers with the locale's separators.
+#include "platform/datetime.h"
 #include "platform/error.h"
 #include "platform/locale.h"
 
@@ -182,6 +183,22 @@ TEST_F(Locale, PicturesAndQuotedText)
   EXPECT_EQ(Date(2026, 3, 5, 0, L"'day' d 'of' MMMM"), L"day 5 of March");
   EXPECT_EQ(Date(2026, 3, 5, 0, L"'It''s' yyyy"), L"It's 2026");
   EXPECT_EQ(Date(2026, 3, 5, 0, L"yyyy hm"), L"2026 hm") << "letters that are no picture are copied";
+}
+
+TEST_F(Locale, LongDateYearMonthAndToday)
+{
+  SetTestLocale("en_US");
+  EXPECT_EQ(Date(2026, 12, 22, DATE_LONGDATE, nullptr), L"Tuesday, December 22, 2026");
+  EXPECT_EQ(Date(2026, 12, 22, DATE_YEARMONTH, nullptr), L"December 2026");
+  EXPECT_EQ(Date(2026, 12, 22, 0, nullptr), L"12/22/2026") << "no flag and no picture: the short date";
+
+  SYSTEMTIME today{2031, 7, 0, 4, 13, 30, 0, 0};
+  SetTestLocalTime(&today);
+  WCHAR buffer[64];
+  int length = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, buffer, 64);
+  SetTestLocalTime(nullptr);
+  ASSERT_GT(length, 0);
+  EXPECT_STREQ(buffer, L"7/4/2031");
 }
 
 TEST_F(Locale, DatesThatDoNotExistWriteNothing)

@@ -3,6 +3,7 @@
 // placement, its title, its icon and its owner's state while it shows.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "control_fixture.h"
 
@@ -20,20 +21,28 @@ class MessageBoxTest : public ControlTest {
   };
 
   // Shows the box; when its loop first waits, records what is shown and runs
-  // answer(box), which injects the user's input.
-  int Run(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, const std::function<void(HWND)>& answer)
+  // answer(box), which injects the user's input. Further steps run, one each
+  // time the loop waits again.
+  int Run(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, const std::function<void(HWND)>& answer,
+          const std::vector<std::function<void(HWND)>>& more = {})
   {
-    bool answered = false;
+    size_t step = 0;
     HeadlessSetIdleHandler([&]() {
-      if (answered) return false;
-      answered = true;
-      seen_.box = GetActiveWindow();
-      GetWindowRect(seen_.box, &seen_.rect);
-      seen_.ownerEnabled = owner ? IsWindowEnabled(owner) : TRUE;
-      WCHAR title[64] = {};
-      GetWindowTextW(seen_.box, title, 64);
-      seen_.title = title;
-      answer(seen_.box);
+      HWND box = GetActiveWindow();
+      if (step == 0) {
+        seen_.box = box;
+        GetWindowRect(box, &seen_.rect);
+        seen_.ownerEnabled = owner ? IsWindowEnabled(owner) : TRUE;
+        WCHAR title[64] = {};
+        GetWindowTextW(box, title, 64);
+        seen_.title = title;
+        answer(box);
+      } else if (step <= more.size()) {
+        more[step - 1](box);
+      } else {
+        return false;
+      }
+      ++step;
       return true;
     });
     int result = MessageBoxW(owner, text, caption, type);
@@ -76,10 +85,16 @@ TEST_F(MessageBoxTest, KeysAndTapsGiveTheExpectedAnswers)
       {"yes/no box, tap Yes", MB_YESNO, TapButton(IDYES), IDYES},
       {"yes/no box, No by default, Enter", MB_YESNO | MB_DEFBUTTON2, Press(VK_RETURN), IDNO},
       {"OK/Cancel box, Escape", MB_OKCANCEL, Press(VK_ESCAPE), IDCANCEL},
+
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(parent_, L"Are you sure?", L"Lirabel", c.type, c.answer), c.result) << c.name;
   }
+}
+
+TEST_F(MessageBoxTest, EnterPressesTheFocusedButton)
+{
+  EXPECT_EQ(Run(parent_, L"Are you sure?", L"Lirabel", MB_YESNO, Press(VK_TAB), {Press(VK_RETURN)}), IDNO);
 }
 
 TEST_F(MessageBoxTest, OwnerIsDisabledWhileTheBoxShows)

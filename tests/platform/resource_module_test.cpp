@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -203,15 +204,32 @@ TEST_F(LanguageModule, NoDamageReadsOutsideTheBundle)
     HINSTANCE__ module;
     EXPECT_FALSE(platform::ParseBundle(cut.data(), cut.size(), &module)) << length;
   }
+  int accepted = 0;
   for (size_t at = 0; at < good_.size(); ++at) {
     for (BYTE value : {BYTE{0x00}, BYTE{0xFF}, static_cast<BYTE>(good_[at] ^ 0x10)}) {
       std::vector<BYTE> damaged = good_;
       damaged[at] = value;
-      HINSTANCE__ module;
-      if (platform::ParseBundle(damaged.data(), damaged.size(), &module))
-        checkInside(damaged, module);
+      HINSTANCE__ checked;
+      if (!platform::ParseBundle(damaged.data(), damaged.size(), &checked))
+        continue;
+      checkInside(damaged, checked);
+      // What passes the checks is read the way the program reads it.
+      ++accepted;
+      HMODULE module = LoadBytes(damaged, "accepted.mui");
+      ASSERT_NE(module, nullptr) << at;
+      for (UINT id = 0; id < 48; ++id) {
+        WCHAR buffer[128];
+        LoadStringW(module, id, buffer, 128);
+        LPCWSTR text = LoadStringW(module, id, nullptr, 0);
+        if (text != nullptr) {
+          EXPECT_LT(std::wcslen(text), 65536u);
+        }
+      }
+      FindResourceW(module, MAKEINTRESOURCEW(200), RT_DIALOG);
+      FreeLibrary(module);
     }
   }
+  EXPECT_GT(accepted, 0) << "damaged texts that stay well formed are accepted";
 }
 
 TEST(ProgramModule, FileNameIsTheExecutable)

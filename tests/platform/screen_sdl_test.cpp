@@ -1,7 +1,8 @@
 // The desktop backend end to end: a private Xvfb server, this test program run
 // again as a child that opens the real SDL window through the layer, xdotool
 // finding the window by its title and clicking it, and SIGTERM turned into a
-// close request. The child reports through its exit code.
+// close request reaching the window as WM_CLOSE. The child reports through
+// its exit code.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -21,7 +22,7 @@
 #include "platform/gdi.h"
 #include "platform/headless.h"
 #include "platform/internal/screen.h"
-#include "platform/screen_backend.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ constexpr int EXIT_CLICKED_THEN_CLOSED = 42;
 constexpr int EXIT_CLOSED_WITHOUT_CLICK = 43;
 constexpr int EXIT_CLICK_ELSEWHERE = 44;
 constexpr int EXIT_NO_WINDOW = 45;
-constexpr int EXIT_TIMEOUT = 46;
 
 bool OnPath(const char* program)
 {
@@ -147,39 +147,69 @@ TEST(SdlScreen, OpensARealWindowThatAnswersAClickAndCloseSignal)
   WaitExit(server, 10);
 }
 
-// Run only as the child of the case above, on its Xvfb display.
+// The child's main window: the screen pixel (60, 200) lies at client (60, 174)
+// of a window made with CW_USEDEFAULT, whose client area starts below the
+// navigation bar.
+struct ChildWindow {
+  int report = -1;
+  bool clicked = false;
+  bool elsewhere = false;
+};
+
+ChildWindow& Child()
+{
+  static ChildWindow child;
+  return child;
+}
+
+LRESULT ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  ChildWindow& child = Child();
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC hdc = BeginPaint(window, &paint);
+      FillRect(hdc, &paint.rcPaint, GetSysColorBrush(COLOR_HIGHLIGHT));
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      child.clicked = true;
+      child.elsewhere = GET_X_LPARAM(lParam) != 60 || GET_Y_LPARAM(lParam) != 200 - platform::WORKAREA_TOP;
+      if (write(child.report, "c", 1) != 1) child.elsewhere = true;
+      return 0;
+    case WM_CLOSE:  // from SIGTERM
+      DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(!child.clicked ? EXIT_CLOSED_WITHOUT_CLICK
+                      : child.elsewhere ? EXIT_CLICK_ELSEWHERE
+                                        : EXIT_CLICKED_THEN_CLOSED);
+      return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+// Run only as the child of the case above, on its Xvfb display: a real main
+// window and message loop over the SDL screen.
 TEST(SdlScreenChild, ExitsWithAKnownCodeWhenClickedAndClosed)
 {
   if (std::getenv(CHILD_VARIABLE) == nullptr) GTEST_SKIP() << "runs only as the child of SdlScreen";
   if (PlatformIsHeadless()) std::_Exit(EXIT_NO_WINDOW);
-  RECT all{0, 0, 240, 320};
-  HDC hdc = platform::CreateSurfaceDC(platform::ScreenSurface(), 0, 0, &all, 1);
-  FillRect(hdc, &all, GetSysColorBrush(COLOR_HIGHLIGHT));
-  DeleteDC(hdc);
-  platform::ScreenSetDesktopTitle(L"Lirabel SDL check");
-  platform::ScreenPresent();
+  Child().report = std::atoi(std::getenv(CHILD_VARIABLE));
+  alarm(25);  // a child that hears nothing ends, and the parent sees no exit code
 
-  bool clicked = false;
-  bool elsewhere = false;
-  bool closed = false;
-  int report = std::atoi(std::getenv(CHILD_VARIABLE));
-  platform::ScreenSetInputObserver([&](const platform::ScreenEvent& event) {
-    if (event.kind == platform::ScreenEvent::POINTER_DOWN) {
-      clicked = true;
-      elsewhere = event.x != 60 || event.y != 200;
-      if (write(report, "c", 1) != 1) elsewhere = true;
-    }
-    if (event.kind == platform::ScreenEvent::CLOSE) closed = true;
-  });
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(25);
-  while (!closed && std::chrono::steady_clock::now() < deadline) {
-    platform::ScreenPumpInput(true);
-    platform::ScreenPresent();
-  }
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = ChildWindowProc;
+  windowClass.lpszClassName = L"LirabelSdlCheck";
+  if (RegisterClassW(&windowClass) == 0) std::_Exit(EXIT_NO_WINDOW);
+  HWND window = CreateWindowExW(0, L"LirabelSdlCheck", L"Lirabel SDL check", WS_VISIBLE, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+  if (window == nullptr) std::_Exit(EXIT_NO_WINDOW);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
   // Leave at once: the parent reads the verdict from the exit code.
-  if (!closed) std::_Exit(EXIT_TIMEOUT);
-  if (!clicked) std::_Exit(EXIT_CLOSED_WITHOUT_CLICK);
-  std::_Exit(elsewhere ? EXIT_CLICK_ELSEWHERE : EXIT_CLICKED_THEN_CLOSED);
+  std::_Exit(static_cast<int>(message.wParam));
 }
 
 }  // namespace

@@ -372,6 +372,33 @@ TEST_F(XmlDomTest, FailedSaveStepsLeaveTheOldFileAlone)
   }
 }
 
+// Where the file system has no unnamed files, the new file is written under a
+// temporary name; a failure removes it just the same.
+TEST_F(XmlDomTest, NamedTemporaryFilesAreRemovedOnFailure)
+{
+  XmlUseNamedTemporaryFilesForTest(true);
+  AddElement(&document_, L"root", std::wstring(300000, L'y').c_str());
+  for (XmlCall call : {XML_CALL_SAVE_WRITE, XML_CALL_SAVE_FLUSH, XML_CALL_SAVE_RENAME}) {
+    Write("out.xml", "old bytes");
+    XmlResetForTest();
+    XmlUseNamedTemporaryFilesForTest(true);
+    XmlFailCallForTest(call, 1);
+    EXPECT_EQ(document_.save(Path("out.xml").c_str()), E_FAIL) << call;
+    EXPECT_EQ(Read("out.xml"), "old bytes") << call;
+    EXPECT_EQ(Listing(), std::vector<std::string>{"out.xml"}) << call;
+  }
+  XmlResetForTest();
+  XmlUseNamedTemporaryFilesForTest(true);
+  const mode_t oldMask = umask(0);
+  ASSERT_EQ(document_.save(Path("out.xml").c_str()), S_OK);
+  umask(oldMask);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"out.xml"});
+  struct stat status {};
+  ASSERT_EQ(stat((folder_ / "out.xml").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(Read("out.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>" + std::string(300000, 'y') + "</root>\n");
+}
+
 TEST_F(XmlDomTest, FailureHookCountsByKindAndName)
 {
   XmlElement element;

@@ -36,12 +36,9 @@ void RegisterViewClassesOnce();
 HWND CreateCalendar(HWND parent, int width, int height, DWORD extraStyle = 0);
 HWND CreateChart(HWND parent, int width, int height);
 
-// Paints every invalid window now (as the message loop would when idle).
-void PaintNow(HWND window);
-
-// Sends a left-button press at client point (x, y) of the window through
-// the window procedure.
-void TapClient(HWND window, int x, int y);
+// Paints every invalid window now, through the queue as the message loop
+// does when it is idle.
+void PaintNow();
 
 #include <gtest/gtest.h>
 

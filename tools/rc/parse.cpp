@@ -137,7 +137,6 @@ private:
   // ---- tokens ----
 
   const Token& Current() const { return tokens_[at_]; }
-  const Token& Next() const { return tokens_[at_ + 1 < tokens_.size() ? at_ + 1 : at_]; }
   Token Take()
   {
     Token token = tokens_[at_];
