@@ -18,10 +18,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -526,7 +528,7 @@ std::wstring GroupingText(int primary, int secondary)
 }
 
 // The information of one type, or nullopt for a type this layer does not know.
-std::optional<std::wstring> LocaleInfo(LCID lcid, const std::string& locale, LCTYPE type)
+std::optional<std::wstring> ComputeLocaleInfo(LCID lcid, const std::string& locale, LCTYPE type)
 {
   char part[ULOC_FULLNAME_CAPACITY] = {};
   UChar display[256];
@@ -657,7 +659,7 @@ bool LayoutFromFormat(const NUMBERFMTW& format, NumberLayout* layout)
   return true;
 }
 
-NumberLayout LayoutFromLocale(const std::string& locale)
+NumberLayout ComputeLayoutFromLocale(const std::string& locale)
 {
   NumberLayout layout;
   int primary = 0;
@@ -752,6 +754,34 @@ std::wstring FormatNumber(bool negative, std::string integer, std::string fracti
   case 4: return number + L" -";
   default: return L"-" + number;
   }
+}
+
+// ---- Answers kept per locale ------------------------------------------------------------
+// Locale data does not change while the program runs, and opening ICU objects
+// costs tens of microseconds, which a calendar paint would otherwise pay for
+// every day name. So each answer is computed once per locale and kept.
+
+std::mutex answersMutex;
+
+std::optional<std::wstring> LocaleInfo(LCID lcid, const std::string& locale, LCTYPE type)
+{
+  static std::map<std::tuple<LCID, std::string, LCTYPE>, std::optional<std::wstring>> answers;
+  std::lock_guard<std::mutex> lock(answersMutex);
+  auto key = std::make_tuple(lcid, locale, type);
+  auto found = answers.find(key);
+  if (found == answers.end())
+    found = answers.emplace(key, ComputeLocaleInfo(lcid, locale, type)).first;
+  return found->second;
+}
+
+NumberLayout LayoutFromLocale(const std::string& locale)
+{
+  static std::map<std::string, NumberLayout> layouts;
+  std::lock_guard<std::mutex> lock(answersMutex);
+  auto found = layouts.find(locale);
+  if (found == layouts.end())
+    found = layouts.emplace(locale, ComputeLayoutFromLocale(locale)).first;
+  return found->second;
 }
 
 }  // namespace
