@@ -569,6 +569,7 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       int index = static_cast<int>(wParam);
       if (index < 0 || index >= static_cast<int>(state->items.size())) return CB_ERR;
       CloseList(hwnd, *state, false);
+      if (!IsWindow(hwnd)) return CB_ERR;
       state->items.erase(state->items.begin() + index);
       if (state->selected == index) state->selected = -1;
       if (state->selected > index) --state->selected;
@@ -577,6 +578,7 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case CB_RESETCONTENT:
       CloseList(hwnd, *state, false);
+      if (!IsWindow(hwnd)) return CB_ERR;
       state->items.clear();
       state->selected = -1;
       InvalidateRect(hwnd, nullptr, FALSE);
