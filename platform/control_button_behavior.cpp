@@ -32,6 +32,8 @@ TrackResult TrackButtonInput(ButtonTracker& tracker, HWND hwnd, UINT message, WP
   switch (message) {
     case WM_LBUTTONDOWN:
       if (GetFocus() != hwnd) SetFocus(hwnd);
+      // The focus notifications may have destroyed the button, tracker and all.
+      if (!IsWindow(hwnd)) return TrackResult::Handled;
       tracker.stylusDown = true;
       SetCapture(hwnd);
       SetPressed(tracker, true);

@@ -132,13 +132,13 @@ void CloseList(HWND hwnd, ComboState& state, bool choose)
   if (GetCapture() == list) ReleaseCapture();
   listStates.Destroy(list);
   DestroyWindow(list);
+  bool changed = choose && chosen >= 0 && chosen != state.selected;
+  if (changed) state.selected = chosen;
   InvalidateRect(hwnd, nullptr, FALSE);
+  // The state is settled before the parent hears of it: its handling may
+  // even destroy the box.
   Notify(hwnd, CBN_CLOSEUP);
-  if (choose && chosen >= 0 && chosen != state.selected) {
-    state.selected = chosen;
-    InvalidateRect(hwnd, nullptr, FALSE);
-    Notify(hwnd, CBN_SELCHANGE);
-  }
+  if (changed && IsWindow(hwnd)) Notify(hwnd, CBN_SELCHANGE);
 }
 
 bool RegisterListClass()
@@ -155,6 +155,7 @@ void OpenList(HWND hwnd, ComboState& state)
 {
   if (state.list || !RegisterListClass()) return;
   Notify(hwnd, CBN_DROPDOWN);
+  if (!IsWindow(hwnd)) return;  // the parent destroyed the box meanwhile
   RECT box = {};
   GetWindowRect(hwnd, &box);
   int itemHeight = ItemHeight(hwnd, state);
@@ -544,10 +545,12 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (GetFocus() != hwnd) SetFocus(hwnd);
+      if (!IsWindow(hwnd)) return 0;
       if (state->list) {
         CloseList(hwnd, *state, false);
       } else {
         OpenList(hwnd, *state);
+        if (!IsWindow(hwnd)) return 0;
         // The stylus stays down: dragging onto an item and lifting it there
         // chooses that item, as a tap on it would.
         state->stylusInList = state->list != nullptr;
@@ -566,6 +569,7 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       int index = static_cast<int>(wParam);
       if (index < 0 || index >= static_cast<int>(state->items.size())) return CB_ERR;
       CloseList(hwnd, *state, false);
+      if (!IsWindow(hwnd)) return CB_ERR;
       state->items.erase(state->items.begin() + index);
       if (state->selected == index) state->selected = -1;
       if (state->selected > index) --state->selected;
@@ -574,6 +578,7 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case CB_RESETCONTENT:
       CloseList(hwnd, *state, false);
+      if (!IsWindow(hwnd)) return CB_ERR;
       state->items.clear();
       state->selected = -1;
       InvalidateRect(hwnd, nullptr, FALSE);

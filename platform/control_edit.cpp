@@ -435,6 +435,7 @@ size_t PositionAtPoint(HWND hwnd, EditState& state, int x, int y)
 void OnStylusDown(HWND hwnd, EditState& state, LPARAM lParam)
 {
   if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!IsWindow(hwnd)) return;  // EN_SETFOCUS may have destroyed the box
   int x = GET_X_LPARAM(lParam);
   int y = GET_Y_LPARAM(lParam);
   if (OnScrollBarTap(hwnd, state, x, y)) return;

@@ -179,11 +179,13 @@ void Step(HWND hwnd, UpDownState& state, Arrow arrow)
   change.iPos = state.position;
   change.iDelta = target - state.position;
   if (parent && SendMessageW(parent, WM_NOTIFY, change.hdr.idFrom, reinterpret_cast<LPARAM>(&change))) return;
+  if (!IsWindow(hwnd)) return;  // the parent's handling may destroy the control
   state.position = target;
+  int position = state.position;
   WriteBuddy(hwnd, state);
-  if (parent) {
+  if (parent && IsWindow(hwnd)) {
     UINT scroll = (Style(hwnd) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
-    SendMessageW(parent, scroll, MAKEWPARAM(static_cast<WORD>(SB_THUMBPOSITION), static_cast<WORD>(state.position)),
+    SendMessageW(parent, scroll, MAKEWPARAM(static_cast<WORD>(SB_THUMBPOSITION), static_cast<WORD>(position)),
                  reinterpret_cast<LPARAM>(hwnd));
   }
 }

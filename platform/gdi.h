@@ -231,6 +231,10 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 // one pixel draws solid.
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
+// Every face name gives the one pinned narrow sans. lfHeight < 0 is the
+// character height in pixels, > 0 the height of a line, 0 the system font's;
+// bold from an lfWeight of 600; italic, underline and strike-out are honoured;
+// width, escapement and orientation are not.
 HFONT CreateFontIndirectW(const LOGFONTW* logFont);
 // A bitmap of the same format as the screen, initially black. A width or
 // height of 0 gives a 1 x 1 bitmap; negative or huge sizes are refused.
@@ -280,6 +284,9 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect);
 // DT_CALCRECT draws nothing and sets rect's right and bottom to the text's size.
 int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format);
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count);
+// Text with its top-left at (x, y); ETO_OPAQUE fills rect with the background
+// colour first, ETO_CLIPPED clips to rect. Characters keep their own advances
+// (dx is not used).
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                  const INT* dx);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size);

@@ -12,6 +12,7 @@
 #include "platform/headless.h"
 #include "platform/internal/screen.h"
 #include "platform/internal/window_manager.h"
+#include "platform/screen_backend.h"
 
 #include <algorithm>
 #include <chrono>
@@ -233,10 +234,8 @@ void WaitForInput(HWND filter)
     std::this_thread::sleep_until(due);
     return;
   }
-  ScreenPumpInput(false);
-  if (Wm().pendingInput.empty() && Wm().queue.empty()) {
-    std::this_thread::sleep_until(std::min(due, Clock::now() + std::chrono::milliseconds(10)));
-  }
+  auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+  ScreenPumpInputFor(static_cast<int>(std::clamp<long long>(remaining, 0, 60000)));
 }
 
 HWND InputTarget()

@@ -124,10 +124,11 @@ struct PagePool {
   std::vector<void*> kept;
 };
 
+// Never destroyed, so that a document freed during exit still finds it.
 PagePool& Pages()
 {
-  static PagePool pool;
-  return pool;
+  static PagePool* pool = new PagePool;
+  return *pool;
 }
 
 void* AllocatePage(std::size_t size)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,13 @@ inline std::vector<WORD>& ScrollCodes()
   return received;
 }
 
+// Runs in the parent's WM_COMMAND handling, after the notification is recorded.
+inline std::function<void(const Notification&)>& OnNotification()
+{
+  static std::function<void(const Notification&)> handler;
+  return handler;
+}
+
 inline LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (message == WM_NOTIFY) {
@@ -59,6 +67,7 @@ inline LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   }
   if (message == WM_COMMAND) {
     Notifications().push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
+    if (OnNotification()) OnNotification()(Notifications().back());
     return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -92,6 +101,7 @@ class ControlTest : public ::testing::Test {
 
   void TearDown() override
   {
+    OnNotification() = nullptr;
     DestroyWindow(parent_);
     Pump();
     Notifications().clear();

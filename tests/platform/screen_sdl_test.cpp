@@ -120,7 +120,7 @@ TEST(SdlScreen, OpensARealWindowThatAnswersAClickAndCloseSignal)
   close(report[1]);
 
   std::string xdotool = "DISPLAY=" + display + " timeout 20 xdotool";
-  std::string window = RunCommand(xdotool + " search --sync --name '" + WINDOW_TITLE + "' 2>/dev/null | head -n 1");
+  std::string window = RunCommand(xdotool + " search --sync --onlyvisible --name '" + WINDOW_TITLE + "' 2>/dev/null | head -n 1");
   while (!window.empty() && (window.back() == '\n')) window.pop_back();
   EXPECT_FALSE(window.empty()) << "no window titled " << WINDOW_TITLE;
   if (!window.empty()) {
@@ -136,9 +136,15 @@ TEST(SdlScreen, OpensARealWindowThatAnswersAClickAndCloseSignal)
     // Screen pixel (60, 200), in the middle of its scaled block.
     std::string click = xdotool + " mousemove --window " + window + " " + std::to_string(60 * scale + scale / 2) +
                         " " + std::to_string(200 * scale + scale / 2) + " click 1";
-    EXPECT_EQ(std::system(click.c_str()), 0);
-    pollfd clicked{report[0], POLLIN, 0};
-    EXPECT_EQ(poll(&clicked, 1, 10000), 1) << "the click did not arrive";
+    // A loaded machine may map the window a little after it is found: click
+    // again until the child says the click arrived.
+    bool arrived = false;
+    for (int attempt = 0; attempt < 15 && !arrived; ++attempt) {
+      EXPECT_EQ(std::system(click.c_str()), 0);
+      pollfd clicked{report[0], POLLIN, 0};
+      arrived = poll(&clicked, 1, 1000) == 1;
+    }
+    EXPECT_TRUE(arrived) << "the click did not arrive";
   }
   close(report[0]);
   kill(child, SIGTERM);
