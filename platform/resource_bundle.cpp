@@ -3,6 +3,7 @@
 // resource function later reads in place has been bounds-checked here, so a
 // malformed language module is refused whole instead of failing half-way.
 // Start reading at ParseBundle.
+#include "platform/dialog.h"
 #include "platform/internal/bundle.h"
 
 #include <cstring>
@@ -117,41 +118,10 @@ bool CheckStringBlock(const BYTE* data, DWORD size)
   return reader.AtEnd();
 }
 
+// Dialog templates are checked by the dialog code's own reader of the format.
 bool CheckDialog(const BYTE* data, DWORD size)
 {
-  constexpr DWORD DIALOG_SETFONT = 0x40;
-  Reader reader{data, size};
-  DWORD style = reader.Dword();
-  reader.Skip(4);  // extended style
-  if (!reader.Has(2))
-    return false;
-  WORD itemCount = ReadBundleWord(data, reader.offset);
-  reader.Skip(10);  // count, x, y, cx, cy
-  reader.AlignTo4();
-  reader.NumberOrText(true);  // menu
-  reader.NumberOrText(true);  // class
-  reader.Text();              // title
-  if (style & DIALOG_SETFONT) {
-    DWORD pointSize = reader.Dword();
-    if (pointSize > 0xFFFF)
-      return false;
-    reader.Text();
-  }
-  for (WORD item = 0; item < itemCount && !reader.failed; ++item) {
-    reader.AlignTo4();
-    reader.Skip(18);  // style, extended style, x, y, cx, cy, id
-    reader.AlignTo4();
-    reader.NumberOrText(false);  // class
-    reader.NumberOrText(true);   // title
-    DWORD extraBytes = reader.Dword();
-    if (extraBytes > 0xFFFF)
-      return false;
-    reader.Skip(extraBytes);
-  }
-  if (reader.failed)
-    return false;
-  // Padding up to the next boundary is allowed after the last item.
-  return size - reader.offset < 4;
+  return platform::IsDialogTemplateValid(data, size) != FALSE;
 }
 
 constexpr DWORD MENU_POPUP = 0x10;
