@@ -58,8 +58,6 @@ struct Reader {
       offset += bytes;
   }
 
-  void AlignTo4() { Skip((4 - offset % 4) % 4); }
-
   // A zero-terminated text of at most maxLength characters.
   void Text(size_t maxLength = 65535)
   {
@@ -70,33 +68,6 @@ struct Reader {
       if (!IsTextCharacter(character) || length >= maxLength)
         failed = true;
     }
-  }
-
-  // The remainder of a text whose first character (not zero) was read already.
-  void TextAfter(DWORD first)
-  {
-    if (!IsTextCharacter(first))
-      failed = true;
-    else
-      Text();
-  }
-
-  // A number-or-text field: 0 (none), 0xFFFF then a number, or a text.
-  void NumberOrText(bool allowNone)
-  {
-    DWORD first = Dword();
-    if (failed)
-      return;
-    if (first == 0) {
-      failed = !allowNone;
-      return;
-    }
-    if (first == 0xFFFF) {
-      DWORD number = Dword();
-      failed = failed || number > 0xFFFF;
-      return;
-    }
-    TextAfter(first);
   }
 
   bool AtEnd() const { return !failed && offset == size; }
