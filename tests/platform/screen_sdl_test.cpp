@@ -145,6 +145,21 @@ TEST(SdlScreen, OpensARealWindowThatAnswersAClickAndCloseSignal)
       arrived = poll(&clicked, 1, 1000) == 1;
     }
     EXPECT_TRUE(arrived) << "the click did not arrive";
+    if (arrived && OnPath("import")) {
+      // The window shows the frame scaled by whole pixels: screen column 100
+      // covers window columns 100 * scale .. 101 * scale - 1 exactly.
+      auto windowPixel = [&](int x, int y) {
+        std::string text = RunCommand("DISPLAY=" + display + " timeout 20 import -window " + window + " -depth 8 -crop 1x1+" +
+                                      std::to_string(x) + "+" + std::to_string(y) + " txt:- 2>/dev/null");
+        size_t hash = text.rfind('#');  // past the header line: "0,0: (r,g,b)  #RRGGBB  srgb(...)"
+        return hash == std::string::npos ? std::string("?") : text.substr(hash, 7);
+      };
+      int row = (platform::WORKAREA_TOP + 50) * scale;
+      EXPECT_EQ(windowPixel(100 * scale - 1, row), "#0066CC");  // COLOR_HIGHLIGHT
+      EXPECT_EQ(windowPixel(100 * scale, row), "#000000");
+      EXPECT_EQ(windowPixel(101 * scale - 1, row), "#000000");
+      EXPECT_EQ(windowPixel(101 * scale, row), "#0066CC");
+    }
   }
   close(report[0]);
   kill(child, SIGTERM);
@@ -176,6 +191,9 @@ LRESULT ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       PAINTSTRUCT paint;
       HDC hdc = BeginPaint(window, &paint);
       FillRect(hdc, &paint.rcPaint, GetSysColorBrush(COLOR_HIGHLIGHT));
+      // A one-pixel line at screen x = 100 shows whether scaling keeps pixels crisp.
+      MoveToEx(hdc, 100, 0, nullptr);
+      LineTo(hdc, 100, 200);
       EndPaint(window, &paint);
       return 0;
     }
