@@ -182,6 +182,10 @@ inline COLORREF ColorOf(std::uint32_t pixel)
 // font.cpp: the pinned face for a logical font, and the stock font's description.
 FontDescriptionPtr DescribeFont(const LOGFONTW& logFont);
 LOGFONTW SystemLogFont();
+// font.cpp keeps the layouts of recently drawn strings, at most this many;
+// CachedLayoutCount says how many it holds now.
+inline constexpr int LAYOUT_CACHE_CAPACITY = 256;
+int CachedLayoutCount();
 
 // Called by DeleteObject / DeleteDC once nothing holds the object any more.
 void DestroyUnheldObject(HGDIOBJ object);
