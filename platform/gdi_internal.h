@@ -142,7 +142,14 @@ class Canvas {
   int DeviceY(long long y) const { return ClampCoordinate(y + offsetY_); }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  bool Visible(int x, int y) const;
+  bool Visible(int x, int y) const
+  {
+    // Called for every pixel of a line: kept inline, and most clips are one rectangle.
+    for (const RECT& rect : clip_) {
+      if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) return true;
+    }
+    return false;
+  }
   // Surface coordinates; everything outside the clip is left alone.
   void Plot(int x, int y, std::uint32_t pixel);
   void Span(int y, int x0, int x1, std::uint32_t pixel);  // x0 included, x1 excluded
