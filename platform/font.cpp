@@ -22,6 +22,7 @@
 #include <list>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "platform/gdi_internal.h"
@@ -228,12 +229,82 @@ struct LayoutKeyEqual {
   bool operator()(const LayoutKey* a, const LayoutKey* b) const { return *a == *b; }
 };
 
+struct ScaledFontDeleter {
+  void operator()(cairo_scaled_font_t* font) const { cairo_scaled_font_destroy(font); }
+};
+
+// One run of a laid-out line: its font and its glyphs, placed relative to the
+// layout's top-left corner.
+struct GlyphRun {
+  std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter> font;
+  std::vector<cairo_glyph_t> glyphs;
+};
+
 // A layout with its logical extents in pixels, as DrawTextW and the extent
-// functions need them.
+// functions need them. For plain text (no underline, strike-out or glyph
+// the font lacks), runs holds the glyphs exactly where Pango's renderer puts
+// them, so that drawing is one cairo_show_glyphs per run without the
+// renderer's per-call setup.
 struct ShapedLayout {
   LayoutPtr layout;
   PangoRectangle logical{};
+  bool direct = false;
+  std::vector<GlyphRun> runs;
 };
+
+// Lays out the glyphs of every run as pango_cairo_show_layout would at the
+// origin: a line starts at its logical x and baseline, each run after the
+// widths of the runs before it, each glyph after the advances of those before
+// it plus its own offset. False when something needs Pango's renderer.
+bool CollectGlyphRuns(PangoLayout* layout, std::vector<GlyphRun>& runs)
+{
+  bool plain = true;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    PangoRectangle lineLogical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &lineLogical);
+    int baseline = pango_layout_iter_get_baseline(iter);
+    PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+    int runX = lineLogical.x;
+    for (GSList* node = line != nullptr ? line->runs : nullptr; node != nullptr && plain; node = node->next) {
+      const auto* run = static_cast<const PangoGlyphItem*>(node->data);
+      if (run->y_offset != 0 || run->start_x_offset != 0 || run->end_x_offset != 0) {
+        plain = false;
+        break;
+      }
+      cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
+      if (scaled == nullptr || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) {
+        plain = false;
+        break;
+      }
+      GlyphRun out;
+      out.font.reset(cairo_scaled_font_reference(scaled));
+      double baseX = static_cast<double>(runX) / PANGO_SCALE;
+      double baseY = static_cast<double>(baseline) / PANGO_SCALE;
+      int advance = 0;
+      for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+        const PangoGlyphInfo& glyph = run->glyphs->glyphs[i];
+        if (glyph.glyph != PANGO_GLYPH_EMPTY) {
+          if ((glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) {
+            // A space the font lacks draws nothing; any other missing glyph
+            // gets Pango's hex box.
+            if (glyph.glyph != (0x20 | PANGO_GLYPH_UNKNOWN_FLAG)) plain = false;
+          } else {
+            double x = baseX + static_cast<double>(advance + glyph.geometry.x_offset) / PANGO_SCALE;
+            double y = glyph.geometry.y_offset == 0 ? baseY : baseY + static_cast<double>(glyph.geometry.y_offset) / PANGO_SCALE;
+            out.glyphs.push_back(cairo_glyph_t{glyph.glyph, x, y});
+          }
+        }
+        advance += glyph.geometry.width;
+      }
+      runX += advance;
+      runs.push_back(std::move(out));
+    }
+  } while (plain && pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  if (!plain) runs.clear();
+  return plain;
+}
 
 // Strings longer than this are shaped for each call and not kept, so that a
 // full cache stays small whatever the program draws.
@@ -319,6 +390,8 @@ const ShapedLayout& ShapeText(const FontObject* font, PreparedText text, const L
   if (fit.alignment != PANGO_ALIGN_LEFT) pango_layout_set_alignment(layout, fit.alignment);
   // Measuring lays the lines out now, once, for every later use of the layout.
   pango_layout_get_pixel_extents(layout, nullptr, &shaped.logical);
+  bool decorated = key.underline || key.strikeOut || text.underlineEnd > text.underlineStart;
+  if (!decorated) shaped.direct = CollectGlyphRuns(layout, shaped.runs);
   if (!keep) {
     scratch = std::move(shaped);
     return scratch;
@@ -355,8 +428,9 @@ void SetSource(cairo_t* cr, COLORREF color)
 // Draws layout with its top-left at logical (x, y), inside the device
 // context's clip and, when given, inside clipRect (logical); with
 // fillBackground each line's box is first filled with the background colour.
-void PaintLayout(HDC hdc, PangoLayout* layout, int x, int y, const RECT* clipRect, bool fillBackground)
+void PaintLayout(HDC hdc, const ShapedLayout& shaped, int x, int y, const RECT* clipRect, bool fillBackground)
 {
+  PangoLayout* layout = shaped.layout.get();
   cairo_surface_t* surface = TargetSurface(hdc);
   if (surface == nullptr) return;
   POINT offset = DeviceOffset(hdc);
@@ -394,7 +468,15 @@ void PaintLayout(HDC hdc, PangoLayout* layout, int x, int y, const RECT* clipRec
     cairo_fill(cr);
   }
   SetSource(cr, hdc->state.textColor);
-  pango_cairo_show_layout(cr, layout);
+  if (shaped.direct) {
+    for (const GlyphRun& run : shaped.runs) {
+      if (run.glyphs.empty()) continue;
+      cairo_set_scaled_font(cr, run.font.get());
+      cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+    }
+  } else {
+    pango_cairo_show_layout(cr, layout);
+  }
   cairo_destroy(cr);
   cairo_surface_mark_dirty(surface);
   if (!hdc->memory) ScreenMarkDirty();
@@ -486,7 +568,7 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format)
   if ((format & DT_VCENTER) != 0) y = ClampCoordinate(rect->top + static_cast<long long>(height - textHeight) / 2);
   else if ((format & DT_BOTTOM) != 0) y = ClampCoordinate(static_cast<long long>(rect->bottom) - textHeight);
 
-  PaintLayout(hdc, shaped.layout.get(), x, y, (format & DT_NOCLIP) != 0 ? nullptr : rect, hdc->state.bkMode == OPAQUE);
+  PaintLayout(hdc, shaped, x, y, (format & DT_NOCLIP) != 0 ? nullptr : rect, hdc->state.bkMode == OPAQUE);
   if ((format & (DT_VCENTER | DT_BOTTOM)) != 0) return ClampCoordinate(y - static_cast<long long>(rect->top) + textHeight);
   return textHeight;
 }
@@ -505,7 +587,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
   ShapedLayout scratch;
   const ShapedLayout& shaped = ShapeText(font, PrepareText(text, static_cast<int>(count), true, true), LayoutFit{}, scratch);
   bool fill = hdc->state.bkMode == OPAQUE && (options & ETO_OPAQUE) == 0;
-  PaintLayout(hdc, shaped.layout.get(), x, y, (options & ETO_CLIPPED) != 0 ? rect : nullptr, fill);
+  PaintLayout(hdc, shaped, x, y, (options & ETO_CLIPPED) != 0 ? rect : nullptr, fill);
   return TRUE;
 }
 
