@@ -5,7 +5,9 @@
 // Condensed (bold from a weight of 600, oblique when italic). A private
 // fontconfig configuration knows only those files, and the hinting and
 // antialiasing options are fixed, so that text renders alike on every machine
-// whatever the desktop's own font settings are. Start with DrawTextW.
+// whatever the desktop's own font settings are. Shaped layouts of recent
+// strings are kept (see LayoutCache), since a screen draws the same few strings
+// over and over. Start with DrawTextW.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
