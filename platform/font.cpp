@@ -274,7 +274,8 @@ bool CollectGlyphRuns(PangoLayout* layout, std::vector<GlyphRun>& runs)
         plain = false;
         break;
       }
-      cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
+      PangoFont* font = run->item->analysis.font;
+      cairo_scaled_font_t* scaled = font != nullptr ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)) : nullptr;
       if (scaled == nullptr || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) {
         plain = false;
         break;
