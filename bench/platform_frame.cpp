@@ -105,4 +105,30 @@ void BM_FrameOntoTheScreen(benchmark::State& state)
 }
 BENCHMARK(BM_FrameOntoTheScreen)->Unit(benchmark::kMicrosecond);
 
+// One day number drawn into a cell, as the calendar draws it 49 times a frame:
+// a string drawn before, and strings never drawn before (each one shaped anew,
+// as every string was before shaped layouts were kept).
+void BM_DayNumberDrawnAgain(benchmark::State& state)
+{
+  FrameSetup frame;
+  SetBkMode(frame.memory, TRANSPARENT);
+  RECT cell{2, 27, 33, 67};
+  for (auto _ : state) DrawTextW(frame.memory, L"28", -1, &cell, DT_CENTER | DT_VCENTER);
+}
+BENCHMARK(BM_DayNumberDrawnAgain)->Unit(benchmark::kMicrosecond);
+
+void BM_StringNeverDrawnBefore(benchmark::State& state)
+{
+  FrameSetup frame;
+  SetBkMode(frame.memory, TRANSPARENT);
+  RECT cell{2, 27, 33, 67};
+  unsigned serial = 0;
+  for (auto _ : state) {
+    wchar_t text[16];
+    std::swprintf(text, 16, L"%u", 1000000u + serial++);
+    DrawTextW(frame.memory, text, -1, &cell, DT_CENTER | DT_VCENTER);
+  }
+}
+BENCHMARK(BM_StringNeverDrawnBefore)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

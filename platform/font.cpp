@@ -5,7 +5,9 @@
 // Condensed (bold from a weight of 600, oblique when italic). A private
 // fontconfig configuration knows only those files, and the hinting and
 // antialiasing options are fixed, so that text renders alike on every machine
-// whatever the desktop's own font settings are. Start with DrawTextW.
+// whatever the desktop's own font settings are. Shaped layouts of recent
+// strings are kept (see LayoutCache), since a screen draws the same few strings
+// over and over. Start with DrawTextW.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -18,7 +20,11 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <functional>
+#include <list>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "platform/gdi_internal.h"
@@ -178,6 +184,245 @@ LayoutPtr MakeLayout(const FontObject* font, const PreparedText& text)
   return layout;
 }
 
+// ---- Shaped layouts, kept for reuse -------------------------------------------------
+//
+// Shaping is most of what drawing a string costs, and a screen draws the same
+// few strings over and over (the day numbers, the day names, labels). A layout
+// depends only on the text, the face's size, weight and slant, the font's
+// underline and strike-out, and the width, wrapping, ellipsis and alignment
+// asked for; keyed by all of these, a shaped layout is drawn again unchanged.
+// The key holds the font's attributes, never its handle, so a new font that
+// happens to get a deleted one's address cannot meet the old font's layouts.
+
+struct LayoutKey {
+  std::string text;
+  unsigned underlineStart = 0;
+  unsigned underlineEnd = 0;
+  int size = 0;  // Pango units
+  int weight = 0;
+  int style = 0;
+  bool underline = false;
+  bool strikeOut = false;
+  int width = -1;  // Pango units; -1: as wide as the text
+  bool wrap = false;
+  bool ellipsize = false;
+  int alignment = PANGO_ALIGN_LEFT;
+
+  bool operator==(const LayoutKey&) const = default;
+};
+
+struct LayoutKeyHash {
+  std::size_t operator()(const LayoutKey* key) const
+  {
+    std::size_t hash = std::hash<std::string>()(key->text);
+    auto mix = [&hash](std::size_t value) { hash ^= value + 0x9E3779B97F4A7C15ULL + (hash << 6) + (hash >> 2); };
+    mix(key->underlineStart);
+    mix(key->underlineEnd);
+    mix(static_cast<std::size_t>(key->size));
+    mix(static_cast<std::size_t>(key->weight) * 8 + static_cast<std::size_t>(key->style));
+    mix(static_cast<std::size_t>(key->width));
+    mix((key->underline ? 1U : 0U) | (key->strikeOut ? 2U : 0U) | (key->wrap ? 4U : 0U) | (key->ellipsize ? 8U : 0U) |
+        (static_cast<unsigned>(key->alignment) << 4));
+    return hash;
+  }
+};
+
+struct LayoutKeyEqual {
+  bool operator()(const LayoutKey* a, const LayoutKey* b) const { return *a == *b; }
+};
+
+struct ScaledFontDeleter {
+  void operator()(cairo_scaled_font_t* font) const { cairo_scaled_font_destroy(font); }
+};
+
+// One run of a laid-out line: its font and its glyphs, placed relative to the
+// layout's top-left corner.
+struct GlyphRun {
+  std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter> font;
+  std::vector<cairo_glyph_t> glyphs;
+};
+
+// A layout with its logical extents in pixels, as DrawTextW and the extent
+// functions need them. For plain text (no underline, strike-out or glyph
+// the font lacks), runs holds the glyphs exactly where Pango's renderer puts
+// them, so that drawing is one cairo_show_glyphs per run without the
+// renderer's per-call setup.
+struct ShapedLayout {
+  LayoutPtr layout;
+  PangoRectangle logical{};
+  bool direct = false;
+  std::vector<GlyphRun> runs;
+};
+
+// Lays out the glyphs of every run as pango_cairo_show_layout would at the
+// origin: a line starts at its logical x and baseline, each run after the
+// widths of the runs before it, each glyph after the advances of those before
+// it plus its own offset. False when something needs Pango's renderer.
+bool CollectGlyphRuns(PangoLayout* layout, std::vector<GlyphRun>& runs)
+{
+  bool plain = true;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    PangoRectangle lineLogical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &lineLogical);
+    int baseline = pango_layout_iter_get_baseline(iter);
+    PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+    int runX = lineLogical.x;
+    for (GSList* node = line != nullptr ? line->runs : nullptr; node != nullptr && plain; node = node->next) {
+      const auto* run = static_cast<const PangoGlyphItem*>(node->data);
+      if (run->y_offset != 0 || run->start_x_offset != 0 || run->end_x_offset != 0) {
+        plain = false;
+        break;
+      }
+      PangoFont* font = run->item->analysis.font;
+      cairo_scaled_font_t* scaled = font != nullptr ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)) : nullptr;
+      if (scaled == nullptr || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) {
+        plain = false;
+        break;
+      }
+      GlyphRun out;
+      out.font.reset(cairo_scaled_font_reference(scaled));
+      double baseX = static_cast<double>(runX) / PANGO_SCALE;
+      double baseY = static_cast<double>(baseline) / PANGO_SCALE;
+      int advance = 0;
+      for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+        const PangoGlyphInfo& glyph = run->glyphs->glyphs[i];
+        if (glyph.glyph != PANGO_GLYPH_EMPTY) {
+          if ((glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) {
+            // A space the font lacks draws nothing; any other missing glyph
+            // gets Pango's hex box.
+            if (glyph.glyph != (0x20 | PANGO_GLYPH_UNKNOWN_FLAG)) plain = false;
+          } else {
+            double x = baseX + static_cast<double>(advance + glyph.geometry.x_offset) / PANGO_SCALE;
+            double y = glyph.geometry.y_offset == 0 ? baseY : baseY + static_cast<double>(glyph.geometry.y_offset) / PANGO_SCALE;
+            out.glyphs.push_back(cairo_glyph_t{glyph.glyph, x, y});
+          }
+        }
+        advance += glyph.geometry.width;
+      }
+      runX += advance;
+      runs.push_back(std::move(out));
+    }
+  } while (plain && pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  if (!plain) runs.clear();
+  return plain;
+}
+
+// Strings longer than this are shaped for each call and not kept, so that a
+// full cache stays small whatever the program draws.
+constexpr std::size_t MAX_CACHED_TEXT_BYTES = 1024;
+
+// Most recently used first; the least recently used entry goes when a new one
+// would exceed LAYOUT_CACHE_CAPACITY.
+class LayoutCache {
+ public:
+  // The cached layout for key, or null; a hit becomes the most recent entry.
+  ShapedLayout* Find(const LayoutKey& key)
+  {
+    auto found = index_.find(&key);
+    if (found == index_.end()) return nullptr;
+    entries_.splice(entries_.begin(), entries_, found->second);
+    return &found->second->second;
+  }
+  // Stays valid until the next Insert.
+  ShapedLayout* Insert(LayoutKey key, ShapedLayout shaped)
+  {
+    if (entries_.size() >= static_cast<std::size_t>(LAYOUT_CACHE_CAPACITY)) {
+      index_.erase(&entries_.back().first);
+      entries_.pop_back();
+    }
+    entries_.emplace_front(std::move(key), std::move(shaped));
+    index_.emplace(&entries_.front().first, entries_.begin());
+    return &entries_.front().second;
+  }
+  int Count() const { return static_cast<int>(entries_.size()); }
+
+ private:
+  using Entries = std::list<std::pair<LayoutKey, ShapedLayout>>;
+  Entries entries_;
+  std::unordered_map<const LayoutKey*, Entries::iterator, LayoutKeyHash, LayoutKeyEqual> index_;
+};
+
+LayoutCache& Layouts()
+{
+  static LayoutCache cache;
+  return cache;
+}
+
+// How a layout is fitted to a box: DrawTextW's width, wrapping, ellipsis and
+// alignment. The default is one free-width, left-aligned paragraph.
+struct LayoutFit {
+  int width = -1;  // Pango units
+  bool wrap = false;
+  bool ellipsize = false;
+  PangoAlignment alignment = PANGO_ALIGN_LEFT;
+};
+
+// The layout of text in font fitted as asked: from the cache, or shaped now
+// into scratch when the text is too long to keep. Valid until the next call.
+const ShapedLayout& ShapeText(const FontObject* font, PreparedText text, const LayoutFit& fit, ShapedLayout& scratch)
+{
+  const PangoFontDescription* description = font->description.get();
+  LayoutKey key;
+  key.underlineStart = text.underlineStart;
+  key.underlineEnd = text.underlineEnd;
+  key.size = pango_font_description_get_size(description);
+  key.weight = pango_font_description_get_weight(description);
+  key.style = pango_font_description_get_style(description);
+  key.underline = font->logFont.lfUnderline != 0;
+  key.strikeOut = font->logFont.lfStrikeOut != 0;
+  key.width = fit.width;
+  key.wrap = fit.wrap;
+  key.ellipsize = fit.ellipsize;
+  key.alignment = fit.alignment;
+  bool keep = text.utf8.size() <= MAX_CACHED_TEXT_BYTES;
+  LayoutCache& cache = Layouts();
+  if (keep) {
+    key.text = std::move(text.utf8);
+    if (ShapedLayout* cached = cache.Find(key)) return *cached;
+    text.utf8 = key.text;
+  }
+
+  ShapedLayout shaped;
+  shaped.layout = MakeLayout(font, text);
+  PangoLayout* layout = shaped.layout.get();
+  if (fit.width >= 0) pango_layout_set_width(layout, fit.width);
+  if (fit.wrap) pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+  if (fit.ellipsize) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+  if (fit.alignment != PANGO_ALIGN_LEFT) pango_layout_set_alignment(layout, fit.alignment);
+  // Measuring lays the lines out now, once, for every later use of the layout.
+  pango_layout_get_pixel_extents(layout, nullptr, &shaped.logical);
+  bool decorated = key.underline || key.strikeOut || text.underlineEnd > text.underlineStart;
+  if (!decorated) shaped.direct = CollectGlyphRuns(layout, shaped.runs);
+  if (!keep) {
+    scratch = std::move(shaped);
+    return scratch;
+  }
+  return *cache.Insert(std::move(key), std::move(shaped));
+}
+
+// The face's approximate character width in pixels at description's size and
+// style. Pango works it out by shaping a sample text, so it is kept per size,
+// weight and slant; a handful of those is all a program uses.
+int AverageCharWidth(const PangoFontDescription* description)
+{
+  constexpr std::size_t MAX_KEPT = 64;
+  static std::unordered_map<long long, int> kept;
+  long long key = (static_cast<long long>(pango_font_description_get_size(description)) << 16) |
+                  (static_cast<long long>(pango_font_description_get_weight(description)) << 4) |
+                  static_cast<long long>(pango_font_description_get_style(description));
+  auto found = kept.find(key);
+  if (found != kept.end()) return found->second;
+  PangoFontMetrics* fontMetrics =
+      pango_context_get_metrics(Text().context, description, pango_language_from_string("en"));
+  int average = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(fontMetrics));
+  pango_font_metrics_unref(fontMetrics);
+  if (kept.size() >= MAX_KEPT) kept.clear();
+  kept.emplace(key, average);
+  return average;
+}
+
 void SetSource(cairo_t* cr, COLORREF color)
 {
   cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
@@ -186,8 +431,9 @@ void SetSource(cairo_t* cr, COLORREF color)
 // Draws layout with its top-left at logical (x, y), inside the device
 // context's clip and, when given, inside clipRect (logical); with
 // fillBackground each line's box is first filled with the background colour.
-void PaintLayout(HDC hdc, PangoLayout* layout, int x, int y, const RECT* clipRect, bool fillBackground)
+void PaintLayout(HDC hdc, const ShapedLayout& shaped, int x, int y, const RECT* clipRect, bool fillBackground)
 {
+  PangoLayout* layout = shaped.layout.get();
   cairo_surface_t* surface = TargetSurface(hdc);
   if (surface == nullptr) return;
   POINT offset = DeviceOffset(hdc);
@@ -225,7 +471,15 @@ void PaintLayout(HDC hdc, PangoLayout* layout, int x, int y, const RECT* clipRec
     cairo_fill(cr);
   }
   SetSource(cr, hdc->state.textColor);
-  pango_cairo_show_layout(cr, layout);
+  if (shaped.direct) {
+    for (const GlyphRun& run : shaped.runs) {
+      if (run.glyphs.empty()) continue;
+      cairo_set_scaled_font(cr, run.font.get());
+      cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+    }
+  } else {
+    pango_cairo_show_layout(cr, layout);
+  }
   cairo_destroy(cr);
   cairo_surface_mark_dirty(surface);
   if (!hdc->memory) ScreenMarkDirty();
@@ -253,6 +507,8 @@ FontDescriptionPtr DescribeFont(const LOGFONTW& logFont)
   return description;
 }
 
+int CachedLayoutCount() { return Layouts().Count(); }
+
 LOGFONTW SystemLogFont()
 {
   LOGFONTW logFont{};
@@ -274,27 +530,27 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format)
   PreparedText prepared = PrepareText(text, count, (format & DT_NOPREFIX) != 0, singleLine);
   FontObject* font = CurrentFont(hdc);
   if (font == nullptr) return 0;
-  LayoutPtr layout = MakeLayout(font, prepared);
-  PangoLayout* lay = layout.get();
 
   int width = ClampCoordinate(static_cast<long long>(rect->right) - rect->left);
   int height = ClampCoordinate(static_cast<long long>(rect->bottom) - rect->top);
+  LayoutFit fit;
   bool boxed = false;  // the layout has the rectangle's width and aligns within it
   if ((format & DT_WORDBREAK) != 0 && !singleLine && width > 0) {
-    pango_layout_set_width(lay, width * PANGO_SCALE);
-    pango_layout_set_wrap(lay, PANGO_WRAP_WORD);
+    fit.width = width * PANGO_SCALE;
+    fit.wrap = true;
     boxed = true;
   }
   if ((format & DT_END_ELLIPSIS) != 0 && width > 0) {
-    pango_layout_set_width(lay, width * PANGO_SCALE);
-    pango_layout_set_ellipsize(lay, PANGO_ELLIPSIZE_END);
+    fit.width = width * PANGO_SCALE;
+    fit.ellipsize = true;
     boxed = true;
   }
-  if ((format & DT_CENTER) != 0) pango_layout_set_alignment(lay, PANGO_ALIGN_CENTER);
-  else if ((format & DT_RIGHT) != 0) pango_layout_set_alignment(lay, PANGO_ALIGN_RIGHT);
+  if ((format & DT_CENTER) != 0) fit.alignment = PANGO_ALIGN_CENTER;
+  else if ((format & DT_RIGHT) != 0) fit.alignment = PANGO_ALIGN_RIGHT;
 
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(lay, nullptr, &logical);
+  ShapedLayout scratch;
+  const ShapedLayout& shaped = ShapeText(font, std::move(prepared), fit, scratch);
+  const PangoRectangle& logical = shaped.logical;
   int textWidth = logical.width;
   int textHeight = logical.height;
 
@@ -315,7 +571,7 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format)
   if ((format & DT_VCENTER) != 0) y = ClampCoordinate(rect->top + static_cast<long long>(height - textHeight) / 2);
   else if ((format & DT_BOTTOM) != 0) y = ClampCoordinate(static_cast<long long>(rect->bottom) - textHeight);
 
-  PaintLayout(hdc, lay, x, y, (format & DT_NOCLIP) != 0 ? nullptr : rect, hdc->state.bkMode == OPAQUE);
+  PaintLayout(hdc, shaped, x, y, (format & DT_NOCLIP) != 0 ? nullptr : rect, hdc->state.bkMode == OPAQUE);
   if ((format & (DT_VCENTER | DT_BOTTOM)) != 0) return ClampCoordinate(y - static_cast<long long>(rect->top) + textHeight);
   return textHeight;
 }
@@ -331,10 +587,10 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
   if (text == nullptr || count == 0) return TRUE;
   FontObject* font = CurrentFont(hdc);
   if (font == nullptr) return FALSE;
-  PreparedText prepared = PrepareText(text, static_cast<int>(count), true, true);
-  LayoutPtr layout = MakeLayout(font, prepared);
+  ShapedLayout scratch;
+  const ShapedLayout& shaped = ShapeText(font, PrepareText(text, static_cast<int>(count), true, true), LayoutFit{}, scratch);
   bool fill = hdc->state.bkMode == OPAQUE && (options & ETO_OPAQUE) == 0;
-  PaintLayout(hdc, layout.get(), x, y, (options & ETO_CLIPPED) != 0 ? rect : nullptr, fill);
+  PaintLayout(hdc, shaped, x, y, (options & ETO_CLIPPED) != 0 ? rect : nullptr, fill);
   return TRUE;
 }
 
@@ -349,12 +605,11 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size)
   if (!IsLiveDc(hdc) || size == nullptr || count < 0 || (text == nullptr && count > 0)) return FALSE;
   FontObject* font = CurrentFont(hdc);
   if (font == nullptr) return FALSE;
-  PreparedText prepared = PrepareText(text != nullptr ? text : L"", count, true, true);
-  LayoutPtr layout = MakeLayout(font, prepared);
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
-  size->cx = count == 0 ? 0 : logical.width;
-  size->cy = logical.height;
+  ShapedLayout scratch;
+  const ShapedLayout& shaped =
+      ShapeText(font, PrepareText(text != nullptr ? text : L"", count, true, true), LayoutFit{}, scratch);
+  size->cx = count == 0 ? 0 : shaped.logical.width;
+  size->cy = shaped.logical.height;
   return TRUE;
 }
 
@@ -365,19 +620,13 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics)
   if (font == nullptr) return FALSE;
   PreparedText sample;
   sample.utf8 = "X";
-  LayoutPtr layout = MakeLayout(font, sample);
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
-  int ascent = PANGO_PIXELS(pango_layout_get_baseline(layout.get()));
-
-  PangoFontMetrics* fontMetrics =
-      pango_context_get_metrics(Text().context, font->description.get(), pango_language_from_string("en"));
-  int average = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(fontMetrics));
-  pango_font_metrics_unref(fontMetrics);
+  ShapedLayout scratch;
+  const ShapedLayout& tall = ShapeText(font, sample, LayoutFit{}, scratch);
+  const PangoRectangle logical = tall.logical;
+  int ascent = PANGO_PIXELS(pango_layout_get_baseline(tall.layout.get()));
+  int average = AverageCharWidth(font->description.get());
   sample.utf8 = "W";
-  LayoutPtr wide = MakeLayout(font, sample);
-  PangoRectangle wideLogical;
-  pango_layout_get_pixel_extents(wide.get(), nullptr, &wideLogical);
+  int wideWidth = ShapeText(font, sample, LayoutFit{}, scratch).logical.width;
 
   *metrics = TEXTMETRICW{};
   metrics->tmHeight = logical.height;
@@ -386,7 +635,7 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics)
   int em = PANGO_PIXELS(pango_font_description_get_size(font->description.get()));
   metrics->tmInternalLeading = std::max(0, logical.height - em);
   metrics->tmAveCharWidth = average;
-  metrics->tmMaxCharWidth = wideLogical.width;
+  metrics->tmMaxCharWidth = wideWidth;
   metrics->tmWeight = font->logFont.lfWeight >= FW_SEMIBOLD ? FW_BOLD : FW_NORMAL;
   metrics->tmDigitizedAspectX = 96;
   metrics->tmDigitizedAspectY = 96;

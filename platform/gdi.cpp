@@ -348,18 +348,24 @@ Canvas::~Canvas()
   if (!hdc_->memory) ScreenMarkDirty();
 }
 
-bool Canvas::Visible(int x, int y) const
-{
-  for (const RECT& rect : clip_) {
-    if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) return true;
-  }
-  return false;
-}
-
 void Canvas::Plot(int x, int y, std::uint32_t pixel)
 {
   if (Visible(x, y)) Write(x, y, pixel);
 }
+
+namespace {
+
+// Fills are most of what a screen's pixels cost; four pixels per store,
+// which the compiler does not do by itself for a plain loop.
+void FillPixels(std::uint32_t* to, int count, std::uint32_t pixel)
+{
+  const std::uint32_t block[4] = {pixel, pixel, pixel, pixel};
+  int i = 0;
+  for (; i + 4 <= count; i += 4) std::memcpy(to + i, block, sizeof block);
+  for (; i < count; ++i) to[i] = pixel;
+}
+
+}  // namespace
 
 void Canvas::Span(int y, int x0, int x1, std::uint32_t pixel)
 {
@@ -367,7 +373,7 @@ void Canvas::Span(int y, int x0, int x1, std::uint32_t pixel)
     if (y < rect.top || y >= rect.bottom) continue;
     int from = std::max<int>(x0, rect.left);
     int to = std::min<int>(x1, rect.right);
-    if (from < to) std::fill(data_ + y * stride_ + from, data_ + y * stride_ + to, pixel);
+    if (from < to) FillPixels(data_ + static_cast<std::ptrdiff_t>(y) * stride_ + from, to - from, pixel);
   }
 }
 

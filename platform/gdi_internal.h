@@ -142,7 +142,14 @@ class Canvas {
   int DeviceY(long long y) const { return ClampCoordinate(y + offsetY_); }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  bool Visible(int x, int y) const;
+  bool Visible(int x, int y) const
+  {
+    // Called for every pixel of a line: kept inline, and most clips are one rectangle.
+    for (const RECT& rect : clip_) {
+      if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) return true;
+    }
+    return false;
+  }
   // Surface coordinates; everything outside the clip is left alone.
   void Plot(int x, int y, std::uint32_t pixel);
   void Span(int y, int x0, int x1, std::uint32_t pixel);  // x0 included, x1 excluded
@@ -182,6 +189,10 @@ inline COLORREF ColorOf(std::uint32_t pixel)
 // font.cpp: the pinned face for a logical font, and the stock font's description.
 FontDescriptionPtr DescribeFont(const LOGFONTW& logFont);
 LOGFONTW SystemLogFont();
+// font.cpp keeps the layouts of recently drawn strings, at most this many;
+// CachedLayoutCount says how many it holds now.
+inline constexpr int LAYOUT_CACHE_CAPACITY = 256;
+int CachedLayoutCount();
 
 // Called by DeleteObject / DeleteDC once nothing holds the object any more.
 void DestroyUnheldObject(HGDIOBJ object);

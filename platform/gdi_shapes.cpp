@@ -92,17 +92,47 @@ void StrokeSegment(Canvas& canvas, Stroke& stroke, int x0, int y0, int x1, int y
   long long high = majorStep > 0 ? extent + width - start : start + width;
   long long first = std::max(0LL, low);
   long long last = std::min(count, high + 1);
-  if (stroke.pen->style == PS_DASH) stroke.dashPhase = static_cast<int>((stroke.dashPhase + first) % DASH_PERIOD);
+  const bool dashed = stroke.pen->style == PS_DASH;
+  if (dashed) stroke.dashPhase = static_cast<int>((stroke.dashPhase + first) % DASH_PERIOD);
+  // minor(i) = (2 i minorDistance + steps - tie) / (2 steps), rounded down; the
+  // quotient and remainder are carried from step to step instead of divided
+  // anew, since each step adds 2 minorDistance <= 2 steps to the numerator.
+  const long long minorDistance = xMajor ? ady : adx;
+  const long long denominator = steps == 0 ? 1 : 2 * steps;
+  const long long numerator = steps == 0 ? 0 : 2 * first * minorDistance + steps - tie;
+  long long minor = numerator / denominator;
+  long long remainder = numerator % denominator;
+  const std::vector<RECT>& clip = canvas.ClipRects();
+  if (width == 1 && !dashed && clip.size() == 1) {
+    // The usual case, a solid hairline inside one clip rectangle, without the
+    // general loop's per-pixel choices.
+    const RECT box = clip.front();
+    for (long long i = first; i < last; ++i) {
+      int x = static_cast<int>(xMajor ? x0 + i * stepX : x0 + stepX * minor);
+      int y = static_cast<int>(xMajor ? y0 + stepY * minor : y0 + i * stepY);
+      remainder += 2 * minorDistance;
+      if (remainder >= denominator) {
+        remainder -= denominator;
+        ++minor;
+      }
+      if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) canvas.Write(x, y, stroke.color);
+    }
+    return;
+  }
   for (long long i = first; i < last; ++i) {
-    long long minor = steps == 0 ? 0 : ((2 * i * (xMajor ? ady : adx)) + steps - tie) / (2 * steps);
     int x = static_cast<int>(xMajor ? x0 + i * stepX : x0 + stepX * minor);
     int y = static_cast<int>(xMajor ? y0 + stepY * minor : y0 + i * stepY);
+    remainder += 2 * minorDistance;
+    if (remainder >= denominator) {
+      remainder -= denominator;
+      ++minor;
+    }
     if (width > 1) {
       Stamp(canvas, x, y, width, stroke.color);
       continue;
     }
-    bool on = stroke.pen->style != PS_DASH || stroke.dashPhase < DASH_ON;
-    if (stroke.pen->style == PS_DASH) stroke.dashPhase = (stroke.dashPhase + 1) % DASH_PERIOD;
+    bool on = !dashed || stroke.dashPhase < DASH_ON;
+    if (dashed) stroke.dashPhase = (stroke.dashPhase + 1) % DASH_PERIOD;
     if (!canvas.Visible(x, y)) continue;
     if (on) canvas.Write(x, y, stroke.color);
     else if (stroke.fillGaps) canvas.Write(x, y, stroke.gapColor);

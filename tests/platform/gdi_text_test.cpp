@@ -5,8 +5,10 @@
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "platform/gdi.h"
+#include "platform/gdi_internal.h"
 
 namespace {
 
@@ -290,6 +292,136 @@ TEST_F(TextCanvas, TextOutAndExtTextOut)
   EXPECT_EQ(clipped.left, 10);
   EXPECT_EQ(clipped.right, 20);
   EXPECT_EQ(clipped.bottom, 20);
+}
+
+// Shaped layouts are kept and drawn again; these check that a kept layout is
+// only ever reused for a call that would have shaped exactly the same one.
+class TextCache : public TextCanvas {
+ protected:
+  std::vector<COLORREF> Snapshot() const
+  {
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < HEIGHT; ++y) {
+      for (int x = 0; x < WIDTH; ++x) pixels.push_back(GetPixel(dc_, x, y));
+    }
+    return pixels;
+  }
+  // The picture of text drawn alone in font (null: the stock font).
+  std::vector<COLORREF> Picture(HFONT font, const wchar_t* text, UINT format, RECT rect = {4, 4, WIDTH - 4, HEIGHT - 4})
+  {
+    SelectObject(dc_, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    Clear();
+    DrawTextW(dc_, text, -1, &rect, format);
+    std::vector<COLORREF> picture = Snapshot();
+    SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+    return picture;
+  }
+  HFONT MakeStyledFont(LONG height, bool italic, bool underline, bool strikeOut)
+  {
+    LOGFONTW logFont{};
+    logFont.lfHeight = height;
+    logFont.lfWeight = FW_NORMAL;
+    logFont.lfItalic = italic ? 1 : 0;
+    logFont.lfUnderline = underline ? 1 : 0;
+    logFont.lfStrikeOut = strikeOut ? 1 : 0;
+    std::wcscpy(logFont.lfFaceName, L"System");
+    return CreateFontIndirectW(&logFont);
+  }
+};
+
+// Every pair differs in one thing the layout depends on; drawing the first
+// must not make the second come out like it.
+TEST_F(TextCache, CallsThatDifferInOneThingDrawDifferently)
+{
+  SetBkMode(dc_, TRANSPARENT);
+  HFONT plain = MakeStyledFont(-12, false, false, false);
+  HFONT larger = MakeStyledFont(-16, false, false, false);
+  HFONT italic = MakeStyledFont(-12, true, false, false);
+  HFONT underlined = MakeStyledFont(-12, false, true, false);
+  HFONT struck = MakeStyledFont(-12, false, false, true);
+  HFONT bold = MakeFont(-12, FW_BOLD, L"System");
+  struct Pair {
+    const char* what;
+    HFONT firstFont, secondFont;
+    const wchar_t* firstText;
+    const wchar_t* secondText;
+    UINT firstFormat, secondFormat;
+    RECT firstRect, secondRect;
+  };
+  const RECT wide{4, 4, WIDTH - 4, HEIGHT - 4};
+  const Pair pairs[] = {
+      {"size", plain, larger, L"Ovulation", L"Ovulation", 0, 0, wide, wide},
+      {"slant", plain, italic, L"Ovulation", L"Ovulation", 0, 0, wide, wide},
+      {"weight", plain, bold, L"Ovulation", L"Ovulation", 0, 0, wide, wide},
+      {"underline", plain, underlined, L"Ovulation", L"Ovulation", 0, 0, wide, wide},
+      {"strike-out", plain, struck, L"Ovulation", L"Ovulation", 0, 0, wide, wide},
+      {"underlined character", plain, plain, L"&File", L"F&ile", DT_SINGLELINE, DT_SINGLELINE, wide, wide},
+      {"ellipsis width", plain, plain, L"Conceive a child", L"Conceive a child", DT_SINGLELINE | DT_END_ELLIPSIS,
+       DT_SINGLELINE | DT_END_ELLIPSIS, RECT{4, 4, 44, 30}, RECT{4, 4, 64, 30}},
+      {"wrap width", plain, plain, L"Write notes, temperature, etc.", L"Write notes, temperature, etc.", DT_WORDBREAK,
+       DT_WORDBREAK, RECT{4, 4, 64, 56}, RECT{4, 4, 100, 56}},
+      {"alignment", plain, plain, L"one\nlonger two", L"one\nlonger two", DT_CENTER, DT_RIGHT, wide, wide},
+  };
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(pair.what);
+    std::vector<COLORREF> first = Picture(pair.firstFont, pair.firstText, pair.firstFormat, pair.firstRect);
+    std::vector<COLORREF> second = Picture(pair.secondFont, pair.secondText, pair.secondFormat, pair.secondRect);
+    EXPECT_NE(first, second);
+    // Drawn again, each is what it was: the kept layouts belong to their calls.
+    EXPECT_EQ(Picture(pair.secondFont, pair.secondText, pair.secondFormat, pair.secondRect), second);
+    EXPECT_EQ(Picture(pair.firstFont, pair.firstText, pair.firstFormat, pair.firstRect), first);
+  }
+  for (HFONT font : {plain, larger, italic, underlined, struck, bold}) DeleteObject(font);
+}
+
+// A new font may get the address of a deleted one; it must draw at its own
+// size, never with the layouts shaped for the deleted font.
+TEST_F(TextCache, ANewFontNeverDrawsWithADeletedFontsLayouts)
+{
+  SetBkMode(dc_, TRANSPARENT);
+  HFONT reference = MakeStyledFont(-24, false, false, false);
+  const std::vector<COLORREF> large = Picture(reference, L"28", DT_SINGLELINE);
+  for (int round = 0; round < 8; ++round) {
+    HFONT small = MakeStyledFont(-10, false, false, false);
+    const std::vector<COLORREF> smallPicture = Picture(small, L"28", DT_SINGLELINE);
+    EXPECT_NE(smallPicture, large);
+    DeleteObject(small);
+    HFONT next = MakeStyledFont(-24, false, false, false);
+    EXPECT_EQ(Picture(next, L"28", DT_SINGLELINE), large) << "round " << round << (next == small ? ", same address" : "");
+    SIZE size{};
+    SelectObject(dc_, next);
+    GetTextExtentPoint32W(dc_, L"28", 2, &size);
+    SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+    EXPECT_GT(size.cy, 24);
+    DeleteObject(next);
+  }
+  DeleteObject(reference);
+}
+
+// Many different strings keep the cache at its bound; a string whose layout
+// was let go draws as before; long texts are never kept.
+TEST_F(TextCache, StaysBoundedAndRedrawsWhatItLetGo)
+{
+  SetBkMode(dc_, TRANSPARENT);
+  const std::vector<COLORREF> before = Picture(nullptr, L"Day 0", DT_SINGLELINE);
+  for (int i = 1; i <= platform::gdi::LAYOUT_CACHE_CAPACITY + 50; ++i) {
+    std::wstring text = L"Day " + std::to_wstring(i);
+    RECT rect{0, 0, WIDTH, HEIGHT};
+    DrawTextW(dc_, text.c_str(), -1, &rect, DT_SINGLELINE);
+    ASSERT_LE(platform::gdi::CachedLayoutCount(), platform::gdi::LAYOUT_CACHE_CAPACITY);
+  }
+  EXPECT_EQ(platform::gdi::CachedLayoutCount(), platform::gdi::LAYOUT_CACHE_CAPACITY);
+  EXPECT_EQ(Picture(nullptr, L"Day 0", DT_SINGLELINE), before);
+
+  const int kept = platform::gdi::CachedLayoutCount();
+  std::wstring novel(4000, L'x');
+  RECT measured{0, 0, 0, 0};
+  DrawTextW(dc_, novel.c_str(), -1, &measured, DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_GT(measured.right, 4000);  // shaped all the same
+  SIZE size{};
+  EXPECT_TRUE(GetTextExtentPoint32W(dc_, novel.c_str(), static_cast<int>(novel.size()), &size));
+  EXPECT_EQ(size.cx, measured.right);
+  EXPECT_EQ(platform::gdi::CachedLayoutCount(), kept);
 }
 
 TEST_F(TextCanvas, BadArgumentsDrawNothing)
