@@ -177,15 +177,18 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, 
   int jLast = static_cast<int>(std::min<long long>(height, static_cast<long long>(canvas.Height()) - top));
   int iFirst = std::max(0, -left);
   int iLast = static_cast<int>(std::min<long long>(width, static_cast<long long>(canvas.Width()) - left));
+  const bool unscaled = width == found->width && height == found->height;
   for (int j = jFirst; j < jLast; ++j) {
     int deviceY = top + j;
-    int sourceY = static_cast<int>(static_cast<long long>(j) * found->height / height);
+    int sourceY = unscaled ? j : static_cast<int>(static_cast<long long>(j) * found->height / height);
     for (int i = iFirst; i < iLast; ++i) {
-      int deviceX = left + i;
-      if (!canvas.Visible(deviceX, deviceY)) continue;
-      int sourceX = static_cast<int>(static_cast<long long>(i) * found->width / width);
+      int sourceX = unscaled ? i : static_cast<int>(static_cast<long long>(i) * found->width / width);
       std::uint32_t pixel = found->pixels[static_cast<size_t>(sourceY) * found->width + sourceX];
       std::uint32_t alpha = pixel >> 24;
+      // A fully transparent pixel leaves what is under it (most of an icon is).
+      if (alpha == 0 && (flags & DI_NORMAL) == DI_NORMAL) continue;
+      int deviceX = left + i;
+      if (!canvas.Visible(deviceX, deviceY)) continue;
       std::uint32_t under = canvas.Read(deviceX, deviceY);
       std::uint32_t result = under;
       if ((flags & DI_NORMAL) == DI_NORMAL) result = Blend(pixel & 0xFFFFFF, under, alpha);
