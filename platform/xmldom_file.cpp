@@ -20,7 +20,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,10 +46,18 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* bytes)
   struct stat status {};
   bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= XML_MAX_FILE_BYTES;
   if (ok) {
-    bytes->reserve(static_cast<std::size_t>(status.st_size) + 1);
-    char chunk[65536];
+    // Read straight into the buffer; it grows only should the file grow meanwhile.
+    std::size_t size = 0;
+    bytes->resize(static_cast<std::size_t>(status.st_size) + 1);
     for (;;) {
-      const ssize_t got = read(fd, chunk, sizeof chunk);
+      if (size == bytes->size()) {
+        if (static_cast<long long>(size) >= XML_MAX_FILE_BYTES + 1) {
+          ok = false;
+          break;
+        }
+        bytes->resize(size + 65536);
+      }
+      const ssize_t got = read(fd, bytes->data() + size, bytes->size() - size);
       if (got < 0 && errno == EINTR)
         continue;
       if (got < 0) {
@@ -56,12 +66,13 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* bytes)
       }
       if (got == 0)
         break;
-      if (static_cast<long long>(bytes->size()) + got > XML_MAX_FILE_BYTES) {
+      size += static_cast<std::size_t>(got);
+      if (static_cast<long long>(size) > XML_MAX_FILE_BYTES) {
         ok = false;
         break;
       }
-      bytes->insert(bytes->end(), chunk, chunk + got);
     }
+    bytes->resize(size);
   }
   close(fd);
   return ok;
@@ -70,31 +81,38 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* bytes)
 // ---- Writing ---------------------------------------------------------------------------
 
 // Collects output and writes it to a file descriptor in large pieces. After the
-// first failure it writes nothing more and remembers the error.
+// first failure it writes nothing more and remembers the error. Put copies
+// into a fixed buffer; only a full buffer costs a call.
 class FileSink {
 public:
-  explicit FileSink(int fd) : fd_(fd) { buffer_.reserve(CAPACITY + 4096); }
+  explicit FileSink(int fd) : fd_(fd), buffer_(new char[CAPACITY]) {}
 
   void Put(std::string_view text)
   {
-    buffer_.append(text);
-    if (buffer_.size() >= CAPACITY)
+    while (text.size() > CAPACITY - used_) {
+      const std::size_t room = CAPACITY - used_;
+      std::memcpy(buffer_.get() + used_, text.data(), room);
+      used_ = CAPACITY;
+      text.remove_prefix(room);
       Flush();
+    }
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
   }
   void Put(char c)
   {
-    buffer_.push_back(c);
-    if (buffer_.size() >= CAPACITY)
+    if (used_ == CAPACITY)
       Flush();
+    buffer_[used_++] = c;
   }
 
   bool Flush()
   {
     if (failed_) {
-      buffer_.clear();
+      used_ = 0;
       return false;
     }
-    std::size_t length = buffer_.size();
+    std::size_t length = used_;
     if (length > 0 && XmlTestFails(XML_CALL_SAVE_WRITE, nullptr)) {
       // As a full disk does: part of the bytes reach the file, then the write fails.
       length /= 2;
@@ -102,7 +120,7 @@ public:
     }
     std::size_t done = 0;
     while (done < length) {
-      const ssize_t wrote = write(fd_, buffer_.data() + done, length - done);
+      const ssize_t wrote = write(fd_, buffer_.get() + done, length - done);
       if (wrote < 0 && errno == EINTR)
         continue;
       if (wrote <= 0) {
@@ -113,7 +131,7 @@ public:
     }
     if (injected_)
       failed_ = true;
-    buffer_.clear();
+    used_ = 0;
     return !failed_;
   }
 
@@ -122,7 +140,8 @@ public:
 private:
   static constexpr std::size_t CAPACITY = 256 * 1024;
   int fd_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   bool failed_ = false;
   bool injected_ = false;
 };
