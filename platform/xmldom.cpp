@@ -601,7 +601,9 @@ HRESULT XmlCreateDocument(XmlDocument* document)
     *document = XmlDocument();
     if (XmlTestFails(XML_CALL_CREATE_DOCUMENT, nullptr))
       return E_OUTOFMEMORY;
-    XmlAccess::Reset(document, XmlTreeRef(new XmlTree));
+    XmlTreeRef tree(new XmlTree);
+    tree->namesChecked = true;
+    XmlAccess::Reset(document, std::move(tree));
     return S_OK;
   });
 }

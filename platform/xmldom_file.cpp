@@ -211,15 +211,16 @@ void PutEscaped(std::string_view text, bool attribute, FileSink* sink)
   }
 }
 
-// Writes an element's start tag; false when a name is no XML name.
-bool PutStartTag(pugi::xml_node element, bool empty, FileSink* sink)
+// Writes an element's start tag; false when a name is no XML name. Names
+// are only looked at when they were not checked as they were made.
+bool PutStartTag(pugi::xml_node element, bool empty, bool namesChecked, FileSink* sink)
 {
-  if (!xmlutf8::IsXmlName(element.name()))
+  if (!namesChecked && !xmlutf8::IsXmlName(element.name()))
     return false;
   sink->Put('<');
   sink->Put(element.name());
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    if (!xmlutf8::IsXmlName(a.name()))
+    if (!namesChecked && !xmlutf8::IsXmlName(a.name()))
       return false;
     sink->Put(' ');
     sink->Put(a.name());
@@ -233,14 +234,14 @@ bool PutStartTag(pugi::xml_node element, bool empty, FileSink* sink)
 
 // Writes the element and everything under it without recursion (the depth of
 // a loaded tree is unbounded). false when a name is no XML name.
-bool PutTree(pugi::xml_node root, FileSink* sink)
+bool PutTree(pugi::xml_node root, bool namesChecked, FileSink* sink)
 {
   pugi::xml_node current = root;
   for (;;) {
     bool descend = false;
     if (current.type() == pugi::node_element) {
       descend = bool(current.first_child());
-      if (!PutStartTag(current, !descend, sink))
+      if (!PutStartTag(current, !descend, namesChecked, sink))
         return false;
     } else if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata) {
       PutEscaped(current.value(), false, sink);
@@ -309,9 +310,9 @@ enum WriteResult { WRITE_DONE, WRITE_FAILED, WRITE_UNNAMED_UNAVAILABLE };
 // gives its name in *temporaryName. With unnamed, the file has no name until
 // it is complete, so that a crash leaves nothing behind; WRITE_UNNAMED_UNAVAILABLE
 // when the file system or /proc does not allow that. On failure nothing of the
-// file is left in the folder.
-WriteResult WriteTemporaryFile(int folder, const std::string& fileName, pugi::xml_node root, bool unnamed,
-                               std::string* temporaryName)
+// file is left in the folder. namesChecked: see XmlTree.
+WriteResult WriteTemporaryFile(int folder, const std::string& fileName, pugi::xml_node root, bool namesChecked,
+                               bool unnamed, std::string* temporaryName)
 {
   Descriptor file(unnamed ? openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
   if (unnamed && file.Get() < 0)
@@ -339,7 +340,7 @@ WriteResult WriteTemporaryFile(int folder, const std::string& fileName, pugi::xm
     return discard();
   FileSink sink(file.Get());
   sink.Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  const bool namesOk = PutTree(root, &sink);
+  const bool namesOk = PutTree(root, namesChecked, &sink);
   sink.Put('\n');
   if (!namesOk || !sink.Flush())
     return discard();
@@ -456,9 +457,9 @@ HRESULT XmlDocument::save(const WCHAR* path) const
     std::string temporaryName;
     WriteResult written = XmlTestWantsNamedFiles()
                               ? WRITE_UNNAMED_UNAVAILABLE
-                              : WriteTemporaryFile(folder.Get(), fileName, root, true, &temporaryName);
+                              : WriteTemporaryFile(folder.Get(), fileName, root, tree_->namesChecked, true, &temporaryName);
     if (written == WRITE_UNNAMED_UNAVAILABLE)
-      written = WriteTemporaryFile(folder.Get(), fileName, root, false, &temporaryName);
+      written = WriteTemporaryFile(folder.Get(), fileName, root, tree_->namesChecked, false, &temporaryName);
     if (written != WRITE_DONE)
       return E_FAIL;
     if (XmlTestFails(XML_CALL_SAVE_RENAME, nullptr) ||
