@@ -40,44 +40,47 @@ constexpr AsciiNameTable ASCII_NAMES;
 
 bool AppendUtf8(std::wstring_view text, bool xmlOnly, std::string* out)
 {
-  // Written through a pointer into room made once: a code point takes at most
-  // four bytes. The string is cut to what was written at the end.
-  const std::size_t start = out->size();
-  out->resize(start + 4 * text.size());
-  char* const first = out->data();
-  char* to = first + start;
+  // Converted in pieces on the stack and appended a piece at a time: no
+  // temporary string, and no room filled in advance only to be overwritten.
+  constexpr std::size_t PIECE = 1024;
+  char piece[PIECE];
   bool complete = true;
   const WCHAR* at = text.data();
   const WCHAR* const end = at + text.size();
   while (at < end) {
-    const WCHAR w = *at++;
-    // Printable ASCII, by far the most common text, is copied as it is.
-    if (w >= 0x20 && w < 0x7F) {
-      *to++ = static_cast<char>(w);
-      continue;
+    char* to = piece;
+    // A code point takes at most four bytes.
+    char* const last = piece + PIECE - 4;
+    for (; at < end && to <= last; ++at) {
+      const WCHAR w = *at;
+      // Printable ASCII, by far the most common text, is copied as it is.
+      if (w >= 0x20 && w < 0x7F) {
+        *to++ = static_cast<char>(w);
+        continue;
+      }
+      const auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<WCHAR>>(w));
+      if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || (xmlOnly && !IsXmlChar(c))) {
+        complete = false;
+        continue;
+      }
+      if (c < 0x80) {
+        *to++ = static_cast<char>(c);
+      } else if (c < 0x800) {
+        *to++ = static_cast<char>(0xC0 | (c >> 6));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
+      } else if (c < 0x10000) {
+        *to++ = static_cast<char>(0xE0 | (c >> 12));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        *to++ = static_cast<char>(0xF0 | (c >> 18));
+        *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
+      }
     }
-    const auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<WCHAR>>(w));
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || (xmlOnly && !IsXmlChar(c))) {
-      complete = false;
-      continue;
-    }
-    if (c < 0x80) {
-      *to++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-      *to++ = static_cast<char>(0xC0 | (c >> 6));
-      *to++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      *to++ = static_cast<char>(0xE0 | (c >> 12));
-      *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *to++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      *to++ = static_cast<char>(0xF0 | (c >> 18));
-      *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *to++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
+    out->append(piece, static_cast<std::size_t>(to - piece));
   }
-  out->resize(static_cast<std::size_t>(to - first));
   return complete;
 }
 
