@@ -195,8 +195,10 @@ const bool pagesInstalled = [] {
 
 pugi::xml_node XmlTree::Limbo()
 {
-  if (!limbo)
+  if (!limbo) {
     limbo = document.append_child(pugi::node_element);
+    limboNode = limbo.internal_object();
+  }
   return limbo;
 }
 
@@ -341,28 +343,23 @@ HRESULT XmlNode::get_childNodes(XmlNodeList* list) const
     list->tree_ = tree_;
     if (attribute_ != nullptr)
       return S_OK;
-    const pugi::xml_node limbo = tree_->limbo;
+    const pugi::xml_node_struct* limbo = tree_->limboNode;
     const pugi::xml_node parent(node_);
-    std::size_t count = 0;
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
-      ++count;
+    // One pass: the first FEW_NODES inside the list, all of them in many_
+    // once there are more.
     std::size_t taken = 0;
-    if (count <= XmlNodeList::FEW_NODES) {
-      for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
-        if (child != limbo)
-          list->few_[taken++] = child.internal_object();
-    } else {
-      list->many_.reserve(count);
-      for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
-        if (child != limbo)
-          list->many_.push_back(child.internal_object());
-      taken = list->many_.size();
-      if (taken <= XmlNodeList::FEW_NODES) {
-        // The holder was among them: the rest fit inside the list.
-        for (std::size_t i = 0; i < taken; ++i)
-          list->few_[i] = list->many_[i];
-        list->many_.clear();
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+      pugi::xml_node_struct* node = child.internal_object();
+      if (node == limbo)
+        continue;
+      if (taken < XmlNodeList::FEW_NODES) {
+        list->few_[taken] = node;
+      } else {
+        if (taken == XmlNodeList::FEW_NODES)
+          list->many_.assign(list->few_, list->few_ + XmlNodeList::FEW_NODES);
+        list->many_.push_back(node);
       }
+      ++taken;
     }
     list->count_ = taken;
     return S_OK;
@@ -432,14 +429,16 @@ HRESULT XmlNode::appendChild(const XmlNode& child, XmlNode* appended)
     return E_INVALIDARG;
   pugi::xml_node parent(node_);
   const pugi::xml_node moved(child.node_);
-  const pugi::xml_node limbo = tree_->limbo;
-  if (moved == limbo || moved.type() == pugi::node_document)
+  const pugi::xml_node_struct* limbo = tree_->limboNode;
+  const pugi::xml_node_type movedType = moved.type();
+  if (child.node_ == limbo || movedType == pugi::node_document)
     return E_INVALIDARG;
-  if (parent.type() == pugi::node_document) {
+  const pugi::xml_node_type parentType = parent.type();
+  if (parentType == pugi::node_document) {
     // A document holds one element and nothing else.
-    if (moved.type() != pugi::node_element || tree_->Root())
+    if (movedType != pugi::node_element || tree_->Root())
       return E_FAIL;
-  } else if (parent.type() != pugi::node_element || parent == limbo) {
+  } else if (parentType != pugi::node_element || node_ == limbo) {
     return E_FAIL;
   }
   // pugixml refuses a node that is the parent or one of its ancestors.

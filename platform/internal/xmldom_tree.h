@@ -15,6 +15,7 @@ struct XmlTree : XmlTreeBase {
   std::vector<char> bytes;     // the loaded file, parsed in place; must outlive document
   pugi::xml_document document;
   pugi::xml_node limbo;        // holder of created nodes not yet appended; never shown or saved
+  pugi::xml_node_struct* limboNode = nullptr;  // the same, to compare with a handle's node cheaply
   // True while every element and attribute name in the tree came through
   // Name(), so was checked when it was made: a document built from nothing.
   // A loaded tree starts false, and its names are checked again on saving.
