@@ -24,6 +24,14 @@ namespace {
 // Set when anything of the file could not be taken.
 int readFaults = 0;
 
+// Buffers for the names and texts of each diary entry, kept from entry to
+// entry so that reading a large diary does not allocate for every one. Each
+// has one reader, and none of those readers calls itself.
+std::wstring entryName;
+std::wstring entryText;
+std::wstring flagName;
+std::wstring dateValue;
+
 void NoteReadFault()
 {
   readFaults = 1;
@@ -79,7 +87,7 @@ int ReadDateAttribute(const XmlNode* node, SYSTEMTIME* date, bool* present)
     NoteReadFault();
     return 0;
   }
-  std::wstring value;
+  std::wstring& value = dateValue;
   const HRESULT result = element.getAttribute(L"date", &value);
   if (FAILED(result)) {
     NoteReadFault();
@@ -212,7 +220,7 @@ void ReadFlagsElement(const XmlNode* node, DiaryEntry* entry)
   LONG length = 0;
   if (!GetChildren(node, &children, &length))
     return;
-  std::wstring name;
+  std::wstring& name = flagName;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
     if (!GetChild(&children, i, &child, &name))
@@ -237,8 +245,8 @@ static int ReadDiaryValues(const XmlNode* id, DiaryEntry* entry)
     NoteReadFault();
     return 1;
   }
-  std::wstring name;
-  std::wstring text;
+  std::wstring& name = entryName;
+  std::wstring& text = entryText;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
     if (!GetChild(&children, i, &child, &name))

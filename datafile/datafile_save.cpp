@@ -139,6 +139,11 @@ void CopyNoteForFile(const WCHAR* note, WCHAR* out)
   int written = 0;
   for (int i = 0; i < DIARY_NOTE_CHARS && note[i] != 0 && written < DIARY_NOTE_CHARS - 1; ++i) {
     char32_t c = static_cast<char32_t>(note[i]);
+    // Most of a note is below the surrogates and carried as it is.
+    if (c >= 0x20 && c < 0xD800) {
+      out[written++] = note[i];
+      continue;
+    }
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < DIARY_NOTE_CHARS) {
       const auto low = static_cast<char32_t>(note[i + 1]);
       if (low >= 0xDC00 && low <= 0xDFFF) {

@@ -16,7 +16,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <mutex>
+#include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <new>
 
 namespace {
@@ -35,7 +37,6 @@ struct FailRule {
 
 struct HookState {
   std::vector<FailRule> rules;
-  int counts[XML_CALL_COUNT] = {};
   bool namedFiles = false;
 };
 
@@ -73,7 +74,7 @@ const char* HookName(const XmlNode& node)
 // a failure rule stands.
 bool NodeCallFails(XmlCall call, const XmlNode& node)
 {
-  return XmlTestFails(call, Hook().rules.empty() ? nullptr : HookName(node));
+  return XmlTestFails(call, XmlTestAnyRule() ? HookName(node) : nullptr);
 }
 
 template <typename Body>
@@ -194,24 +195,41 @@ const bool pagesInstalled = [] {
 
 pugi::xml_node XmlTree::Limbo()
 {
-  if (!limbo)
+  if (!limbo) {
     limbo = document.append_child(pugi::node_element);
+    limboNode = limbo.internal_object();
+  }
   return limbo;
 }
 
 const char* XmlTree::Name(const WCHAR* name)
 {
-  for (const CachedName& cached : names)
-    if (cached.wide[0] == name[0] && std::wcscmp(cached.wide.c_str(), name) == 0)
-      return cached.utf8.c_str();
+  // FNV-1a over the characters, which also gives the length.
+  std::size_t length = 0;
+  std::uint32_t hash = 2166136261u;
+  for (; name[length] != 0; ++length)
+    hash = (hash ^ static_cast<std::uint32_t>(name[length])) * 16777619u;
+  const std::size_t home = hash % NAME_SLOTS;
+  CachedName* vacant = nullptr;
+  for (std::size_t probe = 0; probe < NAME_PROBES; ++probe) {
+    CachedName& slot = names[(home + probe) % NAME_SLOTS];
+    if (slot.utf8.empty()) {
+      if (vacant == nullptr)
+        vacant = &slot;
+      continue;
+    }
+    if (slot.wide.size() == length && std::wmemcmp(slot.wide.data(), name, length) == 0)
+      return slot.utf8.c_str();
+  }
   std::string utf8;
-  if (name[0] == 0 || !xmlutf8::AppendUtf8(name, false, &utf8) || !xmlutf8::IsXmlName(utf8))
+  if (length == 0 || !xmlutf8::AppendUtf8(std::wstring_view(name, length), false, &utf8) ||
+      !xmlutf8::IsXmlName(utf8))
     return nullptr;
-  constexpr std::size_t MOST_NAMES = 64;
-  if (names.size() >= MOST_NAMES)
-    names.erase(names.begin());
-  names.push_back(CachedName{name, std::move(utf8)});
-  return names.back().utf8.c_str();
+  // With every slot of its run taken, the name takes its own slot's place.
+  CachedName& slot = vacant != nullptr ? *vacant : names[home];
+  slot.wide.assign(name, length);
+  slot.utf8 = std::move(utf8);
+  return slot.utf8.c_str();
 }
 
 pugi::xml_node XmlTree::Root() const
@@ -222,10 +240,11 @@ pugi::xml_node XmlTree::Root() const
   return pugi::xml_node();
 }
 
-bool XmlTestFails(XmlCall call, const char* name)
+XmlHookFastState xmlHookFast = {};
+
+bool XmlTestRulesFail(XmlCall call, const char* name)
 {
   HookState& hook = Hook();
-  ++hook.counts[call];
   bool fail = false;
   for (FailRule& rule : hook.rules) {
     if (rule.call != call || (!rule.anyName && (name == nullptr || rule.name != name)))
@@ -315,7 +334,8 @@ HRESULT XmlNode::get_childNodes(XmlNodeList* list) const
     return E_POINTER;
   return Guarded([&] {
     list->tree_.reset();
-    list->nodes_.clear();
+    list->count_ = 0;
+    list->many_.clear();
     if (!tree_)
       return E_POINTER;
     if (NodeCallFails(XML_CALL_GET_CHILD_NODES, *this))
@@ -323,15 +343,25 @@ HRESULT XmlNode::get_childNodes(XmlNodeList* list) const
     list->tree_ = tree_;
     if (attribute_ != nullptr)
       return S_OK;
-    const pugi::xml_node limbo = tree_->limbo;
+    const pugi::xml_node_struct* limbo = tree_->limboNode;
     const pugi::xml_node parent(node_);
-    std::size_t count = 0;
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
-      ++count;
-    list->nodes_.reserve(count);
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
-      if (child != limbo)
-        list->nodes_.push_back(child.internal_object());
+    // One pass: the first FEW_NODES inside the list, all of them in many_
+    // once there are more.
+    std::size_t taken = 0;
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+      pugi::xml_node_struct* node = child.internal_object();
+      if (node == limbo)
+        continue;
+      if (taken < XmlNodeList::FEW_NODES) {
+        list->few_[taken] = node;
+      } else {
+        if (taken == XmlNodeList::FEW_NODES)
+          list->many_.assign(list->few_, list->few_ + XmlNodeList::FEW_NODES);
+        list->many_.push_back(node);
+      }
+      ++taken;
+    }
+    list->count_ = taken;
     return S_OK;
   });
 }
@@ -374,14 +404,15 @@ HRESULT XmlNode::put_nodeValue(const WCHAR* value)
       return E_POINTER;
     if (NodeCallFails(XML_CALL_PUT_NODE_VALUE, *this))
       return E_FAIL;
-    std::string utf8;
+    std::string& utf8 = tree_->scratch;
+    utf8.clear();
     xmlutf8::AppendUtf8(value, true, &utf8);
     if (attribute_ != nullptr)
-      return pugi::xml_attribute(attribute_).set_value(utf8.c_str()) ? S_OK : E_OUTOFMEMORY;
+      return pugi::xml_attribute(attribute_).set_value(utf8.data(), utf8.size()) ? S_OK : E_OUTOFMEMORY;
     pugi::xml_node node(node_);
     if (node.type() != pugi::node_pcdata && node.type() != pugi::node_cdata)
       return E_FAIL;
-    return node.set_value(utf8.c_str()) ? S_OK : E_OUTOFMEMORY;
+    return node.set_value(utf8.data(), utf8.size()) ? S_OK : E_OUTOFMEMORY;
   });
 }
 
@@ -398,14 +429,16 @@ HRESULT XmlNode::appendChild(const XmlNode& child, XmlNode* appended)
     return E_INVALIDARG;
   pugi::xml_node parent(node_);
   const pugi::xml_node moved(child.node_);
-  const pugi::xml_node limbo = tree_->limbo;
-  if (moved == limbo || moved.type() == pugi::node_document)
+  const pugi::xml_node_struct* limbo = tree_->limboNode;
+  const pugi::xml_node_type movedType = moved.type();
+  if (child.node_ == limbo || movedType == pugi::node_document)
     return E_INVALIDARG;
-  if (parent.type() == pugi::node_document) {
+  const pugi::xml_node_type parentType = parent.type();
+  if (parentType == pugi::node_document) {
     // A document holds one element and nothing else.
-    if (moved.type() != pugi::node_element || tree_->Root())
+    if (movedType != pugi::node_element || tree_->Root())
       return E_FAIL;
-  } else if (parent.type() != pugi::node_element || parent == limbo) {
+  } else if (parentType != pugi::node_element || node_ == limbo) {
     return E_FAIL;
   }
   // pugixml refuses a node that is the parent or one of its ancestors.
@@ -481,7 +514,7 @@ HRESULT XmlNodeList::get_length(LONG* length) const
     return E_POINTER;
   if (XmlTestFails(XML_CALL_GET_LENGTH, nullptr))
     return E_FAIL;
-  *length = static_cast<LONG>(nodes_.size());
+  *length = static_cast<LONG>(count_);
   return S_OK;
 }
 
@@ -494,9 +527,9 @@ HRESULT XmlNodeList::get_item(LONG index, XmlNode* item) const
     return E_POINTER;
   if (XmlTestFails(XML_CALL_GET_ITEM, nullptr))
     return E_FAIL;
-  if (index < 0 || static_cast<std::size_t>(index) >= nodes_.size())
+  if (index < 0 || static_cast<std::size_t>(index) >= count_)
     return S_FALSE;
-  *item = XmlAccess::MakeNode(tree_, pugi::xml_node(nodes_[static_cast<std::size_t>(index)]));
+  *item = XmlAccess::MakeNode(tree_, pugi::xml_node(Node(static_cast<std::size_t>(index))));
   return S_OK;
 }
 
@@ -567,7 +600,9 @@ HRESULT XmlCreateDocument(XmlDocument* document)
     *document = XmlDocument();
     if (XmlTestFails(XML_CALL_CREATE_DOCUMENT, nullptr))
       return E_OUTOFMEMORY;
-    XmlAccess::Reset(document, XmlTreeRef(new XmlTree));
+    XmlTreeRef tree(new XmlTree);
+    tree->namesChecked = true;
+    XmlAccess::Reset(document, std::move(tree));
     return S_OK;
   });
 }
@@ -611,11 +646,12 @@ HRESULT XmlDocument::createTextNode(const WCHAR* text, XmlNode* node)
       return E_POINTER;
     if (XmlTestFails(XML_CALL_CREATE_TEXT_NODE, "#text"))
       return E_OUTOFMEMORY;
-    std::string utf8;
+    std::string& utf8 = tree_->scratch;
+    utf8.clear();
     xmlutf8::AppendUtf8(text, true, &utf8);
     pugi::xml_node limbo = tree_->Limbo();
     pugi::xml_node made = limbo ? limbo.append_child(pugi::node_pcdata) : pugi::xml_node();
-    if (!made || !made.set_value(utf8.c_str()))
+    if (!made || !made.set_value(utf8.data(), utf8.size()))
       return E_OUTOFMEMORY;
     *node = XmlAccess::MakeNode(tree_, made);
     return S_OK;
@@ -709,11 +745,12 @@ void XmlFailCallForTest(XmlCall call, int nth, const WCHAR* name, int count, Xml
   if (name != nullptr)
     xmlutf8::AppendUtf8(name, false, &rule.name);
   Hook().rules.push_back(std::move(rule));
+  xmlHookFast.anyRule = true;
 }
 
 int XmlCallCountForTest(XmlCall call)
 {
-  return call >= 0 && call < XML_CALL_COUNT ? Hook().counts[call] : 0;
+  return call >= 0 && call < XML_CALL_COUNT ? xmlHookFast.counts[call] : 0;
 }
 
 bool XmlTestWantsNamedFiles()
@@ -731,6 +768,7 @@ void XmlResetForTest()
   HookState& hook = Hook();
   hook.namedFiles = false;
   hook.rules.clear();
-  for (int& count : hook.counts)
+  xmlHookFast.anyRule = false;
+  for (int& count : xmlHookFast.counts)
     count = 0;
 }

@@ -19,6 +19,7 @@
 #include "platform/types.h"
 #include "platform/error.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -172,8 +173,14 @@ public:
 
 private:
   friend class XmlNode;
+  // Most lists are short: up to FEW_NODES children are kept inside the list,
+  // so taking such a list allocates nothing; longer ones go to many_.
+  static constexpr std::size_t FEW_NODES = 8;
+  pugi::xml_node_struct* Node(std::size_t index) const { return count_ <= FEW_NODES ? few_[index] : many_[index]; }
   XmlTreeRef tree_;
-  std::vector<pugi::xml_node_struct*> nodes_;
+  std::size_t count_ = 0;
+  pugi::xml_node_struct* few_[FEW_NODES] = {};
+  std::vector<pugi::xml_node_struct*> many_;
 };
 
 // The attributes of one element.

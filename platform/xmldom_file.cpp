@@ -20,7 +20,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,10 +46,18 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* bytes)
   struct stat status {};
   bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= XML_MAX_FILE_BYTES;
   if (ok) {
-    bytes->reserve(static_cast<std::size_t>(status.st_size) + 1);
-    char chunk[65536];
+    // Read straight into the buffer; it grows only should the file grow meanwhile.
+    std::size_t size = 0;
+    bytes->resize(static_cast<std::size_t>(status.st_size) + 1);
     for (;;) {
-      const ssize_t got = read(fd, chunk, sizeof chunk);
+      if (size == bytes->size()) {
+        if (static_cast<long long>(size) >= XML_MAX_FILE_BYTES + 1) {
+          ok = false;
+          break;
+        }
+        bytes->resize(size + 65536);
+      }
+      const ssize_t got = read(fd, bytes->data() + size, bytes->size() - size);
       if (got < 0 && errno == EINTR)
         continue;
       if (got < 0) {
@@ -56,12 +66,13 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* bytes)
       }
       if (got == 0)
         break;
-      if (static_cast<long long>(bytes->size()) + got > XML_MAX_FILE_BYTES) {
+      size += static_cast<std::size_t>(got);
+      if (static_cast<long long>(size) > XML_MAX_FILE_BYTES) {
         ok = false;
         break;
       }
-      bytes->insert(bytes->end(), chunk, chunk + got);
     }
+    bytes->resize(size);
   }
   close(fd);
   return ok;
@@ -70,31 +81,38 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* bytes)
 // ---- Writing ---------------------------------------------------------------------------
 
 // Collects output and writes it to a file descriptor in large pieces. After the
-// first failure it writes nothing more and remembers the error.
+// first failure it writes nothing more and remembers the error. Put copies
+// into a fixed buffer; only a full buffer costs a call.
 class FileSink {
 public:
-  explicit FileSink(int fd) : fd_(fd) { buffer_.reserve(CAPACITY + 4096); }
+  explicit FileSink(int fd) : fd_(fd), buffer_(new char[CAPACITY]) {}
 
   void Put(std::string_view text)
   {
-    buffer_.append(text);
-    if (buffer_.size() >= CAPACITY)
+    while (text.size() > CAPACITY - used_) {
+      const std::size_t room = CAPACITY - used_;
+      std::memcpy(buffer_.get() + used_, text.data(), room);
+      used_ = CAPACITY;
+      text.remove_prefix(room);
       Flush();
+    }
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
   }
   void Put(char c)
   {
-    buffer_.push_back(c);
-    if (buffer_.size() >= CAPACITY)
+    if (used_ == CAPACITY)
       Flush();
+    buffer_[used_++] = c;
   }
 
   bool Flush()
   {
     if (failed_) {
-      buffer_.clear();
+      used_ = 0;
       return false;
     }
-    std::size_t length = buffer_.size();
+    std::size_t length = used_;
     if (length > 0 && XmlTestFails(XML_CALL_SAVE_WRITE, nullptr)) {
       // As a full disk does: part of the bytes reach the file, then the write fails.
       length /= 2;
@@ -102,7 +120,7 @@ public:
     }
     std::size_t done = 0;
     while (done < length) {
-      const ssize_t wrote = write(fd_, buffer_.data() + done, length - done);
+      const ssize_t wrote = write(fd_, buffer_.get() + done, length - done);
       if (wrote < 0 && errno == EINTR)
         continue;
       if (wrote <= 0) {
@@ -113,7 +131,7 @@ public:
     }
     if (injected_)
       failed_ = true;
-    buffer_.clear();
+    used_ = 0;
     return !failed_;
   }
 
@@ -122,7 +140,8 @@ public:
 private:
   static constexpr std::size_t CAPACITY = 256 * 1024;
   int fd_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   bool failed_ = false;
   bool injected_ = false;
 };
@@ -192,15 +211,16 @@ void PutEscaped(std::string_view text, bool attribute, FileSink* sink)
   }
 }
 
-// Writes an element's start tag; false when a name is no XML name.
-bool PutStartTag(pugi::xml_node element, bool empty, FileSink* sink)
+// Writes an element's start tag; false when a name is no XML name. Names
+// are only looked at when they were not checked as they were made.
+bool PutStartTag(pugi::xml_node element, bool empty, bool namesChecked, FileSink* sink)
 {
-  if (!xmlutf8::IsXmlName(element.name()))
+  if (!namesChecked && !xmlutf8::IsXmlName(element.name()))
     return false;
   sink->Put('<');
   sink->Put(element.name());
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    if (!xmlutf8::IsXmlName(a.name()))
+    if (!namesChecked && !xmlutf8::IsXmlName(a.name()))
       return false;
     sink->Put(' ');
     sink->Put(a.name());
@@ -214,14 +234,14 @@ bool PutStartTag(pugi::xml_node element, bool empty, FileSink* sink)
 
 // Writes the element and everything under it without recursion (the depth of
 // a loaded tree is unbounded). false when a name is no XML name.
-bool PutTree(pugi::xml_node root, FileSink* sink)
+bool PutTree(pugi::xml_node root, bool namesChecked, FileSink* sink)
 {
   pugi::xml_node current = root;
   for (;;) {
     bool descend = false;
     if (current.type() == pugi::node_element) {
       descend = bool(current.first_child());
-      if (!PutStartTag(current, !descend, sink))
+      if (!PutStartTag(current, !descend, namesChecked, sink))
         return false;
     } else if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata) {
       PutEscaped(current.value(), false, sink);
@@ -290,9 +310,9 @@ enum WriteResult { WRITE_DONE, WRITE_FAILED, WRITE_UNNAMED_UNAVAILABLE };
 // gives its name in *temporaryName. With unnamed, the file has no name until
 // it is complete, so that a crash leaves nothing behind; WRITE_UNNAMED_UNAVAILABLE
 // when the file system or /proc does not allow that. On failure nothing of the
-// file is left in the folder.
-WriteResult WriteTemporaryFile(int folder, const std::string& fileName, pugi::xml_node root, bool unnamed,
-                               std::string* temporaryName)
+// file is left in the folder. namesChecked: see XmlTree.
+WriteResult WriteTemporaryFile(int folder, const std::string& fileName, pugi::xml_node root, bool namesChecked,
+                               bool unnamed, std::string* temporaryName)
 {
   Descriptor file(unnamed ? openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
   if (unnamed && file.Get() < 0)
@@ -320,7 +340,7 @@ WriteResult WriteTemporaryFile(int folder, const std::string& fileName, pugi::xm
     return discard();
   FileSink sink(file.Get());
   sink.Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  const bool namesOk = PutTree(root, &sink);
+  const bool namesOk = PutTree(root, namesChecked, &sink);
   sink.Put('\n');
   if (!namesOk || !sink.Flush())
     return discard();
@@ -437,9 +457,9 @@ HRESULT XmlDocument::save(const WCHAR* path) const
     std::string temporaryName;
     WriteResult written = XmlTestWantsNamedFiles()
                               ? WRITE_UNNAMED_UNAVAILABLE
-                              : WriteTemporaryFile(folder.Get(), fileName, root, true, &temporaryName);
+                              : WriteTemporaryFile(folder.Get(), fileName, root, tree_->namesChecked, true, &temporaryName);
     if (written == WRITE_UNNAMED_UNAVAILABLE)
-      written = WriteTemporaryFile(folder.Get(), fileName, root, false, &temporaryName);
+      written = WriteTemporaryFile(folder.Get(), fileName, root, tree_->namesChecked, false, &temporaryName);
     if (written != WRITE_DONE)
       return E_FAIL;
     if (XmlTestFails(XML_CALL_SAVE_RENAME, nullptr) ||

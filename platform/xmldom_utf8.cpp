@@ -7,25 +7,6 @@ namespace xmlutf8 {
 
 namespace {
 
-void PutUtf8(char32_t c, std::string* out)
-{
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 bool IsNameStartChar(char32_t c)
 {
   return c == ':' || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6) ||
@@ -59,27 +40,46 @@ constexpr AsciiNameTable ASCII_NAMES;
 
 bool AppendUtf8(std::wstring_view text, bool xmlOnly, std::string* out)
 {
+  // Converted in pieces on the stack and appended a piece at a time: no
+  // temporary string, and no room filled in advance only to be overwritten.
+  constexpr std::size_t PIECE = 1024;
+  char piece[PIECE];
   bool complete = true;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    // Runs of printable ASCII, by far the most common text, are copied in one go.
-    std::size_t run = at;
-    while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F)
-      ++run;
-    if (run > at) {
-      const std::size_t start = out->size();
-      out->resize(start + (run - at));
-      for (std::size_t i = at; i < run; ++i)
-        (*out)[start + (i - at)] = static_cast<char>(text[i]);
-      at = run;
-      continue;
+  const WCHAR* at = text.data();
+  const WCHAR* const end = at + text.size();
+  while (at < end) {
+    char* to = piece;
+    // A code point takes at most four bytes.
+    char* const last = piece + PIECE - 4;
+    for (; at < end && to <= last; ++at) {
+      const WCHAR w = *at;
+      // Printable ASCII, by far the most common text, is copied as it is.
+      if (w >= 0x20 && w < 0x7F) {
+        *to++ = static_cast<char>(w);
+        continue;
+      }
+      const auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<WCHAR>>(w));
+      if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || (xmlOnly && !IsXmlChar(c))) {
+        complete = false;
+        continue;
+      }
+      if (c < 0x80) {
+        *to++ = static_cast<char>(c);
+      } else if (c < 0x800) {
+        *to++ = static_cast<char>(0xC0 | (c >> 6));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
+      } else if (c < 0x10000) {
+        *to++ = static_cast<char>(0xE0 | (c >> 12));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        *to++ = static_cast<char>(0xF0 | (c >> 18));
+        *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
+      }
     }
-    const auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<WCHAR>>(text[at++]));
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || (xmlOnly && !IsXmlChar(c))) {
-      complete = false;
-      continue;
-    }
-    PutUtf8(c, out);
+    out->append(piece, static_cast<std::size_t>(to - piece));
   }
   return complete;
 }
@@ -119,27 +119,31 @@ long DecodeOne(std::string_view bytes, std::size_t* at)
 
 bool AppendWide(std::string_view bytes, std::wstring* out)
 {
+  // Every byte gives at most one character, so room is made once and written
+  // through a pointer; the string is cut to what was written at the end.
+  const std::size_t start = out->size();
+  out->resize(start + bytes.size());
+  WCHAR* const first = out->data();
+  WCHAR* to = first + start;
   bool wellFormed = true;
   std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t run = at;
-    while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80)
-      ++run;
-    if (run > at) {
-      out->reserve(out->size() + (run - at));
-      for (std::size_t i = at; i < run; ++i)
-        out->push_back(static_cast<WCHAR>(bytes[i]));
-      at = run;
+  const std::size_t size = bytes.size();
+  while (at < size) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte < 0x80) {
+      *to++ = static_cast<WCHAR>(byte);
+      ++at;
       continue;
     }
     const long c = DecodeOne(bytes, &at);
     if (c < 0) {
       wellFormed = false;
-      out->push_back(static_cast<WCHAR>(0xFFFD));
+      *to++ = static_cast<WCHAR>(0xFFFD);
     } else {
-      out->push_back(static_cast<WCHAR>(c));
+      *to++ = static_cast<WCHAR>(c);
     }
   }
+  out->resize(static_cast<std::size_t>(to - first));
   return wellFormed;
 }
 
@@ -148,8 +152,22 @@ bool IsXmlName(std::string_view name)
   if (name.empty())
     return false;
   std::size_t at = 0;
-  bool first = true;
-  while (at < name.size()) {
+  const std::size_t size = name.size();
+  // Names are nearly always plain ASCII: checked by table, one byte at a time.
+  if (static_cast<unsigned char>(name[0]) < 0x80) {
+    if ((ASCII_NAMES.kind[static_cast<unsigned char>(name[0])] & 1) == 0)
+      return false;
+    at = 1;
+    while (at < size && static_cast<unsigned char>(name[at]) < 0x80) {
+      if ((ASCII_NAMES.kind[static_cast<unsigned char>(name[at])] & 2) == 0)
+        return false;
+      ++at;
+    }
+    if (at == size)
+      return true;
+  }
+  bool first = at == 0;
+  while (at < size) {
     const auto byte = static_cast<unsigned char>(name[at]);
     long c;
     if (byte < 0x80) {

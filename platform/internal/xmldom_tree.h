@@ -15,13 +15,26 @@ struct XmlTree : XmlTreeBase {
   std::vector<char> bytes;     // the loaded file, parsed in place; must outlive document
   pugi::xml_document document;
   pugi::xml_node limbo;        // holder of created nodes not yet appended; never shown or saved
+  pugi::xml_node_struct* limboNode = nullptr;  // the same, to compare with a handle's node cheaply
+  // True while every element and attribute name in the tree came through
+  // Name(), so was checked when it was made: a document built from nothing.
+  // A loaded tree starts false, and its names are checked again on saving.
+  bool namesChecked = false;
 
-  // Names already converted and checked; a document uses few names many times.
+  // Names already converted and checked, in slots chosen by a hash of the
+  // wide name (a name may sit in any of NAME_PROBES slots from its own); a
+  // document uses few names many times. An empty utf8 marks a free slot.
   struct CachedName {
     std::wstring wide;
     std::string utf8;
   };
-  std::vector<CachedName> names;
+  static constexpr std::size_t NAME_SLOTS = 128;
+  static constexpr std::size_t NAME_PROBES = 4;
+  CachedName names[NAME_SLOTS];
+
+  // Room for converting a text or value, reused from call to call so that
+  // creating nodes allocates nothing of its own once it has grown.
+  std::string scratch;
 
   pugi::xml_node Limbo();      // made on first use; null when out of memory
   // The UTF-8 form of an XML name, or null when name is no XML name. Valid
@@ -47,8 +60,31 @@ inline XmlTree* XmlTreeRef::operator->() const
   return static_cast<XmlTree*>(tree_);
 }
 
+// What every DOM call touches of the failure hook: its count, and whether any
+// rule stands at all. Kept apart from the rules so that the check costs an
+// increment and one test while no test has set a rule.
+struct XmlHookFastState {
+  int counts[XML_CALL_COUNT];
+  bool anyRule;
+};
+extern XmlHookFastState xmlHookFast;
+
+// Whether a failure rule makes the call fail (the call is already counted).
+bool XmlTestRulesFail(XmlCall call, const char* name);
+
 // Counts the call and tells whether a failure rule makes it fail.
-bool XmlTestFails(XmlCall call, const char* name);
+inline bool XmlTestFails(XmlCall call, const char* name)
+{
+  ++xmlHookFast.counts[call];
+  return xmlHookFast.anyRule && XmlTestRulesFail(call, name);
+}
+
+// Whether any failure rule stands, so that a caller can skip looking up the
+// name a rule would match.
+inline bool XmlTestAnyRule()
+{
+  return xmlHookFast.anyRule;
+}
 
 // Whether a test asked for named temporary files.
 bool XmlTestWantsNamedFiles();

@@ -213,6 +213,29 @@ TEST_F(XmlDomTest, NamesMustBeXmlNames)
   EXPECT_EQ(document_.createAttribute(L"a=b", &attribute), E_FAIL);
 }
 
+// A built document's names were checked as they were made; a loaded one's
+// come from the parser, which takes some that XML does not, so saving it
+// checks them again, also after built nodes were added to it.
+TEST_F(XmlDomTest, LoadedNamesThatAreNoXmlNamesAreNotSaved)
+{
+  const struct {
+    const char* what;
+    const char* bytes;
+  } cases[] = {
+      {"element", "<root><a\xE2\x80\x80" "b/></root>"},  // U+2000 is no name character
+      {"attribute", "<root a\xE2\x80\x80" "b=\"1\"/>"},
+  };
+  for (const auto& c : cases) {
+    Write("in.xml", c.bytes);
+    ASSERT_TRUE(Load("in.xml")) << c.what;
+    XmlElement root;
+    ASSERT_EQ(document_.get_documentElement(&root), S_OK) << c.what;
+    AddElement(&root, L"added", L"text");
+    EXPECT_EQ(document_.save(Path("out.xml").c_str()), E_FAIL) << c.what;
+    EXPECT_FALSE(fs::exists(folder_ / "out.xml")) << c.what;
+  }
+}
+
 TEST_F(XmlDomTest, TextAndAttributesCarryEveryXmlCharacter)
 {
   std::wstring text = L"<&>\"' \r\n\t\r\u00e9\u4e2d\U0001F338\uFFFD";
