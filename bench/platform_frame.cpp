@@ -7,7 +7,7 @@
 
 #include "platform/gdi.h"
 #include "platform/headless.h"
-#include "platform/internal/screen.h"
+#include "platform/screen/screen.h"
 
 namespace {
 

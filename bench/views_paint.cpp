@@ -16,14 +16,12 @@
 #include "views/color.h"
 #include "views/daycell.h"
 #include "views/drawres.h"
-#include "views/shellstate.h"
+#include "app/shellstate.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
-HINSTANCE ProgramInstance = nullptr;
-LCID UserLocale = 0;
 
 namespace {
 

@@ -11,10 +11,10 @@
 // notify, with one exception the program relies on: a single-line edit box
 // reports EN_CHANGE after WM_SETTEXT as well (see EN_CHANGE).
 //
-// The implementations: control_button.cpp (push buttons, check boxes, radio
-// buttons), control_static.cpp, control_edit.cpp, control_combo.cpp,
-// control_updown.cpp, messagebox.cpp; shared drawing in painter.cpp and the
-// shared pressed/capture tracking in control_button_behavior.cpp.
+// The implementations: controls/button.cpp (push buttons, check boxes, radio
+// buttons), controls/static.cpp, controls/edit.cpp, controls/combo.cpp,
+// controls/updown.cpp, controls/messagebox.cpp; shared drawing in controls/painter.cpp and the
+// shared pressed/capture tracking in controls/button_tracker.cpp.
 #pragma once
 
 #include "platform/types.h"

@@ -2,7 +2,7 @@
 // modal and modeless dialogs, the dialog procedure's default handling and the
 // dialog manager's keyboard navigation. Implemented in dialog.cpp (templates,
 // creation, dialog units), dialog_proc.cpp (DefDlgProcW, EndDialog, the modal
-// loop) and dialog_keys.cpp (IsDialogMessageW, tab and group order).
+// loop) and dialog/keys.cpp (IsDialogMessageW, tab and group order).
 //
 // THE TEMPLATE FORMAT. The resource compiler writes dialog templates in exactly
 // this layout and DialogBoxIndirectParamW / CreateDialogIndirectParamW read it:

@@ -7,7 +7,7 @@
 // pinned narrow sans face whatever face name is asked for.
 //
 // Start reading with the device context calls; gdi.cpp holds the objects and
-// the device contexts, gdi_shapes.cpp the rasteriser, font.cpp the text and
+// the device contexts, gdi/shapes.cpp the rasteriser, font.cpp the text and
 // icon.cpp the icons and resource bitmaps.
 #pragma once
 

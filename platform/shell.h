@@ -1,7 +1,7 @@
 // Shell services of the handheld: full-screen dialogs (SHInitDialog). The
 // low-memory message WM_HIBERNATE is in window.h; the shell sends it to every
 // top-level window when the device runs short of memory. Implemented in
-// shell.cpp.
+// shell/shell.cpp.
 #pragma once
 
 #include "platform/types.h"

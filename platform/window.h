@@ -12,8 +12,8 @@
 // top-level window over the whole work area (0, 26, 240 x 294).
 //
 // The implementation lives in window.cpp (windows, classes, z-order),
-// window_focus.cpp (focus and activation), window_paint.cpp (regions, device
-// contexts, paint synthesis), message.cpp (queue, loops, input, timers) and
+// window/focus.cpp (focus and activation), window/paint.cpp (regions, device
+// contexts, paint synthesis), window/message.cpp (queue, loops, input, timers) and
 // navbar.cpp (the navigation bar). Start reading at CreateWindowExW.
 #pragma once
 

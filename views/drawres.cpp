@@ -4,7 +4,7 @@
 
 #include "platform/gdi.h"
 #include "platform/window.h"
-#include "views/shellstate.h"
+#include "app/shellstate.h"
 
 DrawingResources SharedResources = {};
 

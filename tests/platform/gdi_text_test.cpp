@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
-#include "platform/gdi_internal.h"
+#include "platform/gdi/gdi_internal.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // malformed (refused like a missing one, never read out of bounds), the
 // program file's name and the <program file>.<hex>.mui naming, system libraries.
 #include "platform/error.h"
-#include "platform/internal/bundle.h"
-#include "platform/internal/text.h"
+#include "platform/resources/bundle.h"
+#include "platform/base/text_internal.h"
 #include "platform/resource.h"
 
 #include <gtest/gtest.h>

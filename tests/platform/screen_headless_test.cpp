@@ -10,8 +10,8 @@
 
 #include "platform/gdi.h"
 #include "platform/headless.h"
-#include "platform/internal/screen.h"
-#include "platform/screen_backend.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/backend.h"
 
 namespace {
 

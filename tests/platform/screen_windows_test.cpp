@@ -5,7 +5,7 @@
 
 #include "platform/gdi.h"
 #include "platform/headless.h"
-#include "platform/internal/screen.h"
+#include "platform/screen/screen.h"
 #include "platform/window.h"
 #include "window_testing.h"
 

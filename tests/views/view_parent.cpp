@@ -10,10 +10,8 @@
 #include "views/calendar.h"
 #include "views/chart.h"
 #include "views/daycell.h"
-#include "views/shellstate.h"
+#include "app/shellstate.h"
 
-HINSTANCE ProgramInstance = nullptr;
-LCID UserLocale = 0;
 
 ViewParentLog ParentLog;
 

@@ -12,7 +12,7 @@
 // layout: DWORD width, DWORD height, 0xAARRGGBB pixels top row first.
 #include "script.h"
 
-#include "platform/internal/bundle.h"
+#include "platform/resources/bundle.h"
 
 #include <fstream>
 #include <sstream>

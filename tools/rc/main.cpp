@@ -5,7 +5,7 @@
 //   lirabel-rc SCRIPT -o BUNDLE [--embed SOURCE.cpp] [--depfile FILE]
 //
 // The formats are described in parse.cpp (script), images.cpp (pixel art) and
-// platform/internal/bundle.h (bundle). Errors are reported as file:line and end
+// platform/resources/bundle.h (bundle). Errors are reported as file:line and end
 // the compiler with exit code 1; no output is left half-written on purpose,
 // but the build removes outputs of a failed step anyway.
 #include "script.h"

@@ -3,7 +3,7 @@
 // bundle was made from.
 #include "script.h"
 
-#include "platform/internal/bundle.h"
+#include "platform/resources/bundle.h"
 
 #include <cstdio>
 #include <fstream>

@@ -22,7 +22,7 @@
 // Names are #define'd ones or the built-in constants below.
 #include "script.h"
 
-#include "platform/internal/bundle.h"
+#include "platform/resources/bundle.h"
 
 #include <algorithm>
 #include <optional>

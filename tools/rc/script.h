@@ -69,7 +69,7 @@ Bundle ParseScript(const Script& script);
 // height, 0xAARRGGBB pixels). files receives the path.
 std::vector<std::uint8_t> ReadPixelArt(const std::string& path, const Place& place);
 
-// The bundle's bytes (layout in platform/internal/bundle.h).
+// The bundle's bytes (layout in platform/resources/bundle.h).
 std::vector<std::uint8_t> BuildBundle(const Bundle& bundle);
 
 // Writes bytes to a file; false when it cannot be written.

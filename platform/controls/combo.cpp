@@ -1,0 +1,624 @@
+// The "COMBOBOX" class as a drop-down list (CBS_DROPDOWNLIST; the other kinds
+// behave the same, without an edit field): a box showing the selected item with
+// an arrow at its right, and a list that drops below it (or above, where the
+// screen has no room) when the user taps it.
+//
+// The window's height in a template is the height with the list dropped, as on
+// the handheld; at creation the box shrinks to one line and keeps the rest for
+// the list. The list is a top-level window of its own (class
+// "LirabelComboList") that never takes the activation, so the dialog stays
+// active and the box keeps the focus; while it is open it holds the capture, so
+// a tap outside it closes it.
+//
+// Only the user's choice notifies (CBN_SELCHANGE); CB_SETCURSEL never does.
+#include <algorithm>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/gdi.h"
+#include "platform/controls/control_state.h"
+#include "platform/controls/painter.h"
+#include "platform/screen/screen.h"
+#include "platform/window.h"
+
+namespace platform {
+
+LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ComboListWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+inline constexpr const WCHAR* COMBO_LIST_CLASS = L"LirabelComboList";
+
+namespace {
+
+constexpr int COMBO_ARROW_WIDTH = 15;
+constexpr int COMBO_TEXT_MARGIN = 3;
+constexpr int COMBO_LIST_SCROLL_WIDTH = 11;
+constexpr UINT VK_F4 = 0x73;  // opens and closes the list, as on desktop keyboards
+
+struct ComboItem {
+  std::wstring text;
+  LPARAM data;
+};
+
+struct ComboState {
+  std::vector<ComboItem> items;
+  int selected = -1;
+  HFONT font = nullptr;
+  bool focused = false;
+  int droppedHeight = 0;  // the template's height: box and list together
+  HWND list = nullptr;    // the open list, or null
+  int hot = -1;           // the item highlighted in the open list
+  int top = 0;            // the first item shown in the list
+  bool stylusInList = false;
+};
+
+ControlStates<ComboState> comboStates;
+
+struct ComboListState {
+  HWND combo = nullptr;
+};
+ControlStates<ComboListState> listStates;
+
+HGDIOBJ FontOf(const ComboState& state)
+{
+  return state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT);
+}
+
+int ItemHeight(HWND hwnd, const ComboState& state)
+{
+  HDC hdc = GetDC(hwnd);
+  if (!hdc) return 16;
+  HGDIOBJ old = SelectObject(hdc, FontOf(state));
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(hdc, &metrics);
+  SelectObject(hdc, old);
+  ReleaseDC(hwnd, hdc);
+  return std::max<LONG>(8, metrics.tmHeight + 2);
+}
+
+int ClosedHeight(HWND hwnd, const ComboState& state) { return ItemHeight(hwnd, state) + 4; }
+
+void Notify(HWND hwnd, WORD code)
+{
+  HWND parent = GetParent(hwnd);
+  if (!parent) return;
+  SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
+               reinterpret_cast<LPARAM>(hwnd));
+}
+
+// Shrinks the box to one line, keeping its width and position.
+void FitClosedHeight(HWND hwnd, const ComboState& state)
+{
+  RECT client = {};
+  GetClientRect(hwnd, &client);
+  SetWindowPos(hwnd, nullptr, 0, 0, client.right, ClosedHeight(hwnd, state), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ---- The list --------------------------------------------------------------------------
+
+int VisibleRows(HWND hwnd, const ComboState& state)
+{
+  if (!state.list) return 1;
+  RECT client = {};
+  GetClientRect(state.list, &client);
+  return std::max(1, static_cast<int>((client.bottom - 2) / ItemHeight(hwnd, state)));
+}
+
+bool ListScrolls(HWND hwnd, const ComboState& state)
+{
+  return static_cast<int>(state.items.size()) > VisibleRows(hwnd, state);
+}
+
+void KeepHotVisible(HWND hwnd, ComboState& state)
+{
+  int rows = VisibleRows(hwnd, state);
+  if (state.hot >= 0) {
+    if (state.hot < state.top) state.top = state.hot;
+    if (state.hot >= state.top + rows) state.top = state.hot - rows + 1;
+  }
+  int lastTop = std::max(0, static_cast<int>(state.items.size()) - rows);
+  state.top = std::clamp(state.top, 0, lastTop);
+}
+
+void CloseList(HWND hwnd, ComboState& state, bool choose)
+{
+  if (!state.list) return;
+  HWND list = state.list;
+  int chosen = state.hot;
+  state.list = nullptr;
+  state.stylusInList = false;
+  if (GetCapture() == list) ReleaseCapture();
+  listStates.Destroy(list);
+  DestroyWindow(list);
+  bool changed = choose && chosen >= 0 && chosen != state.selected;
+  if (changed) state.selected = chosen;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  // The state is settled before the parent hears of it: its handling may
+  // even destroy the box.
+  Notify(hwnd, CBN_CLOSEUP);
+  if (changed && IsWindow(hwnd)) Notify(hwnd, CBN_SELCHANGE);
+}
+
+bool RegisterListClass()
+{
+  WNDCLASSW existing = {};
+  if (GetClassInfoW(nullptr, COMBO_LIST_CLASS, &existing)) return true;
+  WNDCLASSW windowClass = {};
+  windowClass.lpfnWndProc = ComboListWindowProc;
+  windowClass.lpszClassName = COMBO_LIST_CLASS;
+  return RegisterClassW(&windowClass) != 0;
+}
+
+void OpenList(HWND hwnd, ComboState& state)
+{
+  if (state.list || !RegisterListClass()) return;
+  Notify(hwnd, CBN_DROPDOWN);
+  if (!IsWindow(hwnd)) return;  // the parent destroyed the box meanwhile
+  RECT box = {};
+  GetWindowRect(hwnd, &box);
+  int itemHeight = ItemHeight(hwnd, state);
+  int count = std::max<int>(1, static_cast<int>(state.items.size()));
+  int room = state.droppedHeight - (box.bottom - box.top);
+  int rows = std::clamp(room / itemHeight, 1, count);
+  int height = rows * itemHeight + 2;
+  int top = box.bottom;
+  if (top + height > SCREEN_HEIGHT) {
+    // No room below: drop upwards, or at worst fit the screen.
+    if (box.top - height >= WORKAREA_TOP) {
+      top = box.top - height;
+    } else {
+      height = std::max(itemHeight + 2, SCREEN_HEIGHT - top);
+      if (top + height > SCREEN_HEIGHT) top = SCREEN_HEIGHT - height;
+    }
+  }
+  HWND list = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, COMBO_LIST_CLASS, L"", WS_POPUP, box.left, top,
+                              box.right - box.left, height, hwnd, nullptr, nullptr, nullptr);
+  if (!list) return;
+  listStates.Create(list)->combo = hwnd;
+  state.list = list;
+  state.hot = state.selected;
+  state.top = 0;
+  KeepHotVisible(hwnd, state);
+  ShowWindow(list, SW_SHOWNOACTIVATE);
+  SetCapture(list);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+int ItemAtListPoint(HWND hwnd, const ComboState& state, int x, int y)
+{
+  RECT client = {};
+  GetClientRect(state.list, &client);
+  if (x < 0 || y < 1 || x >= client.right || y >= client.bottom - 1) return -1;
+  if (ListScrolls(hwnd, state) && x >= client.right - COMBO_LIST_SCROLL_WIDTH) return -1;
+  int index = state.top + (y - 1) / ItemHeight(hwnd, state);
+  return index < static_cast<int>(state.items.size()) ? index : -1;
+}
+
+// A tap in the list's scroll bar: arrows a line, the track a page.
+bool ScrollListAt(HWND hwnd, ComboState& state, int x, int y)
+{
+  if (!ListScrolls(hwnd, state)) return false;
+  RECT client = {};
+  GetClientRect(state.list, &client);
+  if (x < client.right - COMBO_LIST_SCROLL_WIDTH || x >= client.right || y < 0 || y >= client.bottom) return false;
+  int rows = VisibleRows(hwnd, state);
+  int arrow = std::min<int>(COMBO_LIST_SCROLL_WIDTH, client.bottom / 3);
+  int step = y < arrow ? -1 : y >= client.bottom - arrow ? 1 : (y < client.bottom / 2 ? -rows : rows);
+  int lastTop = std::max(0, static_cast<int>(state.items.size()) - rows);
+  state.top = std::clamp(state.top + step, 0, lastTop);
+  InvalidateRect(state.list, nullptr, FALSE);
+  return true;
+}
+
+void PaintList(HWND list, HWND hwnd, ComboState& state)
+{
+  PAINTSTRUCT paint = {};
+  HDC hdc = BeginPaint(list, &paint);
+  if (!hdc) return;
+  RECT client = {};
+  GetClientRect(list, &client);
+  PaintSolid(hdc, client, PainterWindowColor());
+  HGDIOBJ old = SelectObject(hdc, FontOf(state));
+  SetBkMode(hdc, TRANSPARENT);
+  int itemHeight = ItemHeight(hwnd, state);
+  bool scrolls = ListScrolls(hwnd, state);
+  int right = client.right - 1 - (scrolls ? COMBO_LIST_SCROLL_WIDTH - 1 : 0);
+  int rows = VisibleRows(hwnd, state);
+  for (int row = 0; row < rows; ++row) {
+    int index = state.top + row;
+    if (index >= static_cast<int>(state.items.size())) break;
+    RECT itemRect = {1, 1 + row * itemHeight, right, 1 + (row + 1) * itemHeight};
+    bool hot = index == state.hot;
+    if (hot) PaintSolid(hdc, itemRect, PainterHighlightColor());
+    SetTextColor(hdc, hot ? PainterHighlightTextColor() : PainterTextColor(true));
+    RECT textRect = {itemRect.left + COMBO_TEXT_MARGIN - 1, itemRect.top, itemRect.right - 1, itemRect.bottom};
+    const std::wstring& text = state.items[static_cast<size_t>(index)].text;
+    DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &textRect,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
+  if (scrolls) {
+    RECT bar = {client.right - COMBO_LIST_SCROLL_WIDTH, 0, client.right, client.bottom};
+    PaintSolid(hdc, bar, PainterFaceColor());
+    int arrow = std::min<int>(COMBO_LIST_SCROLL_WIDTH, client.bottom / 3);
+    RECT up = {bar.left, bar.top, bar.right, bar.top + arrow};
+    RECT down = {bar.left, bar.bottom - arrow, bar.right, bar.bottom};
+    PaintFrame(hdc, up, PainterFrameColor());
+    PaintFrame(hdc, down, PainterFrameColor());
+    int lastTop = std::max(0, static_cast<int>(state.items.size()) - rows);
+    PaintArrow(hdc, up, ArrowDirection::Up, state.top > 0);
+    PaintArrow(hdc, down, ArrowDirection::Down, state.top < lastTop);
+  }
+  PaintFrame(hdc, client, PainterFrameColor());
+  SelectObject(hdc, old);
+  EndPaint(list, &paint);
+}
+
+// ---- The box ---------------------------------------------------------------------------
+
+void OnPaint(HWND hwnd, ComboState& state)
+{
+  PAINTSTRUCT paint = {};
+  HDC hdc = BeginPaint(hwnd, &paint);
+  if (!hdc) return;
+  RECT client = {};
+  GetClientRect(hwnd, &client);
+  bool enabled = IsWindowEnabled(hwnd) != 0;
+  PaintSolid(hdc, client, enabled ? PainterWindowColor() : GetSysColor(COLOR_STATIC));
+  RECT arrow = {client.right - COMBO_ARROW_WIDTH, client.top, client.right, client.bottom};
+  PushButtonLook look = {};
+  look.pressed = state.list != nullptr;
+  look.enabled = enabled;
+  PaintPushButton(hdc, arrow, look);
+  PaintArrow(hdc, arrow, ArrowDirection::Down, enabled);
+  PaintFrame(hdc, client, enabled ? PainterFrameColor() : GetSysColor(COLOR_GRAYTEXT));
+
+  RECT field = {client.left + 2, client.top + 2, arrow.left - 1, client.bottom - 2};
+  bool highlighted = state.focused && !state.list;
+  if (highlighted) PaintSolid(hdc, field, PainterHighlightColor());
+  if (state.selected >= 0) {
+    HGDIOBJ old = SelectObject(hdc, FontOf(state));
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, highlighted ? PainterHighlightTextColor() : PainterTextColor(enabled));
+    RECT textRect = {field.left + COMBO_TEXT_MARGIN - 2, field.top, field.right - 1, field.bottom};
+    const std::wstring& text = state.items[static_cast<size_t>(state.selected)].text;
+    DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &textRect,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(hdc, old);
+  }
+  EndPaint(hwnd, &paint);
+}
+
+// The user picked index from the closed box (arrow keys, a typed letter).
+void ChooseByUser(HWND hwnd, ComboState& state, int index)
+{
+  if (state.items.empty()) return;
+  index = std::clamp(index, 0, static_cast<int>(state.items.size()) - 1);
+  if (index == state.selected) return;
+  state.selected = index;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  Notify(hwnd, CBN_SELCHANGE);
+}
+
+void MoveHot(HWND hwnd, ComboState& state, int index)
+{
+  if (state.items.empty()) return;
+  state.hot = std::clamp(index, 0, static_cast<int>(state.items.size()) - 1);
+  KeepHotVisible(hwnd, state);
+  InvalidateRect(state.list, nullptr, FALSE);
+}
+
+// The next item after the current one whose text starts with ch, wrapping.
+int FindByInitial(const ComboState& state, int from, WCHAR ch)
+{
+  int count = static_cast<int>(state.items.size());
+  WCHAR wanted = static_cast<WCHAR>(std::towlower(static_cast<wint_t>(ch)));
+  for (int step = 1; step <= count; ++step) {
+    int index = ((from < 0 ? -1 : from) + step) % count;
+    const std::wstring& text = state.items[static_cast<size_t>(index)].text;
+    if (!text.empty() && static_cast<WCHAR>(std::towlower(static_cast<wint_t>(text[0]))) == wanted) return index;
+  }
+  return -1;
+}
+
+LRESULT OnKeyDown(HWND hwnd, ComboState& state, WPARAM key, LPARAM lParam)
+{
+  int count = static_cast<int>(state.items.size());
+  bool altHeld = (GetKeyState(VK_MENU) & 0x8000) != 0;
+  if (state.list) {
+    int rows = VisibleRows(hwnd, state);
+    switch (key) {
+      case VK_UP: MoveHot(hwnd, state, state.hot < 0 ? 0 : state.hot - 1); return 0;
+      case VK_DOWN: MoveHot(hwnd, state, state.hot + 1); return 0;
+      case VK_PRIOR: MoveHot(hwnd, state, state.hot - rows); return 0;
+      case VK_NEXT: MoveHot(hwnd, state, state.hot + rows); return 0;
+      case VK_HOME: MoveHot(hwnd, state, 0); return 0;
+      case VK_END: MoveHot(hwnd, state, count - 1); return 0;
+      case VK_RETURN:
+      case VK_F4: CloseList(hwnd, state, true); return 0;
+      case VK_ESCAPE: CloseList(hwnd, state, false); return 0;
+      default: return DefWindowProcW(hwnd, WM_KEYDOWN, key, lParam);
+    }
+  }
+  switch (key) {
+    case VK_F4: OpenList(hwnd, state); return 0;
+    case VK_UP:
+    case VK_LEFT: ChooseByUser(hwnd, state, state.selected < 0 ? 0 : state.selected - 1); return 0;
+    case VK_DOWN:
+      if (altHeld) {
+        OpenList(hwnd, state);
+      } else {
+        ChooseByUser(hwnd, state, state.selected + 1);
+      }
+      return 0;
+    case VK_RIGHT: ChooseByUser(hwnd, state, state.selected + 1); return 0;
+    case VK_HOME: ChooseByUser(hwnd, state, 0); return 0;
+    case VK_END: ChooseByUser(hwnd, state, count - 1); return 0;
+    default: return DefWindowProcW(hwnd, WM_KEYDOWN, key, lParam);
+  }
+}
+
+void OnChar(HWND hwnd, ComboState& state, WCHAR ch)
+{
+  if (ch < 0x20 || state.items.empty()) return;
+  if (state.list) {
+    int index = FindByInitial(state, state.hot, ch);
+    if (index >= 0) MoveHot(hwnd, state, index);
+    return;
+  }
+  int index = FindByInitial(state, state.selected, ch);
+  if (index >= 0) ChooseByUser(hwnd, state, index);
+}
+
+LRESULT InsertItem(HWND hwnd, ComboState& state, int index, LPCWSTR text, bool sortable)
+{
+  ComboItem item = {text ? std::wstring(text) : std::wstring(), 0};
+  int count = static_cast<int>(state.items.size());
+  if (sortable && (GetWindowLongW(hwnd, GWL_STYLE) & CBS_SORT)) {
+    auto place = std::upper_bound(state.items.begin(), state.items.end(), item,
+                                  [](const ComboItem& a, const ComboItem& b) { return a.text < b.text; });
+    index = static_cast<int>(place - state.items.begin());
+  } else if (index < 0 || index > count) {
+    if (index != -1 && index > count) return CB_ERR;
+    index = count;
+  }
+  state.items.insert(state.items.begin() + index, std::move(item));
+  if (state.selected >= index) ++state.selected;
+  if (state.list) InvalidateRect(state.list, nullptr, FALSE);
+  return index;
+}
+
+LRESULT OnSetCurSel(HWND hwnd, ComboState& state, WPARAM wParam)
+{
+  int index = static_cast<int>(wParam);
+  bool valid = index >= 0 && index < static_cast<int>(state.items.size());
+  state.selected = valid ? index : -1;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return valid ? index : CB_ERR;
+}
+
+LRESULT CopyItemText(const ComboState& state, WPARAM wParam, LPARAM lParam)
+{
+  int index = static_cast<int>(wParam);
+  if (index < 0 || index >= static_cast<int>(state.items.size()) || !lParam) return CB_ERR;
+  const std::wstring& text = state.items[static_cast<size_t>(index)].text;
+  LPWSTR buffer = reinterpret_cast<LPWSTR>(lParam);
+  std::copy(text.begin(), text.end(), buffer);
+  buffer[text.size()] = L'\0';
+  return static_cast<LRESULT>(text.size());
+}
+
+LRESULT OnGetText(const ComboState& state, WPARAM size, LPWSTR buffer)
+{
+  if (!buffer || size == 0) return 0;
+  std::wstring text = state.selected >= 0 ? state.items[static_cast<size_t>(state.selected)].text : std::wstring();
+  size_t count = std::min(static_cast<size_t>(size) - 1, text.size());
+  std::copy_n(text.begin(), count, buffer);
+  buffer[count] = L'\0';
+  return static_cast<LRESULT>(count);
+}
+
+}  // namespace
+
+LRESULT ComboListWindowProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  ComboListState* listState = listStates.Find(list);
+  ComboState* state = listState ? comboStates.Find(listState->combo) : nullptr;
+  if (!state) return DefWindowProcW(list, message, wParam, lParam);
+  HWND hwnd = listState->combo;
+  int x = GET_X_LPARAM(lParam);
+  int y = GET_Y_LPARAM(lParam);
+  switch (message) {
+    case WM_PAINT:
+      PaintList(list, hwnd, *state);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_LBUTTONDOWN: {
+      RECT client = {};
+      GetClientRect(list, &client);
+      if (x < 0 || y < 0 || x >= client.right || y >= client.bottom) {
+        CloseList(hwnd, *state, false);  // a tap outside the list
+        return 0;
+      }
+      if (ScrollListAt(hwnd, *state, x, y)) return 0;
+      state->stylusInList = true;
+      int index = ItemAtListPoint(hwnd, *state, x, y);
+      if (index >= 0) MoveHot(hwnd, *state, index);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (state->stylusInList) {
+        int index = ItemAtListPoint(hwnd, *state, x, y);
+        if (index >= 0) MoveHot(hwnd, *state, index);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (state->stylusInList) {
+        state->stylusInList = false;
+        if (ItemAtListPoint(hwnd, *state, x, y) >= 0) CloseList(hwnd, *state, true);
+      }
+      return 0;
+    case WM_DESTROY:
+      // Destroyed from outside (with its owner): the box forgets it.
+      if (state->list == list) {
+        state->list = nullptr;
+        state->stylusInList = false;
+        if (GetCapture() == list) ReleaseCapture();
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      return 0;
+    case WM_NCDESTROY:
+      listStates.Destroy(list);
+      return DefWindowProcW(list, message, wParam, lParam);
+    case WM_CAPTURECHANGED:
+      // Someone else took the pointer: the list goes away unchosen.
+      if (reinterpret_cast<HWND>(lParam) != list && state->list == list) CloseList(hwnd, *state, false);
+      return 0;
+    default:
+      return DefWindowProcW(list, message, wParam, lParam);
+  }
+}
+
+LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  if (message == WM_CREATE) comboStates.Create(hwnd);
+  ComboState* state = comboStates.Find(hwnd);
+  if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
+
+  switch (message) {
+    case WM_CREATE: {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      state->droppedHeight = create ? create->cy : 0;
+      FitClosedHeight(hwnd, *state);
+      return 0;
+    }
+    case WM_DESTROY:
+      CloseList(hwnd, *state, false);
+      return 0;
+    case WM_NCDESTROY:
+      comboStates.Destroy(hwnd);
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_PAINT:
+      OnPaint(hwnd, *state);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SETFONT:
+      state->font = reinterpret_cast<HFONT>(wParam);
+      FitClosedHeight(hwnd, *state);
+      if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(state->font);
+    case WM_GETTEXT:
+      return OnGetText(*state, wParam, reinterpret_cast<LPWSTR>(lParam));
+    case WM_GETTEXTLENGTH:
+      return state->selected >= 0 ? static_cast<LRESULT>(state->items[static_cast<size_t>(state->selected)].text.size())
+                                  : 0;
+    case WM_ENABLE:
+      if (!wParam) CloseList(hwnd, *state, false);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+      // An open list takes Enter and Escape for itself.
+      const MSG* pending = reinterpret_cast<const MSG*>(lParam);
+      if (state->list && pending && pending->message == WM_KEYDOWN &&
+          (pending->wParam == VK_RETURN || pending->wParam == VK_ESCAPE)) {
+        code |= DLGC_WANTMESSAGE;
+      }
+      return code;
+    }
+    case WM_SETFOCUS:
+      state->focused = true;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      Notify(hwnd, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      state->focused = false;
+      CloseList(hwnd, *state, false);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      Notify(hwnd, CBN_KILLFOCUS);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      if (!IsWindow(hwnd)) return 0;
+      if (state->list) {
+        CloseList(hwnd, *state, false);
+      } else {
+        OpenList(hwnd, *state);
+        if (!IsWindow(hwnd)) return 0;
+        // The stylus stays down: dragging onto an item and lifting it there
+        // chooses that item, as a tap on it would.
+        state->stylusInList = state->list != nullptr;
+      }
+      return 0;
+    case WM_KEYDOWN:
+      return OnKeyDown(hwnd, *state, wParam, lParam);
+    case WM_CHAR:
+      OnChar(hwnd, *state, static_cast<WCHAR>(wParam));
+      return 0;
+    case CB_ADDSTRING:
+      return InsertItem(hwnd, *state, -1, reinterpret_cast<LPCWSTR>(lParam), true);
+    case CB_INSERTSTRING:
+      return InsertItem(hwnd, *state, static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), false);
+    case CB_DELETESTRING: {
+      int index = static_cast<int>(wParam);
+      if (index < 0 || index >= static_cast<int>(state->items.size())) return CB_ERR;
+      CloseList(hwnd, *state, false);
+      if (!IsWindow(hwnd)) return CB_ERR;
+      state->items.erase(state->items.begin() + index);
+      if (state->selected == index) state->selected = -1;
+      if (state->selected > index) --state->selected;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return static_cast<LRESULT>(state->items.size());
+    }
+    case CB_RESETCONTENT:
+      CloseList(hwnd, *state, false);
+      if (!IsWindow(hwnd)) return CB_ERR;
+      state->items.clear();
+      state->selected = -1;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return CB_OKAY;
+    case CB_GETCOUNT:
+      return static_cast<LRESULT>(state->items.size());
+    case CB_GETCURSEL:
+      return state->selected;
+    case CB_SETCURSEL:
+      return OnSetCurSel(hwnd, *state, wParam);
+    case CB_GETLBTEXT:
+      return CopyItemText(*state, wParam, lParam);
+    case CB_GETLBTEXTLEN: {
+      int index = static_cast<int>(wParam);
+      if (index < 0 || index >= static_cast<int>(state->items.size())) return CB_ERR;
+      return static_cast<LRESULT>(state->items[static_cast<size_t>(index)].text.size());
+    }
+    case CB_GETITEMDATA: {
+      int index = static_cast<int>(wParam);
+      if (index < 0 || index >= static_cast<int>(state->items.size())) return CB_ERR;
+      return state->items[static_cast<size_t>(index)].data;
+    }
+    case CB_SETITEMDATA: {
+      int index = static_cast<int>(wParam);
+      if (index < 0 || index >= static_cast<int>(state->items.size())) return CB_ERR;
+      state->items[static_cast<size_t>(index)].data = lParam;
+      return CB_OKAY;
+    }
+    case CB_SHOWDROPDOWN:
+      if (wParam) {
+        OpenList(hwnd, *state);
+      } else {
+        CloseList(hwnd, *state, false);
+      }
+      return TRUE;
+    case CB_GETDROPPEDSTATE:
+      return state->list ? TRUE : FALSE;
+    default:
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}
+
+}  // namespace platform

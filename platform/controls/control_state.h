@@ -1,0 +1,64 @@
+// Inside the layer only: shared pieces of the standard controls. The per-window
+// state table that every control keeps its record in, the pressed / capture
+// tracking of buttons and check boxes (controls/button_tracker.cpp), and the
+// class registration (controls/classes.cpp) that the window manager calls when a
+// class it does not know is asked for.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/types.h"
+
+namespace platform {
+
+// Registers "BUTTON", "STATIC", "EDIT", "COMBOBOX" and the up-down class once per
+// process; later calls do nothing. Returns true when they are registered.
+bool RegisterControlClasses();
+
+// The state records of one control class, one per window, made when the window
+// is created and dropped when it is destroyed.
+template <typename State>
+class ControlStates {
+ public:
+  State* Find(HWND hwnd)
+  {
+    auto found = states_.find(hwnd);
+    return found == states_.end() ? nullptr : found->second.get();
+  }
+  State* Create(HWND hwnd)
+  {
+    auto& slot = states_[hwnd];
+    slot = std::make_unique<State>();
+    return slot.get();
+  }
+  void Destroy(HWND hwnd) { states_.erase(hwnd); }
+
+ private:
+  std::unordered_map<HWND, std::unique_ptr<State>> states_;
+};
+
+// Pressed / capture tracking shared by push buttons, check boxes and radio
+// buttons: the stylus going down inside takes the capture and shows the button
+// pressed; moving out and back in follows; lifting it inside is a click. Space
+// held down presses, released is a click.
+struct ButtonTracker {
+  bool stylusDown = false;  // the stylus went down on the button and holds the capture
+  bool pressed = false;     // drawn pressed now
+  bool spaceDown = false;
+};
+
+enum class TrackResult { Ignored, Handled, Changed, Clicked };
+
+// Feeds one message to the tracker. Ignored: not a message it handles.
+// Handled: consumed, look unchanged. Changed: the pressed look changed (the
+// caller repaints). Clicked: a complete tap or Space press; the caller acts
+// and notifies (the pressed look has been released as well).
+TrackResult TrackButtonInput(ButtonTracker& tracker, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The text clipboard shared by the edit boxes (controls/clipboard.cpp).
+void ClipboardSetText(const std::wstring& text);
+std::wstring ClipboardText();
+
+}  // namespace platform

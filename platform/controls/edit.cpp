@@ -1,0 +1,740 @@
+// The "EDIT" class: single-line and multiline edit boxes. Single-line boxes
+// scroll sideways (ES_AUTOHSCROLL; without it typing stops at the right edge),
+// may mask their text (ES_PASSWORD) or accept digits only (ES_NUMBER).
+// Multiline boxes wrap words at the right edge unless ES_AUTOHSCROLL asks for
+// long lines, keep line breaks as "\r\n", take Enter and scroll to the caret
+// (ES_AUTOVSCROLL); WS_VSCROLL adds a scroll bar at the right.
+//
+// This file holds editing, input and the window procedure, which hands every
+// message to an On... function; the state record and the layout are in
+// platform/controls/edit.h, measuring in controls/edit_layout.cpp and
+// painting in controls/edit_paint.cpp. Characters are measured one by one and
+// drawn at the same positions, so the caret and hit testing always agree with
+// what is shown.
+#include <algorithm>
+#include <cwctype>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/gdi.h"
+#include "platform/headless.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/control_state.h"
+#include "platform/controls/painter.h"
+#include "platform/window.h"
+
+namespace platform {
+
+LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+namespace {
+
+using namespace edit;
+
+ControlStates<EditState> editStates;
+
+constexpr UINT_PTR EDIT_CARET_TIMER = 1;
+constexpr UINT EDIT_CARET_BLINK = 530;  // milliseconds per phase
+
+// Shows the caret and starts its blinking anew, so that it is always visible
+// right after the user did something. The headless screen keeps it steady:
+// its pictures must not depend on time.
+void RestartCaretBlink(HWND hwnd, EditState& state)
+{
+  state.caretHidden = false;
+  if (state.focused && !PlatformIsHeadless()) SetTimer(hwnd, EDIT_CARET_TIMER, EDIT_CARET_BLINK, nullptr);
+}
+
+void OnCaretTimer(HWND hwnd, EditState& state)
+{
+  if (!state.focused) {
+    KillTimer(hwnd, EDIT_CARET_TIMER);
+    return;
+  }
+  state.caretHidden = !state.caretHidden;
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// ---- Editing -----------------------------------------------------------------------
+
+void Notify(HWND hwnd, WORD code)
+{
+  HWND parent = GetParent(hwnd);
+  if (!parent) return;
+  SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
+               reinterpret_cast<LPARAM>(hwnd));
+}
+
+void Changed(HWND hwnd, EditState& state, bool notify)
+{
+  RestartCaretBlink(hwnd, state);
+  Rescroll(hwnd, state);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  if (notify) {
+    Notify(hwnd, EN_UPDATE);
+    Notify(hwnd, EN_CHANGE);
+  }
+}
+
+// Whether the single-line box without ES_AUTOHSCROLL still shows all of text.
+bool FitsWithoutScrolling(HWND hwnd, EditState& state, const std::wstring& text)
+{
+  MeasureContext context(hwnd, state);
+  if (!context.hdc()) return true;
+  std::wstring saved = std::move(state.text);
+  state.text = text;
+  EditMetrics metrics = MakeMetrics(hwnd, context.hdc(), state);
+  int width = TextWidth(metrics, 0, state.text.size());
+  state.text = std::move(saved);
+  return width <= metrics.format.right - metrics.format.left;
+}
+
+// Replaces the selection with insert, cut so that the text stays within the
+// limit (a "\r\n" is never cut in half). Returns false when nothing changed.
+// byUser: the change counts as the user's (modified flag, typing checks).
+bool ReplaceSelection(HWND hwnd, EditState& state, std::wstring insert, bool byUser, bool* truncated)
+{
+  size_t start = std::min(state.anchor, state.caret);
+  size_t end = std::max(state.anchor, state.caret);
+  size_t kept = state.text.size() - (end - start);
+  size_t room = state.limit > kept ? state.limit - kept : 0;
+  if (insert.size() > room) {
+    insert.resize(room);
+    if (!insert.empty() && insert.back() == L'\r') insert.pop_back();
+    if (truncated) *truncated = true;
+  }
+  if (insert.empty() && start == end) return false;
+  std::wstring updated = state.text;
+  updated.replace(start, end - start, insert);
+  if (byUser && !IsMultiline(hwnd) && !(EditStyle(hwnd) & ES_AUTOHSCROLL) && updated.size() > state.text.size() &&
+      !FitsWithoutScrolling(hwnd, state, updated)) {
+    if (truncated) *truncated = true;
+    return false;
+  }
+  state.text = std::move(updated);
+  state.anchor = state.caret = start + insert.size();
+  state.preferredX = -1;
+  if (byUser) state.modified = true;
+  return true;
+}
+
+// The user's edit: replace the selection, then repaint and notify.
+// The user's edit: replace the selection, then repaint and notify. typing:
+// a typed character, which joins the typing before it in one undo step.
+void UserReplace(HWND hwnd, EditState& state, const std::wstring& insert, bool typing = false)
+{
+  std::wstring before = state.text;
+  size_t anchor = state.anchor;
+  size_t caret = state.caret;
+  bool truncated = false;
+  bool changed = ReplaceSelection(hwnd, state, insert, true, &truncated);
+  if (changed) {
+    if (!(typing && state.typingRun && state.canUndo)) {
+      state.undoText = std::move(before);
+      state.undoAnchor = anchor;
+      state.undoCaret = caret;
+      state.canUndo = true;
+    }
+    state.typingRun = typing;
+    Changed(hwnd, state, true);
+  }
+  if (truncated) Notify(hwnd, EN_MAXTEXT);
+}
+
+void Undo(HWND hwnd, EditState& state)
+{
+  if (!state.canUndo || (EditStyle(hwnd) & ES_READONLY)) return;
+  std::swap(state.text, state.undoText);
+  std::swap(state.anchor, state.undoAnchor);
+  std::swap(state.caret, state.undoCaret);
+  state.typingRun = false;
+  state.preferredX = -1;
+  state.modified = true;
+  Changed(hwnd, state, true);
+}
+
+bool ReadOnly(HWND hwnd) { return (EditStyle(hwnd) & ES_READONLY) != 0; }
+
+void OnChar(HWND hwnd, EditState& state, WCHAR ch)
+{
+  // Control characters (Backspace, Enter, Tab, Escape) arrive as keys.
+  if (ch < 0x20 || ch == 0x7F || ReadOnly(hwnd)) return;
+  DWORD style = EditStyle(hwnd);
+  if ((style & ES_NUMBER) && !(ch >= L'0' && ch <= L'9')) return;
+  if (style & ES_UPPERCASE) ch = static_cast<WCHAR>(std::towupper(static_cast<wint_t>(ch)));
+  if (style & ES_LOWERCASE) ch = static_cast<WCHAR>(std::towlower(static_cast<wint_t>(ch)));
+  UserReplace(hwnd, state, std::wstring(1, ch), true);
+}
+
+size_t PreviousPosition(const std::wstring& text, size_t position)
+{
+  if (position == 0) return 0;
+  if (position >= 2 && text[position - 2] == L'\r' && text[position - 1] == L'\n') return position - 2;
+  return position - 1;
+}
+
+size_t NextPosition(const std::wstring& text, size_t position)
+{
+  if (position >= text.size()) return text.size();
+  size_t breakLength = BreakLengthAt(text, position);
+  return position + (breakLength ? breakLength : 1);
+}
+
+void MoveCaret(HWND hwnd, EditState& state, size_t position, bool extend)
+{
+  state.typingRun = false;
+  state.caret = ValidPosition(state.text, position);
+  if (!extend) state.anchor = state.caret;
+  RestartCaretBlink(hwnd, state);
+  Rescroll(hwnd, state);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// Up and Down in a multiline box: the same column on the neighbouring line.
+void MoveVertically(HWND hwnd, EditState& state, int direction, bool extend)
+{
+  MeasureContext context(hwnd, state);
+  if (!context.hdc()) return;
+  EditMetrics metrics = MakeMetrics(hwnd, context.hdc(), state);
+  std::vector<EditLine> lines = LayoutLines(metrics);
+  int line = LineOfPosition(lines, state.caret);
+  if (state.preferredX < 0) state.preferredX = PositionX(metrics, lines[static_cast<size_t>(line)], state.caret);
+  int target = line + direction;
+  size_t position = state.caret;
+  if (target < 0) {
+    position = 0;
+  } else if (target >= static_cast<int>(lines.size())) {
+    position = state.text.size();
+  } else {
+    position = PositionAtX(metrics, lines[static_cast<size_t>(target)], state.preferredX);
+  }
+  int keep = state.preferredX;
+  MoveCaret(hwnd, state, position, extend);
+  state.preferredX = keep;
+}
+
+void MoveToLineEdge(HWND hwnd, EditState& state, bool toEnd, bool extend)
+{
+  MeasureContext context(hwnd, state);
+  if (!context.hdc()) return;
+  EditMetrics metrics = MakeMetrics(hwnd, context.hdc(), state);
+  std::vector<EditLine> lines = LayoutLines(metrics);
+  const EditLine& line = lines[static_cast<size_t>(LineOfPosition(lines, state.caret))];
+  MoveCaret(hwnd, state, toEnd ? line.start + line.length : line.start, extend);
+}
+
+void DeleteBeside(HWND hwnd, EditState& state, bool forward)
+{
+  if (ReadOnly(hwnd)) return;
+  if (state.anchor == state.caret) {
+    if (forward) {
+      state.anchor = NextPosition(state.text, state.caret);
+    } else {
+      state.anchor = PreviousPosition(state.text, state.caret);
+    }
+  }
+  UserReplace(hwnd, state, std::wstring());
+}
+
+bool KeyHeld(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
+
+bool IsBlank(WCHAR ch) { return ch == L' ' || ch == L'\t' || ch == L'\r' || ch == L'\n'; }
+
+// Ctrl+Left: the start of the word before position; Ctrl+Right: the start
+// of the next word.
+size_t WordBefore(const std::wstring& text, size_t position)
+{
+  while (position > 0 && IsBlank(text[position - 1])) --position;
+  while (position > 0 && !IsBlank(text[position - 1])) --position;
+  return position;
+}
+
+size_t WordAfter(const std::wstring& text, size_t position)
+{
+  while (position < text.size() && !IsBlank(text[position])) ++position;
+  while (position < text.size() && IsBlank(text[position])) ++position;
+  return position;
+}
+
+std::wstring SelectedText(const EditState& state)
+{
+  size_t start = std::min(state.anchor, state.caret);
+  size_t end = std::max(state.anchor, state.caret);
+  return state.text.substr(start, end - start);
+}
+
+void CopySelection(HWND hwnd, EditState& state, bool cut)
+{
+  // A password box keeps its text to itself.
+  if (state.passwordChar || state.anchor == state.caret) return;
+  ClipboardSetText(SelectedText(state));
+  if (cut && !(EditStyle(hwnd) & ES_READONLY)) UserReplace(hwnd, state, std::wstring());
+}
+
+// Pastes the clipboard's text as the user's typing: one line in a
+// single-line box, "\r\n" line breaks in a multiline one, digits only in a
+// number box (other text is refused whole).
+void Paste(HWND hwnd, EditState& state)
+{
+  DWORD style = EditStyle(hwnd);
+  if (style & ES_READONLY) return;
+  std::wstring pasted = ClipboardText();
+  std::wstring text;
+  bool multiline = (style & ES_MULTILINE) != 0;
+  for (size_t index = 0; index < pasted.size(); ++index) {
+    WCHAR ch = pasted[index];
+    if (ch == L'\r' || ch == L'\n') {
+      if (!multiline) break;
+      if (ch == L'\r' && index + 1 < pasted.size() && pasted[index + 1] == L'\n') ++index;
+      text += L"\r\n";
+      continue;
+    }
+    if (ch < 0x20 && ch != L'\t') continue;
+    if ((style & ES_NUMBER) && !(ch >= L'0' && ch <= L'9')) return;
+    if (style & ES_UPPERCASE) ch = static_cast<WCHAR>(std::towupper(static_cast<wint_t>(ch)));
+    if (style & ES_LOWERCASE) ch = static_cast<WCHAR>(std::towlower(static_cast<wint_t>(ch)));
+    text += ch;
+  }
+  if (!text.empty()) UserReplace(hwnd, state, text);
+}
+
+LRESULT OnKeyDown(HWND hwnd, EditState& state, WPARAM key, LPARAM lParam)
+{
+  bool shift = KeyHeld(VK_SHIFT);
+  bool control = KeyHeld(VK_CONTROL);
+  bool multiline = IsMultiline(hwnd);
+  size_t selStart = std::min(state.anchor, state.caret);
+  size_t selEnd = std::max(state.anchor, state.caret);
+  switch (key) {
+    case VK_LEFT:
+      state.preferredX = -1;
+      if (control) {
+        MoveCaret(hwnd, state, WordBefore(state.text, state.caret), shift);
+      } else if (!shift && selStart != selEnd) {
+        MoveCaret(hwnd, state, selStart, false);
+      } else {
+        MoveCaret(hwnd, state, PreviousPosition(state.text, state.caret), shift);
+      }
+      return 0;
+    case VK_RIGHT:
+      state.preferredX = -1;
+      if (control) {
+        MoveCaret(hwnd, state, WordAfter(state.text, state.caret), shift);
+      } else if (!shift && selStart != selEnd) {
+        MoveCaret(hwnd, state, selEnd, false);
+      } else {
+        MoveCaret(hwnd, state, NextPosition(state.text, state.caret), shift);
+      }
+      return 0;
+    case VK_UP:
+    case VK_DOWN:
+      if (multiline) {
+        MoveVertically(hwnd, state, key == VK_UP ? -1 : 1, shift);
+      } else {
+        // One line: Up and Down act as Left and Right.
+        return OnKeyDown(hwnd, state, key == VK_UP ? VK_LEFT : VK_RIGHT, lParam);
+      }
+      return 0;
+    case VK_HOME:
+      state.preferredX = -1;
+      if (control || !multiline) {
+        MoveCaret(hwnd, state, 0, shift);
+      } else {
+        MoveToLineEdge(hwnd, state, false, shift);
+      }
+      return 0;
+    case VK_END:
+      state.preferredX = -1;
+      if (control || !multiline) {
+        MoveCaret(hwnd, state, state.text.size(), shift);
+      } else {
+        MoveToLineEdge(hwnd, state, true, shift);
+      }
+      return 0;
+    case VK_DELETE:
+      DeleteBeside(hwnd, state, true);
+      return 0;
+    case VK_BACK:
+      DeleteBeside(hwnd, state, false);
+      return 0;
+    case VK_RETURN:
+      if (multiline && !ReadOnly(hwnd)) UserReplace(hwnd, state, L"\r\n");
+      return 0;
+    case 'A':
+      if (control) {
+        state.anchor = 0;
+        MoveCaret(hwnd, state, state.text.size(), true);
+      }
+      return 0;
+    case 'C':
+    case VK_INSERT:
+      if (control) CopySelection(hwnd, state, false);
+      if (key == VK_INSERT && shift) Paste(hwnd, state);
+      return 0;
+    case 'X':
+      if (control) CopySelection(hwnd, state, true);
+      return 0;
+    case 'V':
+      if (control) Paste(hwnd, state);
+      return 0;
+    case 'Z':
+      if (control) Undo(hwnd, state);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, WM_KEYDOWN, key, lParam);
+  }
+}
+
+// ---- Scroll bar (multiline with WS_VSCROLL) ----------------------------------------
+
+// A tap in the scroll bar: the arrows scroll a line, the track a page.
+// Returns false when the point is not in the bar.
+bool OnScrollBarTap(HWND hwnd, EditState& state, int x, int y)
+{
+  DWORD style = EditStyle(hwnd);
+  if (!(style & ES_MULTILINE) || !(style & WS_VSCROLL)) return false;
+  RECT client = {};
+  GetClientRect(hwnd, &client);
+  int border = (style & WS_BORDER) ? 1 : 0;
+  int barLeft = client.right - border - EDIT_SCROLLBAR_WIDTH;
+  if (x < barLeft) return false;
+  MeasureContext context(hwnd, state);
+  if (!context.hdc()) return true;
+  EditMetrics metrics = MakeMetrics(hwnd, context.hdc(), state);
+  std::vector<EditLine> lines = LayoutLines(metrics);
+  int visible = VisibleLineCount(metrics);
+  int top = client.top + border;
+  int bottom = client.bottom - border;
+  int arrow = std::min(EDIT_SCROLLBAR_WIDTH, (bottom - top) / 3);
+  int step = 0;
+  if (y < top + arrow) {
+    step = -1;
+  } else if (y >= bottom - arrow) {
+    step = 1;
+  } else {
+    step = y < (top + bottom) / 2 ? -visible : visible;
+  }
+  int lastFirst = std::max(0, static_cast<int>(lines.size()) - visible);
+  state.firstLine = std::clamp(state.firstLine + step, 0, lastFirst);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return true;
+}
+
+// ---- Mouse -------------------------------------------------------------------------
+
+size_t PositionAtPoint(HWND hwnd, EditState& state, int x, int y)
+{
+  MeasureContext context(hwnd, state);
+  if (!context.hdc()) return state.caret;
+  EditMetrics metrics = MakeMetrics(hwnd, context.hdc(), state);
+  return HitTest(metrics, LayoutLines(metrics), x, y);
+}
+
+void OnStylusDown(HWND hwnd, EditState& state, LPARAM lParam)
+{
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!IsWindow(hwnd)) return;  // EN_SETFOCUS may have destroyed the box
+  int x = GET_X_LPARAM(lParam);
+  int y = GET_Y_LPARAM(lParam);
+  if (OnScrollBarTap(hwnd, state, x, y)) return;
+  state.preferredX = -1;
+  MoveCaret(hwnd, state, PositionAtPoint(hwnd, state, x, y), KeyHeld(VK_SHIFT));
+  state.selecting = true;
+  SetCapture(hwnd);
+}
+
+void OnStylusMove(HWND hwnd, EditState& state, LPARAM lParam)
+{
+  if (!state.selecting) return;
+  MoveCaret(hwnd, state, PositionAtPoint(hwnd, state, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true);
+}
+
+void OnStylusUp(HWND hwnd, EditState& state)
+{
+  if (!state.selecting) return;
+  state.selecting = false;
+  if (GetCapture() == hwnd) ReleaseCapture();
+}
+
+// ---- Messages ----------------------------------------------------------------------
+
+LRESULT OnSetText(HWND hwnd, EditState& state, LPCWSTR text)
+{
+  std::wstring updated = text ? std::wstring(text) : std::wstring();
+  if (updated.size() > state.limit) {
+    updated.resize(state.limit);
+    if (!updated.empty() && updated.back() == L'\r' ) updated.pop_back();
+  }
+  state.text = std::move(updated);
+  state.anchor = state.caret = 0;
+  state.scrollX = 0;
+  state.firstLine = 0;
+  state.preferredX = -1;
+  state.modified = false;
+  state.canUndo = false;
+  state.undoText.clear();
+  state.typingRun = false;
+  // A buddy writing its value into a single-line box must be heard by the
+  // parent; a multiline box stays silent, as its users expect.
+  Changed(hwnd, state, !IsMultiline(hwnd));
+  return TRUE;
+}
+
+LRESULT OnGetText(const EditState& state, WPARAM size, LPWSTR buffer)
+{
+  if (!buffer || size == 0) return 0;
+  size_t count = std::min(static_cast<size_t>(size) - 1, state.text.size());
+  std::copy_n(state.text.begin(), count, buffer);
+  buffer[count] = L'\0';
+  return static_cast<LRESULT>(count);
+}
+
+LRESULT OnGetSel(const EditState& state, WPARAM startOut, LPARAM endOut)
+{
+  size_t start = std::min(state.anchor, state.caret);
+  size_t end = std::max(state.anchor, state.caret);
+  if (startOut) *reinterpret_cast<DWORD*>(startOut) = static_cast<DWORD>(start);
+  if (endOut) *reinterpret_cast<DWORD*>(endOut) = static_cast<DWORD>(end);
+  return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(std::min<size_t>(start, 0xFFFF)),
+                                         static_cast<WORD>(std::min<size_t>(end, 0xFFFF))));
+}
+
+LRESULT OnSetSel(HWND hwnd, EditState& state, WPARAM startValue, LPARAM endValue)
+{
+  auto toPosition = [&](LONG_PTR value) {
+    return value < 0 ? state.text.size() : ValidPosition(state.text, static_cast<size_t>(value));
+  };
+  LONG_PTR start = static_cast<LONG_PTR>(static_cast<INT_PTR>(static_cast<int>(startValue)));
+  LONG_PTR end = static_cast<LONG_PTR>(static_cast<int>(endValue));
+  if (start == -1) {
+    // -1: no selection; the caret stays where it is.
+    state.anchor = state.caret;
+  } else {
+    state.anchor = toPosition(start);
+    state.caret = toPosition(end);
+  }
+  state.preferredX = -1;
+  Rescroll(hwnd, state);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+LRESULT OnGetDlgCode(HWND hwnd, LPARAM lParam)
+{
+  LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  if (!IsMultiline(hwnd)) return code;
+  // A multiline box wants Enter and every other key, but lets Tab and Escape
+  // go to the dialog so that the user can leave it.
+  const MSG* message = reinterpret_cast<const MSG*>(lParam);
+  if (message && message->message == WM_KEYDOWN && (message->wParam == VK_TAB || message->wParam == VK_ESCAPE)) {
+    return code;
+  }
+  return code | DLGC_WANTALLKEYS;
+}
+
+LRESULT LineQuery(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  MeasureContext context(hwnd, state);
+  if (!context.hdc()) return 0;
+  EditMetrics metrics = MakeMetrics(hwnd, context.hdc(), state);
+  std::vector<EditLine> lines = LayoutLines(metrics);
+  int count = static_cast<int>(lines.size());
+  int caretLine = LineOfPosition(lines, state.caret);
+  int requested = static_cast<int>(wParam);
+  switch (message) {
+    case EM_GETLINECOUNT:
+      return count;
+    case EM_LINEINDEX: {
+      int line = requested == -1 ? caretLine : requested;
+      if (line < 0 || line >= count) return -1;
+      return static_cast<LRESULT>(lines[static_cast<size_t>(line)].start);
+    }
+    case EM_LINEFROMCHAR: {
+      if (requested == -1) return caretLine;
+      return LineOfPosition(lines, ValidPosition(state.text, static_cast<size_t>(std::max(0, requested))));
+    }
+    case EM_LINELENGTH: {
+      if (requested == -1) return static_cast<LRESULT>(lines[static_cast<size_t>(caretLine)].length);
+      size_t position = ValidPosition(state.text, static_cast<size_t>(std::max(0, requested)));
+      return static_cast<LRESULT>(lines[static_cast<size_t>(LineOfPosition(lines, position))].length);
+    }
+    case EM_GETLINE: {
+      if (requested < 0 || requested >= count || !lParam) return 0;
+      // The buffer's first character holds its size in characters.
+      LPWSTR buffer = reinterpret_cast<LPWSTR>(lParam);
+      size_t room = buffer[0] > 0 ? static_cast<size_t>(buffer[0]) : 0;
+      const EditLine& line = lines[static_cast<size_t>(requested)];
+      size_t copied = std::min(room, line.length);
+      std::copy_n(state.text.begin() + static_cast<std::ptrdiff_t>(line.start), copied, buffer);
+      return static_cast<LRESULT>(copied);
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  if (message == WM_CREATE) {
+    EditState* created = editStates.Create(hwnd);
+    // Only a single-line box masks its text.
+    if ((EditStyle(hwnd) & ES_PASSWORD) && !IsMultiline(hwnd)) created->passwordChar = L'*';
+  }
+  EditState* state = editStates.Find(hwnd);
+  if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
+
+  switch (message) {
+    case WM_CREATE: {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      if (create && create->lpszName && !IS_INTRESOURCE(create->lpszName)) {
+        std::wstring initial = create->lpszName;
+        state->text = initial.substr(0, state->limit);
+      }
+      return 0;
+    }
+    case WM_NCDESTROY:
+      editStates.Destroy(hwnd);
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_PAINT:
+      PaintEdit(hwnd, *state);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SIZE:
+      Rescroll(hwnd, *state);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_SETFONT:
+      state->font = reinterpret_cast<HFONT>(wParam);
+      state->charWidths.clear();
+      Rescroll(hwnd, *state);
+      if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(state->font);
+    case WM_SETTEXT:
+      return OnSetText(hwnd, *state, reinterpret_cast<LPCWSTR>(lParam));
+    case WM_GETTEXT:
+      return OnGetText(*state, wParam, reinterpret_cast<LPWSTR>(lParam));
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(state->text.size());
+    case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_GETDLGCODE:
+      return OnGetDlgCode(hwnd, lParam);
+    case WM_SETFOCUS:
+      state->focused = true;
+      RestartCaretBlink(hwnd, *state);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      Notify(hwnd, EN_SETFOCUS);
+      return 0;
+    case WM_TIMER:
+      if (wParam == EDIT_CARET_TIMER) OnCaretTimer(hwnd, *state);
+      return 0;
+    case WM_KILLFOCUS:
+      state->focused = false;
+      KillTimer(hwnd, EDIT_CARET_TIMER);
+      OnStylusUp(hwnd, *state);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      Notify(hwnd, EN_KILLFOCUS);
+      return 0;
+    case WM_CHAR:
+      OnChar(hwnd, *state, static_cast<WCHAR>(wParam));
+      return 0;
+    case WM_KEYDOWN:
+      return OnKeyDown(hwnd, *state, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      OnStylusDown(hwnd, *state, lParam);
+      return 0;
+    case WM_MOUSEMOVE:
+      OnStylusMove(hwnd, *state, lParam);
+      return 0;
+    case WM_LBUTTONUP:
+      OnStylusUp(hwnd, *state);
+      return 0;
+    case WM_CAPTURECHANGED:
+      state->selecting = false;
+      return 0;
+    case EM_GETSEL:
+      return OnGetSel(*state, wParam, lParam);
+    case EM_SETSEL:
+      return OnSetSel(hwnd, *state, wParam, lParam);
+    case EM_REPLACESEL: {
+      LPCWSTR text = reinterpret_cast<LPCWSTR>(lParam);
+      std::wstring before = state->text;
+      size_t anchor = state->anchor;
+      size_t caret = state->caret;
+      if (ReplaceSelection(hwnd, *state, text ? std::wstring(text) : std::wstring(), false, nullptr)) {
+        // wParam TRUE: the replacement can be undone.
+        state->canUndo = wParam != 0;
+        if (wParam) {
+          state->undoText = std::move(before);
+          state->undoAnchor = anchor;
+          state->undoCaret = caret;
+        }
+        state->typingRun = false;
+        Changed(hwnd, *state, false);
+      }
+      return 0;
+    }
+    case EM_CANUNDO:
+      return state->canUndo ? TRUE : FALSE;
+    case EM_UNDO:
+      if (!state->canUndo) return FALSE;
+      Undo(hwnd, *state);
+      return TRUE;
+    case EM_EMPTYUNDOBUFFER:
+      state->canUndo = false;
+      state->undoText.clear();
+      return 0;
+    case EM_LIMITTEXT:
+      state->limit = wParam == 0 ? EDIT_MAX_LIMIT : std::min<size_t>(wParam, EDIT_MAX_LIMIT);
+      return 0;
+    case EM_GETLIMITTEXT:
+      return static_cast<LRESULT>(state->limit);
+    case EM_GETMODIFY:
+      return state->modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+      state->modified = wParam != 0;
+      return 0;
+    case EM_SETPASSWORDCHAR:
+      if (IsMultiline(hwnd)) return 0;
+      state->passwordChar = static_cast<WCHAR>(wParam);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case EM_GETPASSWORDCHAR:
+      return static_cast<LRESULT>(state->passwordChar);
+    case EM_SETREADONLY: {
+      DWORD style = EditStyle(hwnd);
+      style = wParam ? (style | ES_READONLY) : (style & ~ES_READONLY);
+      SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style));
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return TRUE;
+    }
+    case EM_GETFIRSTVISIBLELINE:
+      return IsMultiline(hwnd) ? state->firstLine : 0;
+    case EM_GETRECT:
+      if (lParam) *reinterpret_cast<RECT*>(lParam) = FormatRect(hwnd);
+      return 0;
+    case EM_SCROLLCARET:
+      Rescroll(hwnd, *state);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return TRUE;
+    case EM_GETLINECOUNT:
+    case EM_LINEINDEX:
+    case EM_LINEFROMCHAR:
+    case EM_LINELENGTH:
+    case EM_GETLINE:
+      return LineQuery(hwnd, *state, message, wParam, lParam);
+    default:
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}
+
+}  // namespace platform

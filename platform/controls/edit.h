@@ -1,0 +1,140 @@
+// Inside the layer only: what the three parts of the "EDIT" class share. The
+// state record and the line layout are here; controls/edit_layout.cpp measures
+// and lays out lines and caret positions, controls/edit_paint.cpp paints, and
+// controls/edit.cpp handles input and messages (start reading there).
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/gdi.h"
+#include "platform/window.h"
+
+namespace platform::edit {
+
+inline constexpr int EDIT_MARGIN_X = 2;       // between the frame and the text
+inline constexpr int EDIT_MARGIN_Y = 1;
+inline constexpr int EDIT_SCROLLBAR_WIDTH = 11;
+
+struct EditState {
+  std::wstring text;
+  size_t anchor = 0;  // the fixed end of the selection
+  size_t caret = 0;   // the moving end, where the caret is shown
+  size_t limit = EDIT_DEFAULT_LIMIT;
+  int scrollX = 0;    // pixels hidden at the left (lines that are not wrapped)
+  int firstLine = 0;  // first visible line (multiline)
+  int preferredX = -1;  // the column kept by Up and Down, -1 none
+  bool modified = false;
+  // One level of undo, as on the handheld: the text before the last edit.
+  // Undoing swaps it with the current text, so a second undo redoes.
+  bool canUndo = false;
+  std::wstring undoText;
+  size_t undoAnchor = 0;
+  size_t undoCaret = 0;
+  bool typingRun = false;  // the last edit was typing; more typing joins it
+  bool focused = false;
+  bool caretHidden = false;  // the off phase of the caret's blinking
+  bool selecting = false;  // the stylus is down and drags the selection
+  WCHAR passwordChar = 0;
+  HFONT font = nullptr;
+  std::unordered_map<WCHAR, int> charWidths;  // for the current font
+};
+
+// One shown line: text[start, start + length), without its line break.
+struct EditLine {
+  size_t start;
+  size_t length;
+};
+
+inline DWORD EditStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
+inline bool IsMultiline(HWND hwnd) { return (EditStyle(hwnd) & ES_MULTILINE) != 0; }
+
+// Characters that end a line: "\r\n" counts as one break of two characters.
+inline size_t BreakLengthAt(const std::wstring& text, size_t index)
+{
+  if (index >= text.size()) return 0;
+  if (text[index] == L'\r') return index + 1 < text.size() && text[index + 1] == L'\n' ? 2 : 1;
+  return text[index] == L'\n' ? 1 : 0;
+}
+
+// A position never falls between the two characters of "\r\n".
+inline size_t ValidPosition(const std::wstring& text, size_t position)
+{
+  position = std::min(position, text.size());
+  if (position > 0 && position < text.size() && text[position - 1] == L'\r' && text[position] == L'\n') {
+    --position;
+  }
+  return position;
+}
+
+// ---- Measuring -------------------------------------------------------------------
+
+// A device context of the control with its font selected, for measuring.
+class MeasureContext {
+ public:
+  MeasureContext(HWND hwnd, const EditState& state) : hwnd_(hwnd), hdc_(GetDC(hwnd))
+  {
+    if (hdc_) oldFont_ = SelectObject(hdc_, state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT));
+  }
+  ~MeasureContext()
+  {
+    if (!hdc_) return;
+    SelectObject(hdc_, oldFont_);
+    ReleaseDC(hwnd_, hdc_);
+  }
+  MeasureContext(const MeasureContext&) = delete;
+  MeasureContext& operator=(const MeasureContext&) = delete;
+  HDC hdc() const { return hdc_; }
+
+ private:
+  HWND hwnd_;
+  HDC hdc_;
+  HGDIOBJ oldFont_ = nullptr;
+};
+
+struct EditMetrics {
+  HWND hwnd;
+  HDC hdc;
+  EditState* state;
+  RECT format;     // where text goes, client coordinates
+  int lineHeight;
+  bool multiline;
+  bool wrap;       // multiline without ES_AUTOHSCROLL
+};
+
+// ---- Layout (controls/edit_layout.cpp) ----------------------------------------------
+
+// The text area in client coordinates: inside the border, the margins and
+// the scroll bar.
+RECT FormatRect(HWND hwnd);
+EditMetrics MakeMetrics(HWND hwnd, HDC hdc, EditState& state);
+// The character as shown: the mask of a password box, blanks for tabs.
+WCHAR ShownChar(const EditState& state, WCHAR ch);
+int CharWidth(const EditMetrics& metrics, WCHAR ch);
+int TextWidth(const EditMetrics& metrics, size_t start, size_t count);
+// The shown lines: always at least one.
+std::vector<EditLine> LayoutLines(const EditMetrics& metrics);
+// The line that shows position: a position at a wrap point belongs to the
+// line it starts.
+int LineOfPosition(const std::vector<EditLine>& lines, size_t position);
+// Where the line starts for its alignment, relative to the text area.
+int LineOffsetX(const EditMetrics& metrics, const EditLine& line);
+// x of position in its line, relative to the text area, before scrolling.
+int PositionX(const EditMetrics& metrics, const EditLine& line, size_t position);
+// The position in line nearest to x (same frame as PositionX).
+size_t PositionAtX(const EditMetrics& metrics, const EditLine& line, int x);
+int VisibleLineCount(const EditMetrics& metrics);
+// The text position under a point in client coordinates (clamped to the text).
+size_t HitTest(const EditMetrics& metrics, const std::vector<EditLine>& lines, int x, int y);
+// Scrolls so that the caret is visible; Rescroll measures first.
+void ScrollToCaret(const EditMetrics& metrics, const std::vector<EditLine>& lines);
+void Rescroll(HWND hwnd, EditState& state);
+
+// ---- Painting (controls/edit_paint.cpp) ---------------------------------------------
+
+void PaintEdit(HWND hwnd, EditState& state);
+
+}  // namespace platform::edit

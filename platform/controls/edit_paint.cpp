@@ -1,0 +1,139 @@
+// Painting of the edit boxes: background and border, the visible lines with
+// the selection, the caret and, for WS_VSCROLL, the scroll bar. Characters are
+// drawn one by one at the positions the layout measured.
+#include <algorithm>
+
+#include "platform/controls/edit.h"
+#include "platform/controls/painter.h"
+
+namespace platform::edit {
+
+namespace {
+
+HBRUSH BackgroundBrush(HWND hwnd, HDC hdc)
+{
+  HWND parent = GetParent(hwnd);
+  bool readOnly = (EditStyle(hwnd) & ES_READONLY) != 0 || !IsWindowEnabled(hwnd);
+  if (parent) {
+    UINT message = readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    LRESULT answer = SendMessageW(parent, message, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(hwnd));
+    if (answer) return reinterpret_cast<HBRUSH>(answer);
+  }
+  return GetSysColorBrush(readOnly ? COLOR_STATIC : COLOR_WINDOW);
+}
+
+void PaintScrollBar(HDC hdc, const RECT& client, bool border, int firstLine, int visible, int total)
+{
+  RECT bar = client;
+  if (border) bar = {client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
+  bar.left = bar.right - EDIT_SCROLLBAR_WIDTH;
+  PaintSolid(hdc, bar, PainterFaceColor());
+  PaintFrame(hdc, bar, PainterFrameColor());
+  int arrow = std::min<LONG>(EDIT_SCROLLBAR_WIDTH, (bar.bottom - bar.top) / 3);
+  RECT up = {bar.left, bar.top, bar.right, bar.top + arrow};
+  RECT down = {bar.left, bar.bottom - arrow, bar.right, bar.bottom};
+  PaintFrame(hdc, up, PainterFrameColor());
+  PaintFrame(hdc, down, PainterFrameColor());
+  PaintArrow(hdc, up, ArrowDirection::Up, firstLine > 0);
+  PaintArrow(hdc, down, ArrowDirection::Down, firstLine + visible < total);
+  int track = (down.top - up.bottom);
+  if (total <= visible || track < 4) return;
+  int thumb = std::max(4, track * visible / total);
+  int top = up.bottom + (track - thumb) * firstLine / std::max(1, total - visible);
+  RECT thumbRect = {bar.left + 2, top, bar.right - 2, top + thumb};
+  PaintSolid(hdc, thumbRect, GetSysColor(COLOR_BTNSHADOW));
+}
+
+// Draws count characters from start one by one from x, and returns the x after them.
+int PaintRun(const EditMetrics& metrics, int x, int y, size_t start, size_t count)
+{
+  const EditState& state = *metrics.state;
+  for (size_t index = start; index < start + count; ++index) {
+    WCHAR shown = ShownChar(state, state.text[index]);
+    int width = CharWidth(metrics, state.text[index]);
+    if (x + width >= metrics.format.left && x < metrics.format.right) TextOutW(metrics.hdc, x, y, &shown, 1);
+    x += width;
+  }
+  return x;
+}
+
+void PaintLines(const EditMetrics& metrics, const std::vector<EditLine>& lines, bool showSelection)
+{
+  const EditState& state = *metrics.state;
+  size_t selStart = std::min(state.anchor, state.caret);
+  size_t selEnd = std::max(state.anchor, state.caret);
+  bool enabled = IsWindowEnabled(metrics.hwnd) != 0;
+  COLORREF textColor = enabled ? GetTextColor(metrics.hdc) : PainterTextColor(false);
+  int visible = VisibleLineCount(metrics) + 1;
+  for (int row = 0; row < visible; ++row) {
+    size_t lineIndex = static_cast<size_t>(state.firstLine + row);
+    if (lineIndex >= lines.size()) break;
+    const EditLine& line = lines[lineIndex];
+    int y = metrics.format.top + row * metrics.lineHeight;
+    int x = metrics.format.left - state.scrollX + LineOffsetX(metrics, line);
+    size_t lineEnd = line.start + line.length;
+    size_t a = showSelection ? std::clamp(selStart, line.start, lineEnd) : lineEnd;
+    size_t b = showSelection ? std::clamp(selEnd, line.start, lineEnd) : lineEnd;
+    SetTextColor(metrics.hdc, textColor);
+    x = PaintRun(metrics, x, y, line.start, a - line.start);
+    if (b > a) {
+      int selectedWidth = TextWidth(metrics, a, b - a);
+      RECT band = {x, y, x + selectedWidth, y + metrics.lineHeight};
+      PaintSolid(metrics.hdc, band, PainterHighlightColor());
+      SetTextColor(metrics.hdc, PainterHighlightTextColor());
+      x = PaintRun(metrics, x, y, a, b - a);
+      SetTextColor(metrics.hdc, textColor);
+    }
+    PaintRun(metrics, x, y, b, lineEnd - b);
+  }
+}
+
+void PaintCaret(const EditMetrics& metrics, const std::vector<EditLine>& lines)
+{
+  const EditState& state = *metrics.state;
+  int caretLine = LineOfPosition(lines, state.caret);
+  int row = caretLine - state.firstLine;
+  if (row < 0 || row >= VisibleLineCount(metrics)) return;
+  int x = metrics.format.left - state.scrollX + PositionX(metrics, lines[static_cast<size_t>(caretLine)], state.caret);
+  // The caret may stand just right of the last character, in the margin.
+  if (x < metrics.format.left - 1 || x > metrics.format.right + EDIT_MARGIN_X - 1) return;
+  int y = metrics.format.top + row * metrics.lineHeight;
+  RECT caret = {x, y, x + 1, y + metrics.lineHeight};
+  PaintSolid(metrics.hdc, caret, PainterTextColor(true));
+}
+
+}  // namespace
+
+void PaintEdit(HWND hwnd, EditState& state)
+{
+  PAINTSTRUCT paint = {};
+  HDC hdc = BeginPaint(hwnd, &paint);
+  if (!hdc) return;
+  RECT client = {};
+  GetClientRect(hwnd, &client);
+  DWORD style = EditStyle(hwnd);
+  SetTextColor(hdc, PainterTextColor(true));
+  SetBkColor(hdc, PainterWindowColor());
+  FillRect(hdc, &client, BackgroundBrush(hwnd, hdc));
+  if (style & WS_BORDER) PaintFrame(hdc, client, PainterFrameColor());
+  HGDIOBJ oldFont = SelectObject(hdc, state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT));
+  SetBkMode(hdc, TRANSPARENT);
+  EditMetrics metrics = MakeMetrics(hwnd, hdc, state);
+  std::vector<EditLine> lines = LayoutLines(metrics);
+  int saved = SaveDC(hdc);
+  // The text area keeps its margins, but the caret may sit in the right one.
+  IntersectClipRect(hdc, metrics.format.left - EDIT_MARGIN_X, metrics.format.top, metrics.format.right + EDIT_MARGIN_X,
+                    metrics.format.bottom);
+  bool showSelection = state.focused || (style & ES_NOHIDESEL);
+  PaintLines(metrics, lines, showSelection);
+  if (state.focused && !state.caretHidden && state.anchor == state.caret) PaintCaret(metrics, lines);
+  RestoreDC(hdc, saved);
+  if ((style & ES_MULTILINE) && (style & WS_VSCROLL)) {
+    PaintScrollBar(hdc, client, (style & WS_BORDER) != 0, state.firstLine, VisibleLineCount(metrics),
+                   static_cast<int>(lines.size()));
+  }
+  SelectObject(hdc, oldFont);
+  EndPaint(hwnd, &paint);
+}
+
+}  // namespace platform::edit

@@ -1,0 +1,141 @@
+// The headless backend: the frame buffer stays in memory, nothing is shown,
+// and input comes from the synthetic calls of headless.h. It has no clock of
+// its own: a waiting message loop runs the test's idle handler instead.
+#include <cairo.h>
+
+#include <string>
+
+#include "platform/gdi.h"
+#include "platform/headless.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/backend.h"
+
+namespace platform {
+namespace {
+
+struct HeadlessState {
+  std::wstring title;
+  std::function<bool()> idleHandler;
+};
+
+HeadlessState& Headless()
+{
+  static HeadlessState state;
+  return state;
+}
+
+bool OpenHeadless() { return true; }
+void PresentHeadless(cairo_surface_t*) {}
+void CloseHeadless() {}
+void SetHeadlessTitle(const WCHAR* title) { Headless().title = title; }
+
+// Synthetic input is delivered at once by the Headless... calls, so there is
+// never anything pending here; a wait asks the idle handler for more.
+bool PumpHeadless(int timeout)
+{
+  if (timeout == 0) return false;
+  HeadlessState& state = Headless();
+  if (!state.idleHandler) return false;
+  // Keep the handler alive while it runs: it may replace itself.
+  std::function<bool()> handler = state.idleHandler;
+  return handler();
+}
+
+}  // namespace
+
+const ScreenBackend& HeadlessBackend()
+{
+  static const ScreenBackend backend{"headless", OpenHeadless, PresentHeadless, PumpHeadless,
+                                     SetHeadlessTitle, CloseHeadless};
+  return backend;
+}
+
+}  // namespace platform
+
+using platform::DeliverInput;
+using platform::ScreenEvent;
+
+void HeadlessTap(int x, int y)
+{
+  HeadlessPointer(x, y, true);
+  HeadlessPointer(x, y, false);
+}
+
+void HeadlessPointer(int x, int y, bool down)
+{
+  ScreenEvent event{down ? ScreenEvent::POINTER_DOWN : ScreenEvent::POINTER_UP};
+  event.x = x;
+  event.y = y;
+  DeliverInput(event);
+}
+
+void HeadlessPointerMove(int x, int y)
+{
+  ScreenEvent event{ScreenEvent::POINTER_MOVE};
+  event.x = x;
+  event.y = y;
+  DeliverInput(event);
+}
+
+void HeadlessKey(UINT virtualKey)
+{
+  HeadlessKeyState(virtualKey, true);
+  HeadlessKeyState(virtualKey, false);
+}
+
+void HeadlessKeyState(UINT virtualKey, bool down)
+{
+  ScreenEvent event{down ? ScreenEvent::KEY_DOWN : ScreenEvent::KEY_UP};
+  event.key = virtualKey;
+  DeliverInput(event);
+}
+
+void HeadlessText(const WCHAR* text)
+{
+  if (text == nullptr || *text == L'\0') return;
+  ScreenEvent event{ScreenEvent::TEXT};
+  event.text = text;
+  DeliverInput(event);
+}
+
+void HeadlessDesktopFocus(bool focused)
+{
+  ScreenEvent event{ScreenEvent::FOCUS};
+  event.focused = focused;
+  DeliverInput(event);
+}
+
+void HeadlessCloseRequest() { DeliverInput(ScreenEvent{ScreenEvent::CLOSE}); }
+void HeadlessLowMemory() { DeliverInput(ScreenEvent{ScreenEvent::LOW_MEMORY}); }
+
+BOOL HeadlessScreenshot(const char* pngPath)
+{
+  if (pngPath == nullptr) return FALSE;
+  cairo_surface_t* frame = platform::ScreenSurface();
+  cairo_surface_flush(frame);
+  return cairo_surface_write_to_png(frame, pngPath) == CAIRO_STATUS_SUCCESS ? TRUE : FALSE;
+}
+
+COLORREF HeadlessPixel(int x, int y)
+{
+  if (x < 0 || y < 0 || x >= platform::SCREEN_WIDTH || y >= platform::SCREEN_HEIGHT) return CLR_INVALID;
+  cairo_surface_t* frame = platform::ScreenSurface();
+  cairo_surface_flush(frame);
+  const unsigned char* row = cairo_image_surface_get_data(frame) + y * cairo_image_surface_get_stride(frame);
+  std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
+  return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+const WCHAR* HeadlessDesktopTitle() { return platform::Headless().title.c_str(); }
+
+void HeadlessClearScreen(COLORREF color)
+{
+  cairo_surface_t* frame = platform::ScreenSurface();
+  cairo_t* cr = cairo_create(frame);
+  cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  platform::ScreenMarkDirty();
+}
+
+void HeadlessSetIdleHandler(std::function<bool()> handler) { platform::Headless().idleHandler = std::move(handler); }

@@ -1,0 +1,184 @@
+// The device screen: one 240 x 320 frame buffer per process, the backend that
+// shows it (the desktop window when a display is present, memory otherwise or
+// when a test asks), SIGTERM / SIGINT turned into a close request, and the
+// road of every input event to the window manager.
+//
+// Start with ScreenSurface(), which chooses the backend on first use.
+#include <SDL.h>
+#include <cairo.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/headless.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/backend.h"
+
+namespace platform {
+
+namespace {
+
+struct ScreenState {
+  cairo_surface_t* frame = nullptr;
+  const ScreenBackend* backend = nullptr;
+  bool headlessAsked = false;
+  bool dirty = true;
+  std::function<void(const ScreenEvent&)> observer;
+};
+
+ScreenState& Screen()
+{
+  static ScreenState state;
+  return state;
+}
+
+volatile std::sig_atomic_t closeSignal = 0;
+
+// A second signal before the first was handed on means the program is not
+// reading input: let the default action end it.
+void OnTerminationSignal(int number)
+{
+  if (closeSignal != 0) {
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+    return;
+  }
+  closeSignal = 1;
+}
+
+void InstallSignalHandlers()
+{
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+void CloseBackend()
+{
+  ScreenState& screen = Screen();
+  if (screen.backend != nullptr) screen.backend->close();
+}
+
+bool DisplayPresent()
+{
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+const ScreenBackend& ChosenBackend()
+{
+  ScreenState& screen = Screen();
+  if (screen.backend != nullptr) return *screen.backend;
+  screen.frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, SCREEN_WIDTH, SCREEN_HEIGHT);
+  // The screen starts white, as an empty work area would be painted.
+  cairo_t* cr = cairo_create(screen.frame);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  bool display = !screen.headlessAsked && DisplayPresent();
+  if (display && SdlBackend().open()) {
+    screen.backend = &SdlBackend();
+  } else {
+    if (!screen.headlessAsked) {
+      std::fprintf(stderr, display ? "lirabel: the desktop window cannot be opened (%s); using the headless screen\n"
+                                   : "lirabel: no display; using the headless screen%s\n",
+                   display ? SDL_GetError() : "");
+    }
+    HeadlessBackend().open();
+    screen.backend = &HeadlessBackend();
+  }
+  InstallSignalHandlers();
+  std::atexit(CloseBackend);
+  return *screen.backend;
+}
+
+}  // namespace
+
+cairo_surface_t* ScreenSurface()
+{
+  ChosenBackend();
+  return Screen().frame;
+}
+
+void ScreenMarkDirty() { Screen().dirty = true; }
+
+void ScreenPresent()
+{
+  const ScreenBackend& backend = ChosenBackend();
+  ScreenState& screen = Screen();
+  if (!screen.dirty) return;
+  screen.dirty = false;
+  cairo_surface_flush(screen.frame);
+  backend.present(screen.frame);
+}
+
+void ScreenSetDesktopTitle(const WCHAR* title) { ChosenBackend().setTitle(title != nullptr ? title : L""); }
+
+bool ScreenPumpInputFor(int timeout)
+{
+  const ScreenBackend& backend = ChosenBackend();
+  if (TakeCloseSignal()) {
+    DeliverInput(ScreenEvent{ScreenEvent::CLOSE});
+    return true;
+  }
+  return backend.pump(timeout < 0 ? -1 : timeout);
+}
+
+bool ScreenPumpInput(bool wait) { return ScreenPumpInputFor(wait ? -1 : 0); }
+
+bool TakeCloseSignal()
+{
+  if (closeSignal == 0) return false;
+  closeSignal = 0;
+  return true;
+}
+
+void ScreenSetInputObserver(std::function<void(const ScreenEvent&)> observer)
+{
+  Screen().observer = std::move(observer);
+}
+
+void DeliverInput(const ScreenEvent& event)
+{
+  if (Screen().observer) Screen().observer(event);
+  switch (event.kind) {
+    case ScreenEvent::POINTER_DOWN:
+    case ScreenEvent::POINTER_UP:
+      InputPointer(event.x, event.y, event.kind == ScreenEvent::POINTER_DOWN);
+      break;
+    case ScreenEvent::POINTER_MOVE:
+      InputPointerMove(event.x, event.y);
+      break;
+    case ScreenEvent::KEY_DOWN:
+    case ScreenEvent::KEY_UP:
+      InputKey(event.key, event.kind == ScreenEvent::KEY_DOWN);
+      break;
+    case ScreenEvent::TEXT:
+      if (event.text != nullptr) InputText(event.text);
+      break;
+    case ScreenEvent::FOCUS:
+      InputDesktopFocus(event.focused);
+      break;
+    case ScreenEvent::CLOSE:
+      InputCloseRequest();
+      break;
+    case ScreenEvent::LOW_MEMORY:
+      InputLowMemory();
+      break;
+  }
+}
+
+}  // namespace platform
+
+void PlatformUseHeadless()
+{
+  platform::ScreenState& screen = platform::Screen();
+  if (screen.backend == nullptr) screen.headlessAsked = true;
+}
+
+BOOL PlatformIsHeadless() { return &platform::ChosenBackend() == &platform::HeadlessBackend() ? TRUE : FALSE; }

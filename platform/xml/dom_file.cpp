@@ -1,0 +1,475 @@
+// Loading and saving of the layer's XML DOM documents.
+//
+// Loading reads a regular file of at most XML_MAX_FILE_BYTES and parses it in
+// place with pugixml. pugixml never processes a document type declaration
+// (it skips it), never expands entities other than the five predefined ones
+// and character references, and never opens another resource.
+//
+// Saving writes the tree with our own serializer, which escapes what XML needs
+// (a carriage return too, so that it survives end-of-line handling on reading)
+// and leaves out what XML 1.0 cannot carry, so the output is always well-formed.
+// The bytes go to a new file in the target's folder, preferably an unnamed one
+// (O_TMPFILE) so that a crash leaves nothing behind; it is flushed, given a
+// name and renamed over the target, and the folder is flushed.
+#include "platform/xmldom.h"
+
+#include "platform/xml/tree.h"
+#include "platform/base/utf8.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// ---- Reading -------------------------------------------------------------------------
+
+// Reads a whole regular file into bytes. false for anything else (a folder, a
+// pipe, a file above the size limit, a read error).
+bool ReadWholeFile(const std::string& path, std::vector<char>* bytes)
+{
+  // O_NONBLOCK: opening a named pipe must not wait for a writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0)
+    return false;
+  struct stat status {};
+  bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= XML_MAX_FILE_BYTES;
+  if (ok) {
+    // Read straight into the buffer; it grows only should the file grow meanwhile.
+    std::size_t size = 0;
+    bytes->resize(static_cast<std::size_t>(status.st_size) + 1);
+    for (;;) {
+      if (size == bytes->size()) {
+        if (static_cast<long long>(size) >= XML_MAX_FILE_BYTES + 1) {
+          ok = false;
+          break;
+        }
+        bytes->resize(size + 65536);
+      }
+      const ssize_t got = read(fd, bytes->data() + size, bytes->size() - size);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got < 0) {
+        ok = false;
+        break;
+      }
+      if (got == 0)
+        break;
+      size += static_cast<std::size_t>(got);
+      if (static_cast<long long>(size) > XML_MAX_FILE_BYTES) {
+        ok = false;
+        break;
+      }
+    }
+    bytes->resize(size);
+  }
+  close(fd);
+  return ok;
+}
+
+// ---- Writing ---------------------------------------------------------------------------
+
+// Collects output and writes it to a file descriptor in large pieces. After the
+// first failure it writes nothing more and remembers the error. Put copies
+// into a fixed buffer; only a full buffer costs a call.
+class FileSink {
+public:
+  explicit FileSink(int fd) : fd_(fd), buffer_(new char[CAPACITY]) {}
+
+  void Put(std::string_view text)
+  {
+    while (text.size() > CAPACITY - used_) {
+      const std::size_t room = CAPACITY - used_;
+      std::memcpy(buffer_.get() + used_, text.data(), room);
+      used_ = CAPACITY;
+      text.remove_prefix(room);
+      Flush();
+    }
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void Put(char c)
+  {
+    if (used_ == CAPACITY)
+      Flush();
+    buffer_[used_++] = c;
+  }
+
+  bool Flush()
+  {
+    if (failed_) {
+      used_ = 0;
+      return false;
+    }
+    std::size_t length = used_;
+    if (length > 0 && XmlTestFails(XML_CALL_SAVE_WRITE, nullptr)) {
+      // As a full disk does: part of the bytes reach the file, then the write fails.
+      length /= 2;
+      injected_ = true;
+    }
+    std::size_t done = 0;
+    while (done < length) {
+      const ssize_t wrote = write(fd_, buffer_.get() + done, length - done);
+      if (wrote < 0 && errno == EINTR)
+        continue;
+      if (wrote <= 0) {
+        failed_ = true;
+        break;
+      }
+      done += static_cast<std::size_t>(wrote);
+    }
+    if (injected_)
+      failed_ = true;
+    used_ = 0;
+    return !failed_;
+  }
+
+  bool Failed() const { return failed_; }
+
+private:
+  static constexpr std::size_t CAPACITY = 256 * 1024;
+  int fd_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+  bool injected_ = false;
+};
+
+// Characters of text and attribute values that need more than copying.
+enum : unsigned char { PLAIN = 0, SPECIAL = 1 };
+
+struct EscapeTable {
+  unsigned char kind[256];
+  constexpr EscapeTable() : kind()
+  {
+    for (int c = 0; c < 256; ++c)
+      kind[c] = (c < 0x20 || c >= 0x80 || c == '<' || c == '>' || c == '&' || c == '"') ? SPECIAL : PLAIN;
+  }
+};
+constexpr EscapeTable ESCAPES;
+
+// Writes character data escaped; in an attribute value also quotes and the
+// white space that attribute normalisation would change. Bytes that are no
+// well-formed UTF-8 of an XML character are left out.
+void PutEscaped(std::string_view text, bool attribute, FileSink* sink)
+{
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t run = at;
+    while (run < text.size() && ESCAPES.kind[static_cast<unsigned char>(text[run])] == PLAIN)
+      ++run;
+    if (run > at)
+      sink->Put(text.substr(at, run - at));
+    if (run >= text.size())
+      break;
+    const auto c = static_cast<unsigned char>(text[run]);
+    at = run + 1;
+    switch (c) {
+    case '<':
+      sink->Put("&lt;");
+      break;
+    case '>':
+      sink->Put("&gt;");
+      break;
+    case '&':
+      sink->Put("&amp;");
+      break;
+    case '"':
+      sink->Put(attribute ? std::string_view("&quot;") : std::string_view("\""));
+      break;
+    case '\r':
+      sink->Put("&#13;");
+      break;
+    case '\n':
+      sink->Put(attribute ? std::string_view("&#10;") : std::string_view("\n"));
+      break;
+    case '\t':
+      sink->Put(attribute ? std::string_view("&#9;") : std::string_view("\t"));
+      break;
+    default:
+      if (c >= 0x80) {
+        std::size_t next = run;
+        const long code = xmlutf8::DecodeOne(text, &next);
+        if (code >= 0 && xmlutf8::IsXmlChar(static_cast<char32_t>(code)))
+          sink->Put(text.substr(run, next - run));
+        at = next;
+      }
+      // Other control characters cannot appear in XML 1.0 at all.
+      break;
+    }
+  }
+}
+
+// Writes an element's start tag; false when a name is no XML name. Names
+// are only looked at when they were not checked as they were made.
+bool PutStartTag(pugi::xml_node element, bool empty, bool namesChecked, FileSink* sink)
+{
+  if (!namesChecked && !xmlutf8::IsXmlName(element.name()))
+    return false;
+  sink->Put('<');
+  sink->Put(element.name());
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    if (!namesChecked && !xmlutf8::IsXmlName(a.name()))
+      return false;
+    sink->Put(' ');
+    sink->Put(a.name());
+    sink->Put("=\"");
+    PutEscaped(a.value(), true, sink);
+    sink->Put('"');
+  }
+  sink->Put(empty ? "/>" : ">");
+  return true;
+}
+
+// Writes the element and everything under it without recursion (the depth of
+// a loaded tree is unbounded). false when a name is no XML name.
+bool PutTree(pugi::xml_node root, bool namesChecked, FileSink* sink)
+{
+  pugi::xml_node current = root;
+  for (;;) {
+    bool descend = false;
+    if (current.type() == pugi::node_element) {
+      descend = bool(current.first_child());
+      if (!PutStartTag(current, !descend, namesChecked, sink))
+        return false;
+    } else if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata) {
+      PutEscaped(current.value(), false, sink);
+    }
+    if (descend) {
+      current = current.first_child();
+      continue;
+    }
+    while (current != root && !current.next_sibling()) {
+      current = current.parent();
+      sink->Put("</");
+      sink->Put(current.name());
+      sink->Put('>');
+    }
+    if (current == root)
+      return true;
+    current = current.next_sibling();
+  }
+}
+
+std::string RandomSuffix()
+{
+  static const char ALPHABET[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char random[8] = {};
+  if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) ^
+                                   (static_cast<unsigned long long>(getpid()) << 32) ^
+                                   static_cast<unsigned long long>(now.tv_sec);
+    for (std::size_t i = 0; i < sizeof random; ++i)
+      random[i] = static_cast<unsigned char>(mix >> (8 * i));
+  }
+  std::string suffix;
+  for (unsigned char r : random)
+    suffix.push_back(ALPHABET[r % (sizeof ALPHABET - 1)]);
+  return suffix;
+}
+
+class Descriptor {
+public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { Close(); }
+  int Get() const { return fd_; }
+  void Reset(int fd)
+  {
+    Close();
+    fd_ = fd;
+  }
+  bool Close()
+  {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || close(fd) == 0;
+  }
+
+private:
+  int fd_;
+};
+
+enum WriteResult { WRITE_DONE, WRITE_FAILED, WRITE_UNNAMED_UNAVAILABLE };
+
+// Writes the document into a new, flushed, closed file in the folder and
+// gives its name in *temporaryName. With unnamed, the file has no name until
+// it is complete, so that a crash leaves nothing behind; WRITE_UNNAMED_UNAVAILABLE
+// when the file system or /proc does not allow that. On failure nothing of the
+// file is left in the folder. namesChecked: see XmlTree.
+WriteResult WriteTemporaryFile(int folder, const std::string& fileName, pugi::xml_node root, bool namesChecked,
+                               bool unnamed, std::string* temporaryName)
+{
+  Descriptor file(unnamed ? openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
+  if (unnamed && file.Get() < 0)
+    return WRITE_UNNAMED_UNAVAILABLE;
+  if (!unnamed) {
+    for (int attempt = 0; attempt < 100 && file.Get() < 0; ++attempt) {
+      *temporaryName = fileName + ".tmp-" + RandomSuffix();
+      const int fd = openat(folder, temporaryName->c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+      if (fd >= 0)
+        file.Reset(fd);
+      else if (errno != EEXIST)
+        return WRITE_FAILED;
+    }
+    if (file.Get() < 0)
+      return WRITE_FAILED;
+  }
+  auto discard = [&] {
+    if (!unnamed)
+      unlinkat(folder, temporaryName->c_str(), 0);
+    return WRITE_FAILED;
+  };
+
+  // The umask may have taken bits away; the file is exactly owner read-write.
+  if (fchmod(file.Get(), 0600) != 0)
+    return discard();
+  FileSink sink(file.Get());
+  sink.Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  const bool namesOk = PutTree(root, namesChecked, &sink);
+  sink.Put('\n');
+  if (!namesOk || !sink.Flush())
+    return discard();
+  if (XmlTestFails(XML_CALL_SAVE_FLUSH, nullptr) || fsync(file.Get()) != 0)
+    return discard();
+  if (unnamed) {
+    char procPath[64];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file.Get());
+    bool linked = false;
+    for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
+      *temporaryName = fileName + ".tmp-" + RandomSuffix();
+      if (linkat(AT_FDCWD, procPath, folder, temporaryName->c_str(), AT_SYMLINK_FOLLOW) == 0)
+        linked = true;
+      else if (errno != EEXIST)
+        return WRITE_UNNAMED_UNAVAILABLE;
+    }
+    if (!linked)
+      return WRITE_FAILED;
+    unnamed = false;  // from here on it has a name to remove on failure
+  }
+  if (!file.Close())
+    return discard();
+  return WRITE_DONE;
+}
+
+// The folder part and the file part of a path.
+void SplitPath(const std::string& path, std::string* folder, std::string* fileName)
+{
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    *folder = ".";
+    *fileName = path;
+  } else {
+    *folder = slash == 0 ? "/" : path.substr(0, slash);
+    *fileName = path.substr(slash + 1);
+  }
+}
+
+}  // namespace
+
+HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
+{
+  if (success == nullptr)
+    return E_POINTER;
+  *success = VARIANT_FALSE;
+  if (!tree_)
+    return E_POINTER;
+  try {
+    // Whatever happens, the old content is gone, as after any load.
+    XmlAccess::Reset(this, XmlTreeRef(new XmlTree));
+    if (path == nullptr)
+      return E_INVALIDARG;
+    if (XmlTestFails(XML_CALL_LOAD, nullptr))
+      return S_FALSE;
+    std::string file;
+    if (!xmlutf8::AppendUtf8(path, false, &file))
+      return S_FALSE;
+    auto tree = XmlTreeRef(new XmlTree);
+    if (!ReadWholeFile(file, &tree->bytes))
+      return S_FALSE;
+    unsigned int options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute | pugi::parse_eol;
+    options |= preserveWhiteSpace_ ? pugi::parse_ws_pcdata : pugi::parse_ws_pcdata_single;
+    const pugi::xml_parse_result result =
+        tree->document.load_buffer_inplace(tree->bytes.data(), tree->bytes.size(), options, pugi::encoding_auto);
+    if (!result)
+      return S_FALSE;
+    // pugixml takes several top-level elements; a well-formed document has one.
+    int elements = 0;
+    for (pugi::xml_node child = tree->document.first_child(); child; child = child.next_sibling())
+      if (child.type() == pugi::node_element)
+        ++elements;
+    if (elements != 1)
+      return S_FALSE;
+    XmlAccess::Reset(this, std::move(tree));
+    *success = VARIANT_TRUE;
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT XmlDocument::save(const WCHAR* path) const
+{
+  if (path == nullptr)
+    return E_POINTER;
+  if (!tree_)
+    return E_POINTER;
+  try {
+    if (XmlTestFails(XML_CALL_SAVE, nullptr))
+      return E_FAIL;
+    const pugi::xml_node root = tree_->Root();
+    if (!root)
+      return E_FAIL;
+    std::string target;
+    if (!xmlutf8::AppendUtf8(path, false, &target) || target.empty())
+      return E_INVALIDARG;
+    // Replace the file a symbolic link points to, not the link.
+    struct stat status {};
+    if (lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+      if (char* resolved = realpath(target.c_str(), nullptr)) {
+        target = resolved;
+        std::free(resolved);
+      }
+    }
+    std::string folderPath;
+    std::string fileName;
+    SplitPath(target, &folderPath, &fileName);
+    if (fileName.empty())
+      return E_INVALIDARG;
+    const Descriptor folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() < 0)
+      return E_FAIL;
+
+    std::string temporaryName;
+    WriteResult written = XmlTestWantsNamedFiles()
+                              ? WRITE_UNNAMED_UNAVAILABLE
+                              : WriteTemporaryFile(folder.Get(), fileName, root, tree_->namesChecked, true, &temporaryName);
+    if (written == WRITE_UNNAMED_UNAVAILABLE)
+      written = WriteTemporaryFile(folder.Get(), fileName, root, tree_->namesChecked, false, &temporaryName);
+    if (written != WRITE_DONE)
+      return E_FAIL;
+    if (XmlTestFails(XML_CALL_SAVE_RENAME, nullptr) ||
+        renameat(folder.Get(), temporaryName.c_str(), folder.Get(), fileName.c_str()) != 0) {
+      unlinkat(folder.Get(), temporaryName.c_str(), 0);
+      return E_FAIL;
+    }
+    // The new name must reach the disk too, or a power loss could bring back the old file.
+    return fsync(folder.Get()) == 0 ? S_OK : E_FAIL;
+  } catch (const std::bad_alloc&) {
+    return E_FAIL;
+  }
+}
