@@ -1,0 +1,49 @@
+// Placeholders that keep the program linkable until each dialog is built:
+// every dialog shows nothing and reports "Cancel". Each definition moves to its
+// dialog's own file when that dialog is written.
+#include "dialogs/about.h"
+#include "dialogs/dayentry.h"
+#include "dialogs/gotodate.h"
+#include "dialogs/help.h"
+#include "dialogs/password.h"
+#include "dialogs/preferences.h"
+
+void EditDay(HWND, const SYSTEMTIME*) {}
+INT_PTR ShowDayEntryDialog(HWND, DiaryEntry*) { return 0; }
+INT_PTR DayEntryDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+int InitDayEntryDialog(HWND, DiaryEntry*) { return 0; }
+int ReadDayEntryDialog(HWND) { return 1; }
+int IsEntryEmpty(const DiaryEntry*) { return 1; }
+
+void ShowPreferencesDialog(HWND) {}
+INT_PTR PreferencesDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+int InitPreferencesDialog(HWND) { return 0; }
+int ApplyPreferencesDialog(HWND) { return 0; }
+
+int ShowGotoDateDialog(HWND, SYSTEMTIME*) { return 0; }
+INT_PTR GotoDateDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+static WCHAR LockPassword[PASSWORD_CAPACITY];
+LPCWSTR GetLockPassword() { return LockPassword; }
+int SetLockPassword(LPCWSTR) { return -1; }
+int GetRequirePassword() { return 0; }
+int SetRequirePassword(int) { return 0; }
+void ShowSecurityDialog(HWND) {}
+int AskUnlock(HWND) { return 1; }
+INT_PTR SecurityDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+INT_PTR UnlockDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+void ShowHelpWindow(HWND) {}
+INT_PTR HelpDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+int InitHelpDialog(HWND) { return 0; }
+void GetHelpFilePath(LPWSTR buffer, int capacity)
+{
+  if (buffer != nullptr && capacity > 0) {
+    buffer[0] = L'\0';
+  }
+}
+
+void ShowAboutDialog(HWND) {}
+INT_PTR AboutDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+int InitAboutDialog(HWND) { return 0; }
+void AppendVersionText(HWND) {}
