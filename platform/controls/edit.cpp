@@ -23,6 +23,7 @@
 #include "platform/controls/edit.h"
 #include "platform/controls/control_state.h"
 #include "platform/controls/painter.h"
+#include "platform/screen/screen.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -269,7 +270,7 @@ void CopySelection(HWND hwnd, EditState& state, bool cut)
 {
   // A password box keeps its text to itself.
   if (state.passwordChar || state.anchor == state.caret) return;
-  ClipboardSetText(SelectedText(state));
+  ScreenSetClipboardText(SelectedText(state));
   if (cut && !(EditStyle(hwnd) & ES_READONLY)) UserReplace(hwnd, state, std::wstring());
 }
 
@@ -280,7 +281,7 @@ void Paste(HWND hwnd, EditState& state)
 {
   DWORD style = EditStyle(hwnd);
   if (style & ES_READONLY) return;
-  std::wstring pasted = ClipboardText();
+  std::wstring pasted = ScreenClipboardText();
   std::wstring text;
   bool multiline = (style & ES_MULTILINE) != 0;
   for (size_t index = 0; index < pasted.size(); ++index) {

@@ -2,13 +2,15 @@
 // the largest whole factor that fits the display, with nearest-neighbour
 // scaling so that pixels stay crisp. The mouse is the stylus; keys and text
 // input go to the window manager; the close button, focus changes and the
-// system's low-memory event become the matching Input... calls.
+// system's low-memory event become input events for the window manager; the
+// text clipboard is the desktop's.
 #include <SDL.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <string>
 
+#include "platform/base/text_internal.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/backend.h"
 
@@ -83,47 +85,7 @@ void SetSdlTitle(const WCHAR* title)
 {
   SdlState& sdl = Sdl();
   if (sdl.window == nullptr) return;
-  std::string utf8;
-  for (const WCHAR* c = title; *c != L'\0'; ++c) {
-    auto code = static_cast<std::uint32_t>(*c);
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-    if (code < 0x80) {
-      utf8 += static_cast<char>(code);
-    } else if (code < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (code >> 6));
-      utf8 += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      utf8 += static_cast<char>(0xE0 | (code >> 12));
-      utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xF0 | (code >> 18));
-      utf8 += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  SDL_SetWindowTitle(sdl.window, utf8.c_str());
-}
-
-// UTF-8 from SDL's text input to one code point per WCHAR; malformed bytes
-// become U+FFFD.
-std::wstring DecodeUtf8(const char* text)
-{
-  std::wstring result;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  while (*bytes != 0) {
-    unsigned char lead = *bytes++;
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-    std::uint32_t code = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
-    bool valid = extra >= 0;
-    for (int i = 0; valid && i < extra; ++i) {
-      if ((*bytes & 0xC0) != 0x80) valid = false;
-      else code = (code << 6) | (*bytes++ & 0x3F);
-    }
-    result += valid ? static_cast<WCHAR>(code) : L'\xFFFD';
-  }
-  return result;
+  SDL_SetWindowTitle(sdl.window, WideToUtf8(title).c_str());
 }
 
 // SDL key codes to the handheld's virtual keys; 0 for keys it does not know.
@@ -188,7 +150,7 @@ void HandleEvent(const SDL_Event& event)
       }
       break;
     case SDL_TEXTINPUT: {
-      std::wstring text = DecodeUtf8(event.text.text);
+      std::wstring text = Utf8ToWide(event.text.text);
       ScreenEvent typed{ScreenEvent::TEXT};
       typed.text = text.c_str();
       DeliverInput(typed);
@@ -247,6 +209,17 @@ bool PumpSdl(int timeout)
   return handled;
 }
 
+void SetSdlClipboardText(const std::wstring& text) { SDL_SetClipboardText(WideToUtf8(text).c_str()); }
+
+std::wstring SdlClipboardText()
+{
+  char* utf8 = SDL_GetClipboardText();
+  if (utf8 == nullptr) return std::wstring();
+  std::wstring text = Utf8ToWide(utf8);
+  SDL_free(utf8);
+  return text;
+}
+
 void CloseSdl()
 {
   SdlState& sdl = Sdl();
@@ -262,7 +235,8 @@ void CloseSdl()
 
 const ScreenBackend& SdlBackend()
 {
-  static const ScreenBackend backend{"sdl", OpenSdl, PresentSdl, PumpSdl, SetSdlTitle, CloseSdl};
+  static const ScreenBackend backend{"sdl",    OpenSdl,  PresentSdl,         PumpSdl,
+                                     SetSdlTitle, CloseSdl, SetSdlClipboardText, SdlClipboardText};
   return backend;
 }
 

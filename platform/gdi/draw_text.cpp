@@ -649,15 +649,3 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics)
   metrics->tmPitchAndFamily = 0x20;  // variable pitch, swiss (a sans)
   return TRUE;
 }
-
-// Fontconfig and Pango keep process-wide caches (patterns, character sets,
-// the font map) that live until exit by design. Leak checking in the test
-// builds is told so here, once, instead of in every test program that draws text.
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
-         "leak:libharfbuzz.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libcairo.so\n";
-}
-
-// The suppressions above are expected on every run; listing them would only be noise.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
