@@ -1,8 +1,9 @@
 // Conversions of text: between 8-bit text and wide characters
-// (MultiByteToWideChar, WideCharToMultiByte; UTF-8 and Latin-1), the layer's
-// own WideToUtf8 / Utf8ToWide, and the C runtime's wide-string number reader.
+// (MultiByteToWideChar, WideCharToMultiByte; UTF-8 and Latin-1), and the C
+// runtime's wide-string number reader. UTF-8 goes through the one
+// codec of base/utf8.h.
 #include "platform/error.h"
-#include "platform/base/text_internal.h"
+#include "platform/base/utf8.h"
 #include "platform/text.h"
 
 #include <climits>
@@ -11,73 +12,9 @@
 #include <cwchar>
 #include <string>
 
-// ---- UTF-8 ------------------------------------------------------------------------------
+// ---- Code pages ---------------------------------------------------------------------------
 
 namespace {
-
-constexpr char32_t REPLACEMENT = 0xFFFD;
-
-bool IsScalar(char32_t value)
-{
-  return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
-}
-
-// Decodes one character at text[*at], advancing *at. Returns false (and steps
-// over one byte) for a malformed sequence: a bad lead byte, a missing
-// continuation, an over-long form, a surrogate or a value above U+10FFFF.
-bool Utf8Decode(const unsigned char* text, size_t length, size_t* at, char32_t* value)
-{
-  unsigned char lead = text[*at];
-  if (lead < 0x80) {
-    *value = lead;
-    ++*at;
-    return true;
-  }
-  int extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
-  if (extra == 0 || length - *at <= static_cast<size_t>(extra)) {
-    ++*at;
-    return false;
-  }
-  char32_t decoded = lead & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    unsigned char next = text[*at + static_cast<size_t>(i)];
-    if ((next & 0xC0) != 0x80) {
-      ++*at;
-      return false;
-    }
-    decoded = (decoded << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t SMALLEST[] = {0, 0x80, 0x800, 0x10000};
-  if (decoded < SMALLEST[extra] || !IsScalar(decoded)) {
-    ++*at;
-    return false;
-  }
-  *value = decoded;
-  *at += static_cast<size_t>(extra) + 1;
-  return true;
-}
-
-// Appends the UTF-8 form of a scalar value (anything else as U+FFFD).
-void Utf8Encode(char32_t value, std::string* out)
-{
-  if (!IsScalar(value))
-    value = REPLACEMENT;
-  if (value < 0x80) {
-    out->push_back(static_cast<char>(value));
-  } else if (value < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (value >> 6)));
-    out->push_back(static_cast<char>(0x80 | (value & 0x3F)));
-  } else if (value < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (value >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (value & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (value >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((value >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (value & 0x3F)));
-  }
-}
 
 bool IsUtf8CodePage(UINT codePage)
 {
@@ -85,32 +22,6 @@ bool IsUtf8CodePage(UINT codePage)
 }
 
 }  // namespace
-
-namespace platform {
-
-std::string WideToUtf8(std::wstring_view text)
-{
-  std::string out;
-  out.reserve(text.size());
-  for (WCHAR character : text)
-    Utf8Encode(static_cast<char32_t>(static_cast<std::uint32_t>(character)), &out);
-  return out;
-}
-
-std::wstring Utf8ToWide(std::string_view text)
-{
-  std::wstring out;
-  out.reserve(text.size());
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  size_t at = 0;
-  while (at < text.size()) {
-    char32_t value = 0;
-    out.push_back(static_cast<WCHAR>(Utf8Decode(bytes, text.size(), &at, &value) ? value : REPLACEMENT));
-  }
-  return out;
-}
-
-}  // namespace platform
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int byteCount, LPWSTR wideText,
                         int wideCount)
@@ -136,13 +47,15 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int byteCo
   while (at < length) {
     char32_t value = bytes[at];
     if (utf8) {
-      if (!Utf8Decode(bytes, length, &at, &value)) {
+      long decoded = platform::Utf8DecodeOne(std::string_view(text, length), &at);
+      if (decoded < 0) {
         if (flags & MB_ERR_INVALID_CHARS) {
           SetLastError(ERROR_NO_UNICODE_TRANSLATION);
           return 0;
         }
-        value = REPLACEMENT;
+        decoded = platform::UNICODE_REPLACEMENT;
       }
+      value = static_cast<char32_t>(decoded);
     } else {
       ++at;
     }
@@ -180,8 +93,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideText, int wideCo
   size_t length = wideCount == -1 ? std::wcslen(wideText) + 1 : static_cast<size_t>(wideCount);
   std::string out;
   for (size_t i = 0; i < length; ++i) {
-    auto value = static_cast<char32_t>(static_cast<std::uint32_t>(wideText[i]));
-    bool representable = utf8 ? IsScalar(value) : value <= 0xFF;
+    char32_t value = platform::CodePointOf(wideText[i]);
+    bool representable = utf8 ? platform::IsUnicodeScalar(value) : value <= 0xFF;
     if (!representable) {
       if (flags & WC_ERR_INVALID_CHARS) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
@@ -195,7 +108,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideText, int wideCo
       }
     }
     if (utf8)
-      Utf8Encode(value, &out);
+      platform::AppendUtf8Char(value, &out);
     else
       out.push_back(static_cast<char>(static_cast<unsigned char>(value)));
   }

@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/utf8.h"
 #include "platform/gdi.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/screen/screen.h"
@@ -94,25 +95,10 @@ struct LayoutDeleter {
 };
 using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
 
-// One code point per WCHAR to UTF-8; what is no code point becomes U+FFFD.
+// One code point per WCHAR to UTF-8; a NUL or what is no code point becomes U+FFFD.
 void AppendUtf8(std::string& out, std::uint32_t code)
 {
-  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0) code = 0xFFFD;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
+  AppendUtf8Char(code == 0 ? UNICODE_REPLACEMENT : static_cast<char32_t>(code), &out);
 }
 
 // The text to lay out: '&' prefixes resolved (unless noPrefix), line breaks
