@@ -19,6 +19,8 @@
 namespace platform {
 namespace {
 
+constexpr UINT SDL_CARET_BLINK = 530;  // milliseconds per phase, as the handheld blinks
+
 struct SdlState {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -241,7 +243,8 @@ void CloseSdl()
 const ScreenBackend& SdlBackend()
 {
   static const ScreenBackend backend{"sdl",    OpenSdl,  PresentSdl,         PumpSdl,
-                                     SetSdlTitle, CloseSdl, SetSdlClipboardText, SdlClipboardText};
+                                     SetSdlTitle, CloseSdl, SetSdlClipboardText, SdlClipboardText,
+                                     SDL_CARET_BLINK};
   return backend;
 }
 
