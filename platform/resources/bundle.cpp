@@ -89,10 +89,37 @@ bool CheckStringBlock(const BYTE* data, DWORD size)
   return reader.AtEnd();
 }
 
-// Dialog templates are checked by the dialog code's own reader of the format.
+// The point sizes a dialog font may have: anything else is no real font, and
+// scaling it to pixels could leave the range of an int.
+constexpr DWORD DIALOG_MIN_POINTS = 1;
+constexpr DWORD DIALOG_MAX_POINTS = 72;
+
+// A template field: 0, 0xFFFF and an ordinal, or a zero-terminated text.
+void SkipTemplateField(Reader& reader)
+{
+  const DWORD first = reader.Dword();
+  if (first == 0xFFFF)
+    reader.Dword();
+  else if (first != 0)
+    reader.Text();
+}
+
+// Dialog templates are checked by the dialog code's own reader of the format;
+// here only what it leaves to others: the font's point size.
 bool CheckDialog(const BYTE* data, DWORD size)
 {
-  return platform::IsDialogTemplateValid(data, size) != FALSE;
+  if (platform::IsDialogTemplateValid(data, size) == FALSE)
+    return false;
+  Reader reader{data, size};
+  const DWORD style = reader.Dword();
+  if ((style & DS_SETFONT) == 0)
+    return true;
+  reader.Skip(20 - 4);  // the rest of the 18-byte header, to the 4-byte boundary
+  SkipTemplateField(reader);  // menu
+  SkipTemplateField(reader);  // class
+  reader.Text();              // title
+  const DWORD points = reader.Dword();
+  return !reader.failed && points >= DIALOG_MIN_POINTS && points <= DIALOG_MAX_POINTS;
 }
 
 constexpr DWORD MENU_POPUP = 0x10;
