@@ -1,24 +1,9 @@
 // Placeholders that keep the program linkable until each dialog is built:
 // every dialog shows nothing and reports "Cancel". Each definition moves to its
 // dialog's own file when that dialog is written.
-#include "dialogs/about.h"
-#include "dialogs/dayentry.h"
 #include "dialogs/gotodate.h"
 #include "dialogs/help.h"
 #include "dialogs/password.h"
-#include "dialogs/preferences.h"
-
-void EditDay(HWND, const SYSTEMTIME*) {}
-INT_PTR ShowDayEntryDialog(HWND, DiaryEntry*) { return 0; }
-INT_PTR DayEntryDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-int InitDayEntryDialog(HWND, DiaryEntry*) { return 0; }
-int ReadDayEntryDialog(HWND) { return 1; }
-int IsEntryEmpty(const DiaryEntry*) { return 1; }
-
-void ShowPreferencesDialog(HWND) {}
-INT_PTR PreferencesDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-int InitPreferencesDialog(HWND) { return 0; }
-int ApplyPreferencesDialog(HWND) { return 0; }
 
 int ShowGotoDateDialog(HWND, SYSTEMTIME*) { return 0; }
 INT_PTR GotoDateDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
@@ -42,8 +27,3 @@ void GetHelpFilePath(LPWSTR buffer, int capacity)
     buffer[0] = L'\0';
   }
 }
-
-void ShowAboutDialog(HWND) {}
-INT_PTR AboutDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-int InitAboutDialog(HWND) { return 0; }
-void AppendVersionText(HWND) {}

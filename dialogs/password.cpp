@@ -1,0 +1,183 @@
+// The password lock. The password and its requirement live in this process's
+// memory only: they begin empty and off, are never written anywhere, and only
+// the security dialog (template 109) changes them. The unlock dialog
+// (template 112, with the "Done" / "Cancel" menu bar 104) asks for the
+// password; AskUnlock reports whether the matching one was given.
+#include "dialogs/password.h"
+
+#include "app/shellstate.h"
+#include "dialogs/common.h"
+#include "dialogs/ids.h"
+#include "platform/controls.h"
+#include "platform/window.h"
+
+#include <cwchar>
+
+namespace {
+
+WCHAR LockPassword[PASSWORD_CAPACITY];
+int RequirePassword = 0;
+
+// A password edit is read into this many characters with the terminator, so at
+// most its first 254 characters count.
+constexpr int ENTRY_CHARS = 255;
+
+int InitSecurityDialog(HWND dialog)
+{
+  if (!MakeDialogFullScreen(dialog)) {
+    return 0;
+  }
+  SetWindowTextW(dialog, AppTitle);
+  SendDlgItemMessageW(dialog, IDC_REQUIRE_PASSWORD, BM_SETCHECK, RequirePassword ? BST_CHECKED : BST_UNCHECKED, 0);
+  SetDlgItemTextW(dialog, IDC_PASSWORD, LockPassword);
+  SetDlgItemTextW(dialog, IDC_PASSWORD_AGAIN, LockPassword);
+  return 1;
+}
+
+// "Done" of the security dialog: both entries must match; the requirement is
+// stored first, then the password. 1 when both were stored.
+int ApplySecurityDialog(HWND dialog)
+{
+  const LRESULT required = SendDlgItemMessageW(dialog, IDC_REQUIRE_PASSWORD, BM_GETCHECK, 0, 0);
+  WCHAR entry[ENTRY_CHARS];
+  WCHAR again[ENTRY_CHARS];
+  GetDlgItemTextW(dialog, IDC_PASSWORD, entry, ENTRY_CHARS);
+  GetDlgItemTextW(dialog, IDC_PASSWORD_AGAIN, again, ENTRY_CHARS);
+  if (std::wcscmp(entry, again) != 0) {
+    ShowErrorMessage(dialog, IDS_PASSWORDS_DIFFER);
+    return 0;
+  }
+  SetRequirePassword(static_cast<int>(required));
+  if (SetLockPassword(entry) != 0) {
+    ShowErrorMessage(dialog, IDS_PASSWORD_TOO_LONG);
+    return 0;
+  }
+  return 1;
+}
+
+int InitUnlockDialog(HWND dialog)
+{
+  SHMENUBARINFO menuBar{};
+  menuBar.cbSize = sizeof(menuBar);
+  menuBar.hwndParent = dialog;
+  menuBar.nToolBarId = IDMB_UNLOCK;
+  menuBar.hInstRes = ResourceInstance;
+  if (!SHCreateMenuBar(&menuBar) || !MakeDialogFullScreen(dialog)) {
+    return 0;
+  }
+  SetWindowTextW(dialog, AppTitle);
+  return 1;
+}
+
+// "Done" of the unlock dialog: 1 when the entry matches the password exactly.
+int IsUnlockEntryRight(HWND dialog)
+{
+  WCHAR entry[ENTRY_CHARS];
+  GetDlgItemTextW(dialog, IDC_PASSWORD, entry, ENTRY_CHARS);
+  return std::wcscmp(entry, LockPassword) == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+LPCWSTR GetLockPassword()
+{
+  return LockPassword;
+}
+
+int SetLockPassword(LPCWSTR text)
+{
+  if (text == nullptr || std::wcslen(text) >= PASSWORD_CAPACITY) {
+    return -1;
+  }
+  std::wcscpy(LockPassword, text);
+  return 0;
+}
+
+int GetRequirePassword()
+{
+  return RequirePassword;
+}
+
+int SetRequirePassword(int value)
+{
+  RequirePassword = value != 0 ? 1 : 0;
+  return 0;
+}
+
+void ShowSecurityDialog(HWND owner)
+{
+  RunModalDialog(owner, IDD_SECURITY, SecurityDialogProc, 0);
+}
+
+int AskUnlock(HWND owner)
+{
+  return RunModalDialog(owner, IDD_UNLOCK, UnlockDialogProc, 0) == 1 ? 1 : 0;
+}
+
+INT_PTR SecurityDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+  switch (message) {
+  case WM_INITDIALOG:
+    if (!InitSecurityDialog(dialog)) {
+      EndDialog(dialog, -1);
+    }
+    return TRUE;
+  case WM_COMMAND:
+    switch (LOWORD(wParam)) {
+    case IDOK:
+    case IDM_DONE:
+      if (ApplySecurityDialog(dialog)) {
+        EndDialog(dialog, 1);
+      }
+      return TRUE;
+    case IDCANCEL:
+    case IDM_CANCEL:
+      EndDialog(dialog, 0);
+      return TRUE;
+    default:
+      return FALSE;
+    }
+  case WM_CLOSE:
+    EndDialog(dialog, 0);
+    return TRUE;
+  case WM_HOTKEY:
+    return TRUE;
+  default:
+    return FALSE;
+  }
+}
+
+INT_PTR UnlockDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+  switch (message) {
+  case WM_INITDIALOG:
+    if (!InitUnlockDialog(dialog)) {
+      EndDialog(dialog, -1);
+    }
+    return TRUE;
+  case WM_COMMAND:
+    switch (LOWORD(wParam)) {
+    case IDOK:
+    case IDM_DONE:
+      if (IsUnlockEntryRight(dialog)) {
+        EndDialog(dialog, 1);
+      } else {
+        ShowErrorMessage(dialog, IDS_WRONG_PASSWORD);
+      }
+      return TRUE;
+    case IDM_CANCEL:
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    case IDCANCEL:
+      EndDialog(dialog, 0);
+      return TRUE;
+    default:
+      return FALSE;
+    }
+  case WM_CLOSE:
+    EndDialog(dialog, 0);
+    return TRUE;
+  default:
+    return FALSE;
+  }
+}
