@@ -105,5 +105,11 @@ TEST_F(GoldenTest, Preferences)
   ShowPreferencesDialog(owner);
 }
 
+TEST_F(GoldenTest, About)
+{
+  Capture("about");
+  ShowAboutDialog(owner);
+}
+
 }  // namespace
 }  // namespace dialog_tests
