@@ -1,8 +1,7 @@
-// The password lock. The password and its requirement live in this process's
-// memory only: they begin empty and off, are never written anywhere, and only
-// the security dialog (template 109) changes them. The unlock dialog
-// (template 112, with the "Done" / "Cancel" menu bar 104) asks for the
-// password; AskUnlock reports whether the matching one was given.
+// The password lock and the security dialog (template 109) that sets it. The
+// password and its requirement live in this process's memory only: they begin
+// empty and off, are never written anywhere, and only the security dialog
+// changes them. The unlock dialog that asks for the password is unlock.cpp.
 #include "dialogs/password.h"
 
 #include "app/shellstate.h"
@@ -17,10 +16,6 @@ namespace {
 
 WCHAR LockPassword[PASSWORD_CAPACITY];
 int RequirePassword = 0;
-
-// A password edit is read into this many characters with the terminator, so at
-// most its first 254 characters count.
-constexpr int ENTRY_CHARS = 255;
 
 int InitSecurityDialog(HWND dialog)
 {
@@ -39,10 +34,10 @@ int InitSecurityDialog(HWND dialog)
 int ApplySecurityDialog(HWND dialog)
 {
   const LRESULT required = SendDlgItemMessageW(dialog, IDC_REQUIRE_PASSWORD, BM_GETCHECK, 0, 0);
-  WCHAR entry[ENTRY_CHARS];
-  WCHAR again[ENTRY_CHARS];
-  GetDlgItemTextW(dialog, IDC_PASSWORD, entry, ENTRY_CHARS);
-  GetDlgItemTextW(dialog, IDC_PASSWORD_AGAIN, again, ENTRY_CHARS);
+  WCHAR entry[PASSWORD_ENTRY_CHARS];
+  WCHAR again[PASSWORD_ENTRY_CHARS];
+  GetDlgItemTextW(dialog, IDC_PASSWORD, entry, PASSWORD_ENTRY_CHARS);
+  GetDlgItemTextW(dialog, IDC_PASSWORD_AGAIN, again, PASSWORD_ENTRY_CHARS);
   if (std::wcscmp(entry, again) != 0) {
     ShowErrorMessage(dialog, IDS_PASSWORDS_DIFFER);
     return 0;
@@ -53,28 +48,6 @@ int ApplySecurityDialog(HWND dialog)
     return 0;
   }
   return 1;
-}
-
-int InitUnlockDialog(HWND dialog)
-{
-  SHMENUBARINFO menuBar{};
-  menuBar.cbSize = sizeof(menuBar);
-  menuBar.hwndParent = dialog;
-  menuBar.nToolBarId = IDMB_UNLOCK;
-  menuBar.hInstRes = ResourceInstance;
-  if (!SHCreateMenuBar(&menuBar) || !MakeDialogFullScreen(dialog)) {
-    return 0;
-  }
-  SetWindowTextW(dialog, AppTitle);
-  return 1;
-}
-
-// "Done" of the unlock dialog: 1 when the entry matches the password exactly.
-int IsUnlockEntryRight(HWND dialog)
-{
-  WCHAR entry[ENTRY_CHARS];
-  GetDlgItemTextW(dialog, IDC_PASSWORD, entry, ENTRY_CHARS);
-  return std::wcscmp(entry, LockPassword) == 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -109,11 +82,6 @@ void ShowSecurityDialog(HWND owner)
   RunModalDialog(owner, IDD_SECURITY, SecurityDialogProc, 0);
 }
 
-int AskUnlock(HWND owner)
-{
-  return RunModalDialog(owner, IDD_UNLOCK, UnlockDialogProc, 0) == 1 ? 1 : 0;
-}
-
 INT_PTR SecurityDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
   switch (message) {
@@ -141,41 +109,6 @@ INT_PTR SecurityDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     EndDialog(dialog, 0);
     return TRUE;
   case WM_HOTKEY:
-    return TRUE;
-  default:
-    return FALSE;
-  }
-}
-
-INT_PTR UnlockDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
-  switch (message) {
-  case WM_INITDIALOG:
-    if (!InitUnlockDialog(dialog)) {
-      EndDialog(dialog, -1);
-    }
-    return TRUE;
-  case WM_COMMAND:
-    switch (LOWORD(wParam)) {
-    case IDOK:
-    case IDM_DONE:
-      if (IsUnlockEntryRight(dialog)) {
-        EndDialog(dialog, 1);
-      } else {
-        ShowErrorMessage(dialog, IDS_WRONG_PASSWORD);
-      }
-      return TRUE;
-    case IDM_CANCEL:
-      EndDialog(dialog, IDCANCEL);
-      return TRUE;
-    case IDCANCEL:
-      EndDialog(dialog, 0);
-      return TRUE;
-    default:
-      return FALSE;
-    }
-  case WM_CLOSE:
-    EndDialog(dialog, 0);
     return TRUE;
   default:
     return FALSE;

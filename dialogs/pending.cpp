@@ -8,14 +8,7 @@
 int ShowGotoDateDialog(HWND, SYSTEMTIME*) { return 0; }
 INT_PTR GotoDateDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
-static WCHAR LockPassword[PASSWORD_CAPACITY];
-LPCWSTR GetLockPassword() { return LockPassword; }
-int SetLockPassword(LPCWSTR) { return -1; }
-int GetRequirePassword() { return 0; }
-int SetRequirePassword(int) { return 0; }
-void ShowSecurityDialog(HWND) {}
-int AskUnlock(HWND) { return 1; }
-INT_PTR SecurityDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+int AskUnlock(HWND) { return 0; }
 INT_PTR UnlockDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 void ShowHelpWindow(HWND) {}

@@ -8,6 +8,7 @@
 //   LIRABEL_REGENERATE_GOLDEN=1 build/test/tests/test_dialogs --gtest_filter='Golden*'
 #include "dialogs/about.h"
 #include "dialogs/dayentry.h"
+#include "dialogs/password.h"
 #include "dialogs/preferences.h"
 
 #include "dialog_fixture.h"
@@ -109,6 +110,14 @@ TEST_F(GoldenTest, About)
 {
   Capture("about");
   ShowAboutDialog(owner);
+}
+
+TEST_F(GoldenTest, Security)
+{
+  SetLockPassword(L"Rose");
+  SetRequirePassword(1);
+  Capture("security");
+  ShowSecurityDialog(owner);
 }
 
 }  // namespace
