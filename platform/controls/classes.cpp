@@ -4,6 +4,7 @@
 // without any set-up by the program; InitCommonControlsEx does the same.
 #include "platform/controls.h"
 #include "platform/controls/control_state.h"
+#include "platform/datepicker.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -13,6 +14,7 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DatePickerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -38,6 +40,7 @@ bool RegisterControlClasses()
   ok = RegisterOne(WC_EDITW, EditWindowProc) && ok;
   ok = RegisterOne(WC_COMBOBOXW, ComboWindowProc) && ok;
   ok = RegisterOne(UPDOWN_CLASSW, UpDownWindowProc) && ok;
+  ok = RegisterOne(DATETIMEPICK_CLASSW, DatePickerWindowProc) && ok;
   registered = ok;
   return ok;
 }
