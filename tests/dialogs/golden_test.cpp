@@ -8,6 +8,7 @@
 //   LIRABEL_REGENERATE_GOLDEN=1 build/test/tests/test_dialogs --gtest_filter='Golden*'
 #include "dialogs/about.h"
 #include "dialogs/dayentry.h"
+#include "dialogs/gotodate.h"
 #include "dialogs/password.h"
 #include "dialogs/preferences.h"
 
@@ -118,6 +119,14 @@ TEST_F(GoldenTest, Security)
   SetRequirePassword(1);
   Capture("security");
   ShowSecurityDialog(owner);
+}
+
+TEST_F(GoldenTest, GotoDate)
+{
+  SYSTEMTIME date{};
+  MakeDate(&date, 2004, 3, 17);
+  Capture("gotodate");
+  ShowGotoDateDialog(owner, &date);
 }
 
 }  // namespace
