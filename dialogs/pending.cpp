@@ -1,18 +1,7 @@
 // Placeholders that keep the program linkable until each dialog is built:
 // every dialog shows nothing and reports "Cancel". Each definition moves to its
 // dialog's own file when that dialog is written.
-#include "dialogs/help.h"
 #include "dialogs/password.h"
 
 int AskUnlock(HWND) { return 0; }
 INT_PTR UnlockDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
-void ShowHelpWindow(HWND) {}
-INT_PTR HelpDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-int InitHelpDialog(HWND) { return 0; }
-void GetHelpFilePath(LPWSTR buffer, int capacity)
-{
-  if (buffer != nullptr && capacity > 0) {
-    buffer[0] = L'\0';
-  }
-}
