@@ -17,7 +17,7 @@ namespace {
 int InitUnlockDialog(HWND dialog)
 {
   SHMENUBARINFO menuBar{};
-  menuBar.cbSize = sizeof(menuBar);
+  menuBar.cbSize = SHMENUBARINFO_SIZE;
   menuBar.hwndParent = dialog;
   menuBar.nToolBarId = IDMB_UNLOCK;
   menuBar.hInstRes = ResourceInstance;

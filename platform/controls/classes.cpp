@@ -1,11 +1,15 @@
-// Registration of the standard control classes and the common-controls
+// Registration of the standard control classes (with the toolbar, tooltip,
+// menu-bar and menu window classes) and the common-controls
 // start-up call. The window manager calls RegisterControlClasses when a
 // window of a class it does not know is asked for, so the controls exist
 // without any set-up by the program; InitCommonControlsEx does the same.
+#include "platform/commandbar.h"
 #include "platform/controls.h"
+#include "platform/controls/commandbar_internal.h"
 #include "platform/controls/control_state.h"
 #include "platform/datepicker.h"
 #include "platform/window.h"
+#include "platform/window/menu_internal.h"
 
 namespace platform {
 
@@ -15,6 +19,7 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DatePickerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT MenuBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -41,6 +46,10 @@ bool RegisterControlClasses()
   ok = RegisterOne(WC_COMBOBOXW, ComboWindowProc) && ok;
   ok = RegisterOne(UPDOWN_CLASSW, UpDownWindowProc) && ok;
   ok = RegisterOne(DATETIMEPICK_CLASSW, DatePickerWindowProc) && ok;
+  ok = RegisterOne(TOOLBARCLASSNAMEW, ToolbarWindowProc) && ok;
+  ok = RegisterOne(TOOLTIPS_CLASSW, TooltipWindowProc) && ok;
+  ok = RegisterOne(MENUBAR_CLASS, MenuBarWindowProc) && ok;
+  ok = RegisterOne(MENU_WINDOW_CLASS, MenuWindowProc) && ok;
   registered = ok;
   return ok;
 }

@@ -129,5 +129,14 @@ TEST_F(GoldenTest, GotoDate)
   ShowGotoDateDialog(owner, &date);
 }
 
+TEST_F(GoldenTest, Unlock)
+{
+  SetLockPassword(L"Rose");
+  SetRequirePassword(1);
+  Type(IDC_PASSWORD, L"Ros");
+  Capture("unlock");
+  AskUnlock(owner);
+}
+
 }  // namespace
 }  // namespace dialog_tests
