@@ -72,26 +72,18 @@ void ShowAboutDialog(HWND owner)
 
 INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-  switch (message) {
-  case WM_INITDIALOG:
+  if (message == WM_INITDIALOG) {
     if (!InitAboutDialog(dialog)) {
       EndDialog(dialog, -1);
     }
     return TRUE;
-  case WM_COMMAND:
-    switch (LOWORD(wParam)) {
-    case IDOK:
-    case IDM_DONE:
-      EndDialog(dialog, 1);
-      return TRUE;
-    case IDCANCEL:
-    case IDM_CANCEL:
-      EndDialog(dialog, 0);
-      return TRUE;
-    default:
-      return FALSE;
-    }
-  case WM_CLOSE:
+  }
+  switch (DialogRequestOf(message, wParam)) {
+  case REQUEST_DONE:
+    EndDialog(dialog, 1);
+    return TRUE;
+  case REQUEST_CANCEL:
+  case REQUEST_CLOSE:
     EndDialog(dialog, 0);
     return TRUE;
   default:

@@ -2,6 +2,7 @@
 #include "dialogs/common.h"
 
 #include "app/shellstate.h"
+#include "dialogs/ids.h"
 #include "platform/controls.h"
 #include "platform/resource.h"
 #include "platform/shell.h"
@@ -36,6 +37,27 @@ int MakeDialogFullScreen(HWND dialog)
   info.hDlg = dialog;
   info.dwFlags = SHIDIF_SIZEDLGFULLSCREEN;
   return SHInitDialog(&info) ? 1 : 0;
+}
+
+DialogRequest DialogRequestOf(UINT message, WPARAM wParam)
+{
+  if (message == WM_CLOSE) {
+    return REQUEST_CLOSE;
+  }
+  if (message != WM_COMMAND) {
+    return REQUEST_NONE;
+  }
+  switch (LOWORD(wParam)) {
+  case IDOK:
+  case IDM_DONE:
+    return REQUEST_DONE;
+  case IDM_CANCEL:
+    return REQUEST_CANCEL;
+  case IDCANCEL:
+    return REQUEST_CLOSE;
+  default:
+    return REQUEST_NONE;
+  }
 }
 
 void ShowErrorMessage(HWND dialog, UINT messageId)

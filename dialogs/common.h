@@ -19,6 +19,15 @@ INT_PTR RunModalDialog(HWND owner, UINT templateId, DLGPROC procedure, LPARAM pa
 // menu-bar band. 1, or 0 when the shell refuses.
 int MakeDialogFullScreen(HWND dialog);
 
+// What a message asks of a dialog with "Done" and "Cancel".
+enum DialogRequest : int {
+  REQUEST_NONE = 0,
+  REQUEST_DONE,    // WM_COMMAND IDOK or "Done" (40023)
+  REQUEST_CANCEL,  // WM_COMMAND "Cancel" (40021)
+  REQUEST_CLOSE,   // WM_COMMAND IDCANCEL (Escape, a second launch) or WM_CLOSE
+};
+DialogRequest DialogRequestOf(UINT message, WPARAM wParam);
+
 // Shows string messageId of the ResourceInstance in an error box owned by
 // dialog, without caption, and frees the text again.
 void ShowErrorMessage(HWND dialog, UINT messageId);

@@ -109,34 +109,24 @@ INT_PTR ShowDayEntryDialog(HWND owner, DiaryEntry* entry)
 
 INT_PTR DayEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-  switch (message) {
-  case WM_INITDIALOG:
+  if (message == WM_INITDIALOG) {
     if (!InitDayEntryDialog(dialog, reinterpret_cast<DiaryEntry*>(lParam))) {
       EndDialog(dialog, -1);
     }
     SetWindowLongW(dialog, GWL_USERDATA, lParam);
     return TRUE;
-  case WM_COMMAND:
-    switch (LOWORD(wParam)) {
-    case IDOK:
-    case IDM_DONE:
-      ReadDayEntryDialog(dialog);
-      EndDialog(dialog, 1);
-      return TRUE;
-    case IDCANCEL:
-    case IDM_CANCEL:
-      EndDialog(dialog, 0);
-      return TRUE;
-    default:
-      return FALSE;
-    }
-  case WM_CLOSE:
+  }
+  switch (DialogRequestOf(message, wParam)) {
+  case REQUEST_DONE:
+    ReadDayEntryDialog(dialog);
+    EndDialog(dialog, 1);
+    return TRUE;
+  case REQUEST_CANCEL:
+  case REQUEST_CLOSE:
     EndDialog(dialog, 0);
     return TRUE;
-  case WM_HOTKEY:
-    return TRUE;
   default:
-    return FALSE;
+    return message == WM_HOTKEY;
   }
 }
 

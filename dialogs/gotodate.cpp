@@ -31,6 +31,15 @@ int InitGotoDateDialog(HWND dialog, SYSTEMTIME* date)
   return 1;
 }
 
+// "Done": the picked date, with the picker's time of day, into the caller's record.
+void ReadPickedDate(HWND dialog)
+{
+  auto* date = reinterpret_cast<SYSTEMTIME*>(GetWindowLongW(dialog, GWL_USERDATA));
+  if (date != nullptr) {
+    SendDlgItemMessageW(dialog, IDC_DATE_PICKER, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(date));
+  }
+}
+
 }  // namespace
 
 int ShowGotoDateDialog(HWND owner, SYSTEMTIME* date)
@@ -40,31 +49,19 @@ int ShowGotoDateDialog(HWND owner, SYSTEMTIME* date)
 
 INT_PTR GotoDateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-  switch (message) {
-  case WM_INITDIALOG:
+  if (message == WM_INITDIALOG) {
     if (!InitGotoDateDialog(dialog, reinterpret_cast<SYSTEMTIME*>(lParam))) {
       EndDialog(dialog, -1);
     }
     return TRUE;
-  case WM_COMMAND:
-    switch (LOWORD(wParam)) {
-    case IDOK:
-    case IDM_DONE: {
-      auto* date = reinterpret_cast<SYSTEMTIME*>(GetWindowLongW(dialog, GWL_USERDATA));
-      if (date != nullptr) {
-        SendDlgItemMessageW(dialog, IDC_DATE_PICKER, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(date));
-      }
-      EndDialog(dialog, 1);
-      return TRUE;
-    }
-    case IDCANCEL:
-    case IDM_CANCEL:
-      EndDialog(dialog, 0);
-      return TRUE;
-    default:
-      return FALSE;
-    }
-  case WM_CLOSE:
+  }
+  switch (DialogRequestOf(message, wParam)) {
+  case REQUEST_DONE:
+    ReadPickedDate(dialog);
+    EndDialog(dialog, 1);
+    return TRUE;
+  case REQUEST_CANCEL:
+  case REQUEST_CLOSE:
     EndDialog(dialog, 0);
     return TRUE;
   default:

@@ -95,31 +95,18 @@ void ShowHelpWindow(HWND owner)
 
 INT_PTR HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-  switch (message) {
-  case WM_INITDIALOG:
+  if (message == WM_INITDIALOG) {
+    // A modeless window only records the -1; it stays and can be closed.
     if (!InitHelpDialog(dialog)) {
       EndDialog(dialog, -1);
     }
     return TRUE;
-  case WM_COMMAND:
-    switch (LOWORD(wParam)) {
-    case IDOK:
-    case IDCANCEL:
-    case IDM_DONE:
-    case IDM_CANCEL:
-      DestroyWindow(dialog);
-      return TRUE;
-    default:
-      return FALSE;
-    }
-  case WM_CLOSE:
+  }
+  if (DialogRequestOf(message, wParam) != REQUEST_NONE) {
     DestroyWindow(dialog);
     return TRUE;
-  case WM_HOTKEY:
-    return TRUE;
-  default:
-    return FALSE;
   }
+  return message == WM_HOTKEY;
 }
 
 int InitHelpDialog(HWND dialog)

@@ -61,34 +61,24 @@ void ShowPreferencesDialog(HWND owner)
 
 INT_PTR PreferencesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-  switch (message) {
-  case WM_INITDIALOG:
+  if (message == WM_INITDIALOG) {
     if (!InitPreferencesDialog(dialog)) {
       EndDialog(dialog, -1);
     }
     return TRUE;
-  case WM_COMMAND:
-    switch (LOWORD(wParam)) {
-    case IDOK:
-    case IDM_DONE:
-      if (ApplyPreferencesDialog(dialog)) {
-        EndDialog(dialog, 1);
-      }
-      return TRUE;
-    case IDCANCEL:
-    case IDM_CANCEL:
-      EndDialog(dialog, 0);
-      return TRUE;
-    default:
-      return FALSE;
+  }
+  switch (DialogRequestOf(message, wParam)) {
+  case REQUEST_DONE:
+    if (ApplyPreferencesDialog(dialog)) {
+      EndDialog(dialog, 1);
     }
-  case WM_CLOSE:
+    return TRUE;
+  case REQUEST_CANCEL:
+  case REQUEST_CLOSE:
     EndDialog(dialog, 0);
     return TRUE;
-  case WM_HOTKEY:
-    return TRUE;
   default:
-    return FALSE;
+    return message == WM_HOTKEY;
   }
 }
 

@@ -45,32 +45,24 @@ int AskUnlock(HWND owner)
 
 INT_PTR UnlockDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-  switch (message) {
-  case WM_INITDIALOG:
+  if (message == WM_INITDIALOG) {
     if (!InitUnlockDialog(dialog)) {
       EndDialog(dialog, -1);
     }
     return TRUE;
-  case WM_COMMAND:
-    switch (LOWORD(wParam)) {
-    case IDOK:
-    case IDM_DONE:
-      if (IsUnlockEntryRight(dialog)) {
-        EndDialog(dialog, 1);
-      } else {
-        ShowErrorMessage(dialog, IDS_WRONG_PASSWORD);
-      }
-      return TRUE;
-    case IDM_CANCEL:
-      EndDialog(dialog, IDCANCEL);
-      return TRUE;
-    case IDCANCEL:
-      EndDialog(dialog, 0);
-      return TRUE;
-    default:
-      return FALSE;
+  }
+  switch (DialogRequestOf(message, wParam)) {
+  case REQUEST_DONE:
+    if (IsUnlockEntryRight(dialog)) {
+      EndDialog(dialog, 1);
+    } else {
+      ShowErrorMessage(dialog, IDS_WRONG_PASSWORD);
     }
-  case WM_CLOSE:
+    return TRUE;
+  case REQUEST_CANCEL:
+    EndDialog(dialog, IDCANCEL);
+    return TRUE;
+  case REQUEST_CLOSE:
     EndDialog(dialog, 0);
     return TRUE;
   default:
