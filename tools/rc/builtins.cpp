@@ -43,7 +43,7 @@ const std::map<std::string, std::uint32_t>& BuiltinNames()
       {"VFT_UNKNOWN", 0x0}, {"VFT_APP", 0x1}, {"VFT_DLL", 0x2}, {"VFT2_UNKNOWN", 0x0},
       {"TBSTATE_CHECKED", 0x1}, {"TBSTATE_PRESSED", 0x2}, {"TBSTATE_ENABLED", 0x4}, {"TBSTATE_HIDDEN", 0x8},
       {"TBSTYLE_BUTTON", 0x0}, {"TBSTYLE_SEP", 0x1}, {"TBSTYLE_CHECK", 0x2}, {"TBSTYLE_GROUP", 0x4},
-      {"TBSTYLE_DROPDOWN", 0x8}, {"TBSTYLE_AUTOSIZE", 0x10}, {"I_IMAGENONE", 65534}, {"NOMENU", 65535},
+      {"TBSTYLE_DROPDOWN", 0x8}, {"TBSTYLE_AUTOSIZE", 0x10}, {"I_IMAGENONE", 0xFFFFFFFE}, {"NOMENU", 65535},
   };
   return names;
 }
