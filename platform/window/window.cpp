@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 
 namespace platform {
 
@@ -35,6 +36,13 @@ Window* FindWindowRecord(HWND window)
   auto& windows = Wm().windows;
   auto found = windows.find(window);
   return found == windows.end() ? nullptr : found->second.get();
+}
+
+Window* LiveWindowRecord(HWND window)
+{
+  Window* record = FindWindowRecord(window);
+  assert(record != nullptr && "a handle in the window manager's lists outlived its window");
+  return record;
 }
 
 bool IsTopLevel(const Window* window)
@@ -141,7 +149,7 @@ void KeepOwnedAbove(HWND owner)
   auto& list = Wm().topLevels;
   std::vector<HWND> owned;
   for (HWND other : list) {
-    if (FindWindowRecord(other)->owner == owner) {
+    if (LiveWindowRecord(other)->owner == owner) {
       owned.push_back(other);
     }
   }
@@ -195,7 +203,7 @@ void DestroyTree(HWND handle)
   if (IsTopLevel(window)) {
     std::vector<HWND> owned;
     for (HWND other : Wm().topLevels) {
-      if (FindWindowRecord(other)->owner == handle) {
+      if (LiveWindowRecord(other)->owner == handle) {
         owned.push_back(other);
       }
     }
@@ -214,7 +222,7 @@ void DestroyTree(HWND handle)
     }
   }
 
-  std::vector<HWND> children = FindWindowRecord(handle)->children;
+  std::vector<HWND> children = LiveWindowRecord(handle)->children;
   for (HWND child : children) {
     DestroyTree(child);
   }
@@ -222,9 +230,9 @@ void DestroyTree(HWND handle)
   CallProcedure(handle, WM_DESTROY, 0, 0);
   // Children made while the window was being destroyed go with it.
   for (;;) {
-    const std::vector<HWND>& remaining = FindWindowRecord(handle)->children;
+    const std::vector<HWND>& remaining = LiveWindowRecord(handle)->children;
     auto next = std::find_if(remaining.begin(), remaining.end(),
-                             [](HWND child) { return !FindWindowRecord(child)->destroying; });
+                             [](HWND child) { return !LiveWindowRecord(child)->destroying; });
     if (next == remaining.end()) {
       break;
     }
@@ -263,7 +271,7 @@ void DestroyTree(HWND handle)
     DeleteObject(window->dialog->font);
   }
   for (HWND child : window->children) {
-    FindWindowRecord(child)->parent = nullptr;  // still on its way out, further up the stack
+    LiveWindowRecord(child)->parent = nullptr;  // still on its way out, further up the stack
   }
   window->windowClass->windowCount -= 1;
   manager.windows.erase(handle);
@@ -303,7 +311,7 @@ void InsertTopLevel(HWND handle, bool atTop)
   const Window* window = FindWindowRecord(handle);
   bool topmost = (window->exStyle & WS_EX_TOPMOST) != 0;
   auto firstNormal = std::find_if(list.begin(), list.end(), [](HWND other) {
-    return (FindWindowRecord(other)->exStyle & WS_EX_TOPMOST) == 0;
+    return (LiveWindowRecord(other)->exStyle & WS_EX_TOPMOST) == 0;
   });
   if (topmost) {
     list.insert(atTop ? list.begin() : firstNormal, handle);
@@ -636,7 +644,7 @@ HWND GetDlgItem(HWND parent, int id)
     return nullptr;
   }
   for (HWND child : record->children) {
-    if (static_cast<int>(FindWindowRecord(child)->id) == id) {
+    if (static_cast<int>(LiveWindowRecord(child)->id) == id) {
       return child;
     }
   }

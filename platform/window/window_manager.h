@@ -128,6 +128,10 @@ WindowManager& Wm();
 // ---- Windows (window/window.cpp) ----------------------------------------------------------
 
 Window* FindWindowRecord(HWND window);
+// The record of a window the manager's own lists hold (z-order lists,
+// children, owners): such a handle is always alive, so a missing record is a
+// fault of the layer, asserted here instead of crashing later.
+Window* LiveWindowRecord(HWND window);
 bool IsTopLevel(const Window* window);
 Window* TopLevelOf(Window* window);
 HWND TopLevelOf(HWND window);
