@@ -663,13 +663,13 @@ void HoldToolbarButton(HWND bar, int index)
   InvalidateRect(bar, nullptr, FALSE);
 }
 
-bool WorkToolbarButton(HWND bar, int index)
+bool WorkToolbarButton(HWND bar, int index, bool fromKeyboard)
 {
   ToolbarState* state = toolbarStates.Find(bar);
   if (state == nullptr || !IsPressable(*state, index)) return false;
   if (IsDropDown(*state, index)) {
     ToolbarDropDownHandler dropDown = state->dropDown;
-    dropDown(bar, index, true);
+    dropDown(bar, index, fromKeyboard);
   } else {
     Click(bar, *state, index);
   }

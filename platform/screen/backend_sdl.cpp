@@ -171,14 +171,14 @@ void HandleEvent(const SDL_Event& event)
         DeliverInput(pointer);
       }
       break;
-    case SDL_MOUSEMOTION:
-      if ((event.motion.state & SDL_BUTTON_LMASK) != 0) {
-        ScreenEvent move{ScreenEvent::POINTER_MOVE};
-        move.x = event.motion.x;
-        move.y = event.motion.y;
-        DeliverInput(move);
-      }
+    case SDL_MOUSEMOTION: {
+      // Moves without a button too: a pointer resting on a bar's button shows its tooltip.
+      ScreenEvent move{ScreenEvent::POINTER_MOVE};
+      move.x = event.motion.x;
+      move.y = event.motion.y;
+      DeliverInput(move);
       break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (UINT key = VirtualKeyOf(event.key.keysym.sym)) {

@@ -46,6 +46,7 @@ struct OpenMenuState {
   bool closing = false;
   std::function<void(UINT)> closed;
   std::function<bool(UINT)> unhandledKey;
+  std::function<void(POINT)> tappedOutside;
 };
 
 std::unique_ptr<OpenMenuState> current;
@@ -242,10 +243,13 @@ void Choose(size_t level, int index, bool fromKeyboard)
 
 void OnPointer(HWND hwnd, UINT message, LPARAM lParam)
 {
-  Hit hit = HitTest(ScreenPoint(hwnd, lParam));
+  POINT screen = ScreenPoint(hwnd, lParam);
+  Hit hit = HitTest(screen);
   if (message == WM_LBUTTONDOWN) {
     if (hit.level < 0) {
+      std::function<void(POINT)> tappedOutside = current->tappedOutside;
       CloseMenu(0);
+      if (tappedOutside) tappedOutside(screen);
       return;
     }
     current->stylusDown = true;
@@ -366,7 +370,7 @@ void PaintLevel(HWND hwnd, const MenuLevel& level)
 
 void CloseOnActivationChange()
 {
-  if (current && !current->closing && Wm().active != current->activeAtOpen) CloseMenu(0);
+  if (current && !current->closing && (Wm().active != current->activeAtOpen || !Wm().desktopFocused)) CloseMenu(0);
 }
 
 }  // namespace
@@ -394,6 +398,7 @@ HWND OpenMenu(const MenuOpenRequest& request)
   current->stylusDown = request.stylusDown;
   current->closed = request.closed;
   current->unhandledKey = request.unhandledKey;
+  current->tappedOutside = request.tappedOutside;
   current->levels.push_back(MenuLevel{request.menu, window, request.fromKeyboard ? FirstSelectable(request.menu, 0, 1) : -1});
   SetCapture(window);
   Wm().keyboardGrab = window;
