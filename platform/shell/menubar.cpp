@@ -301,7 +301,12 @@ LRESULT MenuBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case SHCMBM_SETSUBMENU:
     case SHCMBM_GETMENU:
       return state != nullptr ? OnSubmenuMessage(*state, message, wParam, lParam) : 0;
+    case WM_LBUTTONDOWN:
+      // A bar whose window cannot take input (under a modal dialog) takes none either.
+      if (state != nullptr && !IsWindowEnabled(state->parent)) return 0;
+      break;
     case WM_KEYDOWN:
+      if (state != nullptr && !IsWindowEnabled(state->parent)) return 0;
       if (wParam == VK_TSOFT1 || wParam == VK_TSOFT2 || wParam == VK_F10) {
         OnSoftKey(hwnd, static_cast<UINT>(wParam));
         return 0;

@@ -83,16 +83,11 @@ SIZE MenuSize(HMENU menu)
   SIZE size{MENU_MIN_WIDTH, 2 * MENU_PADDING};
   MenuRecord* record = FindMenuRecord(menu);
   if (record == nullptr) return size;
-  HDC hdc = GetDC(nullptr);
-  HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
   for (const MenuItem& item : record->items) {
     size.cy += ItemHeight(item);
-    SIZE text{};
-    GetTextExtentPoint32W(hdc, item.text.c_str(), static_cast<int>(item.text.size()), &text);
-    size.cx = std::max<LONG>(size.cx, 2 * MENU_FRAME + MENU_TEXT_LEFT + text.cx + 1 + MENU_TEXT_RIGHT);
+    LONG text = PainterTextExtent(nullptr, item.text).cx;
+    size.cx = std::max<LONG>(size.cx, 2 * MENU_FRAME + MENU_TEXT_LEFT + text + 1 + MENU_TEXT_RIGHT);
   }
-  SelectObject(hdc, oldFont);
-  ReleaseDC(nullptr, hdc);
   size.cx = std::min<LONG>(size.cx, SCREEN_WIDTH);
   size.cy = std::min<LONG>(size.cy, SCREEN_HEIGHT);
   return size;

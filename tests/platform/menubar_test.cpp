@@ -296,6 +296,13 @@ TEST_F(MenuBarTest, ABarOfADisabledWindowTakesNoInput)
   Pump();
   TapButton(bar, 3);
   EXPECT_EQ(Commands(), std::vector<int>{IDM_CHART});
+  // Disabled from code while it stays active: the bar follows at once.
+  EnableWindow(parent_, FALSE);
+  TapButton(bar, 3);
+  Key(VK_TSOFT2);
+  EXPECT_EQ(OpenMenuWindow(), nullptr);
+  EXPECT_EQ(Commands(), std::vector<int>{IDM_CHART});
+  EnableWindow(parent_, TRUE);
 }
 
 }  // namespace
