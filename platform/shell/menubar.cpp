@@ -327,6 +327,17 @@ LRESULT MenuBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   return ToolbarWindowProc(hwnd, message, wParam, lParam);
 }
 
+// The menu bar's class, registered on first use: only SHCreateMenuBar makes bars.
+bool RegisterMenuBarClass()
+{
+  WNDCLASSW windowClass = {};
+  if (GetClassInfoW(nullptr, MENUBAR_CLASS, &windowClass)) return true;
+  windowClass.style = CS_DBLCLKS | CS_PARENTDC;
+  windowClass.lpfnWndProc = MenuBarWindowProc;
+  windowClass.lpszClassName = MENUBAR_CLASS;
+  return RegisterClassW(&windowClass) != 0;
+}
+
 }  // namespace platform
 
 BOOL SHCreateMenuBar(SHMENUBARINFO* info)
@@ -346,6 +357,10 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info)
       if (menu != nullptr) DestroyMenu(menu);
       return FALSE;
     }
+  }
+  if (!RegisterMenuBarClass()) {
+    if (menu != nullptr) DestroyMenu(menu);
+    return FALSE;
   }
   if (HWND former = BarOf(TopLevelWindowOf(info->hwndParent))) DestroyWindow(former);
   HWND bar = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, MENUBAR_CLASS, L"", WS_POPUP, 0, MENUBAR_TOP,

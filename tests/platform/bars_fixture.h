@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "control_fixture.h"
-#include "platform/base/text_internal.h"
+#include "platform/base/utf8.h"
 #include "platform/commandbar.h"
 #include "platform/menu.h"
 #include "platform/resource.h"

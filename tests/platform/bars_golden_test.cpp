@@ -1,14 +1,7 @@
 // Whole-screen golden images of the bars: the main window's menu bar with its
 // View menu open (a check mark on "Chart"), and its command bar with the month
-// combo box and the year control. Each scene is painted on the headless
-// screen, written to LIRABEL_TEST_TMP, and compared with
-// tests/platform/golden/<scene>.png within a small tolerance.
-//
-// After a deliberate change of the pictures, regenerate the goldens (then look
-// at every one of them before committing) with:
-//
-//   LIRABEL_REGENERATE_GOLDEN=1 build/test/tests/test_platform --gtest_filter='BarsGolden*'
-#include <filesystem>
+// combo box and the year control, compared as golden_screen.h says (it gives
+// the command that regenerates them).
 #include <string>
 
 #include "bars_fixture.h"
@@ -17,11 +10,6 @@
 namespace {
 
 using namespace bars_test;
-
-std::filesystem::path GoldenPath(const std::string& scene)
-{
-  return std::filesystem::path(LIRABEL_SOURCE_DIR) / "tests" / "platform" / "golden" / (scene + ".png");
-}
 
 class BarsGolden : public BarsTest {
  protected:
@@ -41,7 +29,7 @@ class BarsGolden : public BarsTest {
   void ExpectScreenMatches(const std::string& scene)
   {
     Pump();
-    golden_screen::ExpectScreenMatches(GoldenPath(scene), scene);
+    golden_screen::ExpectScreenMatches(scene);
   }
 
   HWND commandBar_ = nullptr;

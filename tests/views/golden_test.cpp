@@ -11,7 +11,7 @@
 #include "core/preferences.h"
 #include "platform/headless.h"
 #include "platform/window.h"
-#include "golden_screen.h"
+#include "png_reader.h"
 #include "view_parent.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +22,31 @@
 
 namespace {
 
+// Largest difference of one colour channel that still counts as equal, and the
+// number of pixels that may exceed it (text edges of another font renderer).
+constexpr int CHANNEL_TOLERANCE = 16;
+constexpr int MAX_DIFFERING_PIXELS = 40;
+
 std::filesystem::path GoldenPath(const std::string& scene)
 {
   return std::filesystem::path(LIRABEL_SOURCE_DIR) / "tests" / "views" / "golden" / (scene + ".png");
+}
+
+std::filesystem::path OutputPath(const std::string& scene)
+{
+  const char* tmp = std::getenv("LIRABEL_TEST_TMP");
+  std::filesystem::path folder = tmp != nullptr ? tmp : std::filesystem::temp_directory_path();
+  folder /= "golden";
+  std::filesystem::create_directories(folder);
+  return folder / (scene + ".png");
+}
+
+int ChannelDifference(COLORREF a, COLORREF b)
+{
+  const int red = std::abs(GetRValue(a) - GetRValue(b));
+  const int green = std::abs(GetGValue(a) - GetGValue(b));
+  const int blue = std::abs(GetBValue(a) - GetBValue(b));
+  return std::max(red, std::max(green, blue));
 }
 
 class GoldenTest : public ViewTest {
@@ -53,7 +75,30 @@ class GoldenTest : public ViewTest {
     }
   }
 
-  void ExpectScreenMatches(const std::string& scene) { golden_screen::ExpectScreenMatches(GoldenPath(scene), scene); }
+  // Writes the screen and compares it with the scene's golden image, or
+  // replaces the golden image when regeneration is asked for.
+  void ExpectScreenMatches(const std::string& scene)
+  {
+    const std::filesystem::path output = OutputPath(scene);
+    ASSERT_TRUE(HeadlessScreenshot(output.string().c_str()));
+    if (std::getenv("LIRABEL_REGENERATE_GOLDEN") != nullptr) {
+      std::filesystem::create_directories(GoldenPath(scene).parent_path());
+      std::filesystem::copy_file(output, GoldenPath(scene), std::filesystem::copy_options::overwrite_existing);
+      return;
+    }
+    PngImage expected;
+    PngImage actual;
+    ASSERT_TRUE(ReadPng(GoldenPath(scene).string(), &expected)) << "missing golden image " << GoldenPath(scene);
+    ASSERT_TRUE(ReadPng(output.string(), &actual));
+    ASSERT_EQ(actual.width, expected.width);
+    ASSERT_EQ(actual.height, expected.height);
+    int differing = 0;
+    for (size_t i = 0; i < expected.pixels.size(); ++i) {
+      differing += ChannelDifference(actual.pixels[i], expected.pixels[i]) > CHANNEL_TOLERANCE ? 1 : 0;
+    }
+    EXPECT_LE(differing, MAX_DIFFERING_PIXELS) << scene << " differs from its golden image; this run's picture is "
+                                               << output;
+  }
 
   void ShowCalendar(int goal)
   {
