@@ -138,7 +138,7 @@ bool TranslateSdlEvent(const SDL_Event& sdl, ScreenEvent* event, std::wstring* t
       event->y = sdl.button.y;
       return true;
     case SDL_MOUSEMOTION:
-      if ((sdl.motion.state & SDL_BUTTON_LMASK) == 0) return false;
+      // Moves without a button too: a pointer resting on a bar's button shows its tooltip.
       *event = ScreenEvent{ScreenEvent::POINTER_MOVE};
       event->x = sdl.motion.x;
       event->y = sdl.motion.y;
