@@ -1,6 +1,7 @@
 // The XML DOM over pugixml: node handles, creation and appending, child lists,
-// attribute maps, text, and the failure hook. Loading and saving, with the
-// atomic replacement of the file, are in xml/dom_file.cpp.
+// attribute maps and text. Loading and saving, with the atomic replacement of
+// the file, are in xml/dom_file.cpp; the failure hook for tests in
+// xml/hook.cpp, pugixml's page pool in xml/pages.cpp.
 //
 // pugixml keeps every node inside a document's tree; it has no free-standing
 // nodes. A node that is created but not yet appended therefore waits in a
@@ -12,39 +13,13 @@
 #include "platform/xml/tree.h"
 #include "platform/base/utf8.h"
 
-#include <csignal>
 #include <cstddef>
-#include <cstdlib>
-#include <mutex>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <new>
 
 namespace {
-
-// ---- Failure hook ----------------------------------------------------------------
-
-struct FailRule {
-  XmlCall call;
-  bool anyName;
-  std::string name;
-  int nth;
-  int count;
-  XmlFailAction action;
-  int seen;
-};
-
-struct HookState {
-  std::vector<FailRule> rules;
-  bool namedFiles = false;
-};
-
-HookState& Hook()
-{
-  static HookState state;
-  return state;
-}
 
 const char* TypeName(pugi::xml_node node)
 {
@@ -106,88 +81,9 @@ void GatherText(pugi::xml_node node, std::string* out)
   }
 }
 
-}  // namespace
-
-// ---- Memory ---------------------------------------------------------------------------
-// pugixml takes its memory in pages of one size. A save builds a whole new
-// document each time and frees it at the end; keeping a bounded number of
-// freed pages for the next document spares the system handing out (and
-// zeroing) fresh memory every time.
-
-namespace {
-
-constexpr std::size_t PAGE_HEADER = alignof(std::max_align_t);
-constexpr std::size_t MOST_KEPT_PAGES = 512;
-
-struct PagePool {
-  std::mutex lock;
-  std::size_t pageSize = 0;  // the size of the first block asked for: pugixml's page
-  std::vector<void*> kept;
-};
-
-// Never destroyed, so that a document freed during exit still finds it.
-PagePool& Pages()
-{
-  static PagePool* pool = new PagePool;
-  return *pool;
-}
-
-void* AllocatePage(std::size_t size)
-{
-  PagePool& pool = Pages();
-  {
-    std::lock_guard<std::mutex> guard(pool.lock);
-    if (pool.pageSize == 0)
-      pool.pageSize = size;
-    if (size == pool.pageSize && !pool.kept.empty()) {
-      void* block = pool.kept.back();
-      pool.kept.pop_back();
-      return static_cast<char*>(block) + PAGE_HEADER;
-    }
-  }
-  void* block = std::malloc(size + PAGE_HEADER);
-  if (block == nullptr)
-    return nullptr;
-  *static_cast<std::size_t*>(block) = size;
-  return static_cast<char*>(block) + PAGE_HEADER;
-}
-
-void DeallocatePage(void* memory)
-{
-  void* block = static_cast<char*>(memory) - PAGE_HEADER;
-  PagePool& pool = Pages();
-  {
-    std::lock_guard<std::mutex> guard(pool.lock);
-    if (*static_cast<std::size_t*>(block) == pool.pageSize && pool.kept.size() < MOST_KEPT_PAGES) {
-      try {
-        pool.kept.push_back(block);
-        return;
-      } catch (const std::bad_alloc&) {
-      }
-    }
-  }
-  std::free(block);
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-#define LIRABEL_KEEP_PAGES 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LIRABEL_KEEP_PAGES 0
-#endif
-#endif
-#ifndef LIRABEL_KEEP_PAGES
-#define LIRABEL_KEEP_PAGES 1
-#endif
-
-// Installed before main, before any document exists, so that every block
-// pugixml frees was handed out here. Not under AddressSanitizer, which must
-// see every page freed to catch a use after free.
-const bool pagesInstalled = [] {
-  if (LIRABEL_KEEP_PAGES)
-    pugi::set_memory_management_functions(AllocatePage, DeallocatePage);
-  return true;
-}();
+// Before main, before any document exists (this file is in every program that
+// makes one): every page pugixml frees was then handed out by the pool.
+const bool pagePoolInstalled = XmlInstallPagePool();
 
 }  // namespace
 
@@ -238,25 +134,6 @@ pugi::xml_node XmlTree::Root() const
     if (child.type() == pugi::node_element && child != limbo)
       return child;
   return pugi::xml_node();
-}
-
-XmlHookFastState xmlHookFast = {};
-
-bool XmlTestRulesFail(XmlCall call, const char* name)
-{
-  HookState& hook = Hook();
-  bool fail = false;
-  for (FailRule& rule : hook.rules) {
-    if (rule.call != call || (!rule.anyName && (name == nullptr || rule.name != name)))
-      continue;
-    ++rule.seen;
-    if (rule.seen >= rule.nth && (rule.count == 0 || rule.seen < rule.nth + rule.count)) {
-      if (rule.action == XML_FAIL_KILL)
-        std::raise(SIGKILL);
-      fail = true;
-    }
-  }
-  return fail;
 }
 
 XmlNode XmlAccess::MakeNode(const XmlTreeRef& tree, pugi::xml_node node)
@@ -749,38 +626,3 @@ HRESULT XmlDocument::SetInterfaceSafetyOptions(DWORD optionMask, DWORD enabledOp
   return optionMask == 0 ? S_OK : E_FAIL;
 }
 
-// ---- Failure hook -------------------------------------------------------------------
-
-void XmlFailCallForTest(XmlCall call, int nth, const WCHAR* name, int count, XmlFailAction action)
-{
-  FailRule rule{call, name == nullptr, std::string(), nth < 1 ? 1 : nth, count < 0 ? 1 : count, action, 0};
-  if (name != nullptr)
-    xmlutf8::AppendUtf8(name, false, &rule.name);
-  Hook().rules.push_back(std::move(rule));
-  xmlHookFast.anyRule = true;
-}
-
-int XmlCallCountForTest(XmlCall call)
-{
-  return call >= 0 && call < XML_CALL_COUNT ? xmlHookFast.counts[call] : 0;
-}
-
-bool XmlTestWantsNamedFiles()
-{
-  return Hook().namedFiles;
-}
-
-void XmlUseNamedTemporaryFilesForTest(bool named)
-{
-  Hook().namedFiles = named;
-}
-
-void XmlResetForTest()
-{
-  HookState& hook = Hook();
-  hook.namedFiles = false;
-  hook.rules.clear();
-  xmlHookFast.anyRule = false;
-  for (int& count : xmlHookFast.counts)
-    count = 0;
-}

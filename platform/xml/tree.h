@@ -82,5 +82,10 @@ inline bool XmlTestAnyRule()
   return xmlHookFast.anyRule;
 }
 
+// Makes pugixml take its pages from the pool (xml/pages.cpp), once; called
+// during static initialisation, before any pugixml document exists, so that
+// every block pugixml frees was handed out there. Returns true.
+bool XmlInstallPagePool();
+
 // Whether a test asked for named temporary files.
 bool XmlTestWantsNamedFiles();
