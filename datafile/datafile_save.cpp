@@ -5,7 +5,7 @@
 // progress bits must all be set. Any failure, down to one flag of one entry,
 // leaves the previous file exactly as it was; the document's save itself
 // replaces the file atomically.
-#include "datafile/datafile.h"
+#include "datafile/datafile_internal.h"
 
 #include "core/preferences.h"
 
