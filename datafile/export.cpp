@@ -10,6 +10,7 @@
 #include "core/prediction.h"
 #include "core/preferences.h"
 #include "datafile/datafile.h"
+#include "datafile/datafile_internal.h"
 #include "platform/base/utf8.h"
 #include "platform/datetime.h"
 

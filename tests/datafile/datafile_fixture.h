@@ -6,7 +6,7 @@
 
 #include "core/diary.h"
 #include "core/preferences.h"
-#include "datafile/datafile.h"
+#include "datafile/datafile_internal.h"
 #include "platform/datetime.h"
 #include "platform/xmldom.h"
 

@@ -4,7 +4,7 @@
 // refused must be kept aside byte for byte by the next save.
 #include "core/diary.h"
 #include "core/preferences.h"
-#include "datafile/datafile.h"
+#include "datafile/datafile_internal.h"
 
 #include <algorithm>
 #include <cstddef>
