@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/controls/painter.h"
 #include "platform/gdi.h"
 #include "platform/window.h"
 
@@ -17,7 +18,7 @@ namespace platform::edit {
 
 inline constexpr int EDIT_MARGIN_X = 2;       // between the frame and the text
 inline constexpr int EDIT_MARGIN_Y = 1;
-inline constexpr int EDIT_SCROLLBAR_WIDTH = 11;
+inline constexpr int EDIT_SCROLLBAR_WIDTH = PAINTER_SCROLLBAR_WIDTH;
 
 struct EditState {
   std::wstring text;

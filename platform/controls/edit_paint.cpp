@@ -27,21 +27,7 @@ void PaintScrollBar(HDC hdc, const RECT& client, bool border, int firstLine, int
   RECT bar = client;
   if (border) bar = {client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
   bar.left = bar.right - EDIT_SCROLLBAR_WIDTH;
-  PaintSolid(hdc, bar, PainterFaceColor());
-  PaintFrame(hdc, bar, PainterFrameColor());
-  int arrow = std::min<LONG>(EDIT_SCROLLBAR_WIDTH, (bar.bottom - bar.top) / 3);
-  RECT up = {bar.left, bar.top, bar.right, bar.top + arrow};
-  RECT down = {bar.left, bar.bottom - arrow, bar.right, bar.bottom};
-  PaintFrame(hdc, up, PainterFrameColor());
-  PaintFrame(hdc, down, PainterFrameColor());
-  PaintArrow(hdc, up, ArrowDirection::Up, firstLine > 0);
-  PaintArrow(hdc, down, ArrowDirection::Down, firstLine + visible < total);
-  int track = (down.top - up.bottom);
-  if (total <= visible || track < 4) return;
-  int thumb = std::max(4, track * visible / total);
-  int top = up.bottom + (track - thumb) * firstLine / std::max(1, total - visible);
-  RECT thumbRect = {bar.left + 2, top, bar.right - 2, top + thumb};
-  PaintSolid(hdc, thumbRect, GetSysColor(COLOR_BTNSHADOW));
+  PaintVerticalScrollBar(hdc, bar, firstLine, visible, total);
 }
 
 // Draws count characters from start one by one from x, and returns the x after them.

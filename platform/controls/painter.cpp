@@ -7,6 +7,8 @@
 
 #include "platform/gdi.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -186,6 +188,33 @@ void PaintMessageIcon(HDC hdc, int x, int y, MessageIcon icon)
   SetBkMode(hdc, oldMode);
   SelectObject(hdc, oldFont);
   DeleteObject(font);
+}
+
+ScrollBarParts VerticalScrollBarParts(const RECT& bar, int first, int visible, int total)
+{
+  ScrollBarParts parts = {};
+  int arrow = std::min<int>(PAINTER_SCROLLBAR_WIDTH, (bar.bottom - bar.top) / 3);
+  parts.up = {bar.left, bar.top, bar.right, bar.top + arrow};
+  parts.down = {bar.left, bar.bottom - arrow, bar.right, bar.bottom};
+  int track = parts.down.top - parts.up.bottom;
+  if (total <= visible || track < 4) return parts;
+  int thumb = std::max(4, static_cast<int>(static_cast<long long>(track) * visible / total));
+  int top = parts.up.bottom +
+            static_cast<int>(static_cast<long long>(track - thumb) * first / std::max(1, total - visible));
+  parts.thumb = {bar.left + 2, top, bar.right - 2, top + thumb};
+  return parts;
+}
+
+void PaintVerticalScrollBar(HDC hdc, const RECT& bar, int first, int visible, int total)
+{
+  PaintSolid(hdc, bar, PainterFaceColor());
+  PaintFrame(hdc, bar, PainterFrameColor());
+  ScrollBarParts parts = VerticalScrollBarParts(bar, first, visible, total);
+  PaintFrame(hdc, parts.up, PainterFrameColor());
+  PaintFrame(hdc, parts.down, PainterFrameColor());
+  PaintArrow(hdc, parts.up, ArrowDirection::Up, first > 0);
+  PaintArrow(hdc, parts.down, ArrowDirection::Down, first + visible < total);
+  if (parts.thumb.bottom > parts.thumb.top) PaintSolid(hdc, parts.thumb, GetSysColor(COLOR_BTNSHADOW));
 }
 
 }  // namespace platform

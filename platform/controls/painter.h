@@ -12,6 +12,7 @@ namespace platform {
 inline constexpr int PAINTER_CHECK_SIZE = 13;         // check box square, radio circle
 inline constexpr int PAINTER_CHECK_GAP = 4;           // between the box and its text
 inline constexpr int PAINTER_MESSAGE_ICON_SIZE = 32;  // message-box icons
+inline constexpr int PAINTER_SCROLLBAR_WIDTH = 11;    // vertical scroll bars
 
 enum class MessageIcon { Error, Question };
 enum class ArrowDirection { Up, Down, Left, Right };
@@ -48,6 +49,17 @@ void PaintRadioButton(HDC hdc, int x, int y, bool checked, bool pressed, bool en
 void PaintFocusRectangle(HDC hdc, const RECT& rect);
 // A solid triangle pointing in direction, centred in rect.
 void PaintArrow(HDC hdc, const RECT& rect, ArrowDirection direction, bool enabled);
+// The parts of a vertical scroll bar filling bar, showing visible of total
+// units (lines, pixels) from first: its two arrow buttons and its thumb (empty
+// when everything is visible or the track is too short).
+struct ScrollBarParts {
+  RECT up;
+  RECT down;
+  RECT thumb;
+};
+ScrollBarParts VerticalScrollBarParts(const RECT& bar, int first, int visible, int total);
+// Draws that scroll bar.
+void PaintVerticalScrollBar(HDC hdc, const RECT& bar, int first, int visible, int total);
 // A message-box icon of PAINTER_MESSAGE_ICON_SIZE at (x, y): a red circle with
 // a white cross for an error, a blue circle with a white "?" for a question.
 void PaintMessageIcon(HDC hdc, int x, int y, MessageIcon icon);

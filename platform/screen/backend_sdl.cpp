@@ -179,6 +179,13 @@ void HandleEvent(const SDL_Event& event)
         DeliverInput(move);
       }
       break;
+    case SDL_MOUSEWHEEL: {
+      ScreenEvent wheel{ScreenEvent::WHEEL};
+      int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      wheel.wheel = notches * 120;
+      if (notches != 0) DeliverInput(wheel);
+      break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (UINT key = VirtualKeyOf(event.key.keysym.sym)) {

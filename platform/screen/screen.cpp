@@ -154,6 +154,9 @@ void DeliverInput(const ScreenEvent& event)
     case ScreenEvent::POINTER_MOVE:
       InputPointerMove(event.x, event.y);
       break;
+    case ScreenEvent::WHEEL:
+      InputWheel(event.wheel);
+      break;
     case ScreenEvent::KEY_DOWN:
     case ScreenEvent::KEY_UP:
       InputKey(event.key, event.kind == ScreenEvent::KEY_DOWN);

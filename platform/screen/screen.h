@@ -48,6 +48,7 @@ bool ScreenPumpInput(bool wait);
 
 void InputPointer(int x, int y, bool down);   // stylus down / up
 void InputPointerMove(int x, int y);          // drag while down
+void InputWheel(int delta);                   // wheel turned: WHEEL_DELTA per notch, positive away
 void InputKey(UINT virtualKey, bool down);
 void InputText(const WCHAR* text);            // typed characters (WM_CHAR to the focus)
 void InputDesktopFocus(bool focused);         // the desktop window lost or regained focus
