@@ -10,7 +10,7 @@
 #include "platform/filemap.h"
 
 #include "platform/base/handles.h"
-#include "platform/base/text_internal.h"
+#include "platform/base/utf8.h"
 #include "platform/error.h"
 
 #include <cerrno>

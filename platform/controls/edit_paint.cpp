@@ -5,6 +5,7 @@
 
 #include "platform/controls/edit.h"
 #include "platform/controls/painter.h"
+#include "platform/controls/scrollbar.h"
 
 namespace platform::edit {
 
@@ -20,14 +21,6 @@ HBRUSH BackgroundBrush(HWND hwnd, HDC hdc)
     if (answer) return reinterpret_cast<HBRUSH>(answer);
   }
   return GetSysColorBrush(readOnly ? COLOR_STATIC : COLOR_WINDOW);
-}
-
-void PaintScrollBar(HDC hdc, const RECT& client, bool border, int firstLine, int visible, int total)
-{
-  RECT bar = client;
-  if (border) bar = {client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
-  bar.left = bar.right - EDIT_SCROLLBAR_WIDTH;
-  PaintVerticalScrollBar(hdc, bar, firstLine, visible, total);
 }
 
 // Draws count characters from start one by one from x, and returns the x after them.
@@ -115,8 +108,8 @@ void PaintEdit(HWND hwnd, EditState& state)
   if (state.focused && !state.caretHidden && state.anchor == state.caret) PaintCaret(metrics, lines);
   RestoreDC(hdc, saved);
   if ((style & ES_MULTILINE) && (style & WS_VSCROLL)) {
-    PaintScrollBar(hdc, client, (style & WS_BORDER) != 0, state.firstLine, VisibleLineCount(metrics),
-                   static_cast<int>(lines.size()));
+    PaintScrollBar(hdc, EditScrollBarRect(hwnd),
+                   ScrollPosition{state.firstLine, VisibleLineCount(metrics), static_cast<int>(lines.size())});
   }
   SelectObject(hdc, oldFont);
   EndPaint(hwnd, &paint);

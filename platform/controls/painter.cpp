@@ -7,8 +7,6 @@
 
 #include "platform/gdi.h"
 
-#include <algorithm>
-
 namespace platform {
 
 namespace {
@@ -97,16 +95,42 @@ void PaintCheckBox(HDC hdc, int x, int y, bool checked, bool pressed, bool enabl
   RECT box = {x, y, x + PAINTER_CHECK_SIZE, y + PAINTER_CHECK_SIZE};
   PaintSolid(hdc, box, pressed ? PainterFaceColor() : PainterWindowColor());
   PaintFrame(hdc, box, enabled ? PainterFrameColor() : GetSysColor(COLOR_GRAYTEXT));
-  if (!checked) return;
+  if (checked) PaintCheckMark(hdc, x, y, PainterTextColor(enabled));
+}
+
+void PaintCheckMark(HDC hdc, int x, int y, COLORREF color)
+{
   // A tick two pixels thick: down from the left to the lower middle, then up to
   // the upper right, inside the square's 2-pixel margin.
-  ScopedPenBrush tools(hdc, CreatePen(PS_SOLID, 1, PainterTextColor(enabled)), nullptr);
+  ScopedPenBrush tools(hdc, CreatePen(PS_SOLID, 1, color), nullptr);
   for (int thickness = 0; thickness < 2; ++thickness) {
     int t = y + thickness;
     PaintLine(hdc, x + 3, t + 5, x + 5, t + 7);
     PaintLine(hdc, x + 5, t + 7, x + 10, t + 2);
-    SetPixel(hdc, x + 10, t + 2, PainterTextColor(enabled));
+    SetPixel(hdc, x + 10, t + 2, color);
   }
+}
+
+void PaintToolButton(HDC hdc, const RECT& bounds, bool pressed, bool checked)
+{
+  if (pressed || checked) {
+    PaintSolid(hdc, bounds, pressed ? PainterHighlightColor() : PainterWindowColor());
+    PaintFrame(hdc, bounds, PainterFrameColor());
+  } else {
+    PaintSolid(hdc, bounds, PainterFaceColor());
+  }
+}
+
+void PaintMenuFrame(HDC hdc, const RECT& bounds)
+{
+  PaintSolid(hdc, bounds, PainterWindowColor());
+  PaintFrame(hdc, bounds, PainterFrameColor());
+}
+
+void PaintSeparator(HDC hdc, int left, int right, int y)
+{
+  RECT line = {left, y, right, y + 1};
+  PaintSolid(hdc, line, GetSysColor(COLOR_BTNSHADOW));
 }
 
 void PaintRadioButton(HDC hdc, int x, int y, bool checked, bool pressed, bool enabled)
@@ -188,33 +212,6 @@ void PaintMessageIcon(HDC hdc, int x, int y, MessageIcon icon)
   SetBkMode(hdc, oldMode);
   SelectObject(hdc, oldFont);
   DeleteObject(font);
-}
-
-ScrollBarParts VerticalScrollBarParts(const RECT& bar, int first, int visible, int total)
-{
-  ScrollBarParts parts = {};
-  int arrow = std::min<int>(PAINTER_SCROLLBAR_WIDTH, (bar.bottom - bar.top) / 3);
-  parts.up = {bar.left, bar.top, bar.right, bar.top + arrow};
-  parts.down = {bar.left, bar.bottom - arrow, bar.right, bar.bottom};
-  int track = parts.down.top - parts.up.bottom;
-  if (total <= visible || track < 4) return parts;
-  int thumb = std::max(4, static_cast<int>(static_cast<long long>(track) * visible / total));
-  int top = parts.up.bottom +
-            static_cast<int>(static_cast<long long>(track - thumb) * first / std::max(1, total - visible));
-  parts.thumb = {bar.left + 2, top, bar.right - 2, top + thumb};
-  return parts;
-}
-
-void PaintVerticalScrollBar(HDC hdc, const RECT& bar, int first, int visible, int total)
-{
-  PaintSolid(hdc, bar, PainterFaceColor());
-  PaintFrame(hdc, bar, PainterFrameColor());
-  ScrollBarParts parts = VerticalScrollBarParts(bar, first, visible, total);
-  PaintFrame(hdc, parts.up, PainterFrameColor());
-  PaintFrame(hdc, parts.down, PainterFrameColor());
-  PaintArrow(hdc, parts.up, ArrowDirection::Up, first > 0);
-  PaintArrow(hdc, parts.down, ArrowDirection::Down, first + visible < total);
-  if (parts.thumb.bottom > parts.thumb.top) PaintSolid(hdc, parts.thumb, GetSysColor(COLOR_BTNSHADOW));
 }
 
 }  // namespace platform

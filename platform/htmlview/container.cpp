@@ -12,7 +12,7 @@
 #include <cwctype>
 #include <unordered_map>
 
-#include "platform/base/text_internal.h"
+#include "platform/base/utf8.h"
 #include "platform/gdi.h"
 
 namespace platform::htmlview {

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/text_internal.h"
+#include "platform/base/utf8.h"
 #include "platform/controls/control_state.h"
 #include "platform/controls/painter.h"
+#include "platform/controls/scrollbar.h"
 #include "platform/filemap.h"
 #include "platform/gdi.h"
 #include "platform/htmlview/container.h"
@@ -80,11 +81,7 @@ RECT PageClient(const ViewState& state)
   return client;
 }
 
-RECT ScrollBarRect(const ViewState& state)
-{
-  RECT client = PageClient(state);
-  return {std::max<LONG>(0, client.right - PAINTER_SCROLLBAR_WIDTH), client.top, client.right, client.bottom};
-}
+RECT BarRect(const ViewState& state) { return ScrollBarRect(PageClient(state)); }
 
 int ViewHeight(const ViewState& state) { return PageClient(state).bottom; }
 int PageHeight(const ViewState& state) { return state.document ? state.document->height() : 0; }
@@ -92,6 +89,12 @@ int MaxScrollTop(const ViewState& state) { return std::max(0, PageHeight(state) 
 
 int LineStep(const ViewState& state) { return state.container ? state.container->LineHeight() : 16; }
 int PageStep(const ViewState& state) { return std::max(LineStep(state), ViewHeight(state) - LineStep(state)); }
+
+// Where the view is, in pixels, for the scroll bar.
+ScrollPosition PositionOf(const ViewState& state)
+{
+  return {state.scrollTop, ViewHeight(state), std::max(PageHeight(state), ViewHeight(state))};
+}
 
 void ScrollTo(ViewState& state, int top)
 {
@@ -108,7 +111,7 @@ void LayOut(ViewState& state)
 {
   if (!state.document || !state.page) return;
   RECT client = PageClient(state);
-  int width = std::max<int>(1, client.right - PAINTER_SCROLLBAR_WIDTH);
+  int width = std::max<int>(1, client.right - ScrollBarWidth());
   state.container->SetViewport(width, client.bottom);
   if (width != state.layoutWidth) {
     state.document->render(width);
@@ -204,7 +207,7 @@ void EndOfSource(HWND hwnd, ViewState& state)
   state.container = std::make_unique<PageContainer>();
   state.container->SetLinkHandler([hwnd](const std::string& address) { FollowLink(hwnd, address); });
   RECT client = PageClient(state);
-  state.container->SetViewport(std::max<int>(1, client.right - PAINTER_SCROLLBAR_WIDTH), client.bottom);
+  state.container->SetViewport(std::max<int>(1, client.right - ScrollBarWidth()), client.bottom);
   state.document = litehtml::document::createFromUTF8(state.source.c_str(), state.container.get(), &MasterContext());
   state.layoutWidth = -1;
   state.scrollTop = 0;
@@ -219,7 +222,7 @@ void PaintPage(HWND page, ViewState& state)
   HDC hdc = BeginPaint(page, &paint);
   if (!hdc) return;
   RECT client = PageClient(state);
-  RECT bar = ScrollBarRect(state);
+  RECT bar = BarRect(state);
   RECT area = {client.left, client.top, bar.left, client.bottom};
   PaintSolid(hdc, area, RGB(255, 255, 255));
   if (state.document) {
@@ -230,7 +233,7 @@ void PaintPage(HWND page, ViewState& state)
     state.document->draw(reinterpret_cast<litehtml::uint_ptr>(hdc), 0, -state.scrollTop, &clip);
     RestoreDC(hdc, saved);
   }
-  PaintVerticalScrollBar(hdc, bar, state.scrollTop, ViewHeight(state), std::max(PageHeight(state), ViewHeight(state)));
+  PaintScrollBar(hdc, bar, PositionOf(state));
   EndPaint(page, &paint);
 }
 
@@ -252,9 +255,7 @@ bool Inside(const RECT& rect, int x, int y) { return x >= rect.left && x < rect.
 // A tap on the scroll bar: the arrows step a line, the track a page, the thumb is taken.
 void OnScrollBarDown(ViewState& state, int y)
 {
-  RECT bar = ScrollBarRect(state);
-  ScrollBarParts parts = VerticalScrollBarParts(bar, state.scrollTop, ViewHeight(state),
-                                                std::max(PageHeight(state), ViewHeight(state)));
+  ScrollBarParts parts = ScrollBarPartsOf(BarRect(state), PositionOf(state));
   if (y < parts.up.bottom) {
     ScrollTo(state, state.scrollTop - LineStep(state));
   } else if (y >= parts.down.top) {
@@ -269,9 +270,7 @@ void OnScrollBarDown(ViewState& state, int y)
 
 void DragThumb(ViewState& state, int y)
 {
-  RECT bar = ScrollBarRect(state);
-  int total = std::max(PageHeight(state), ViewHeight(state));
-  ScrollBarParts parts = VerticalScrollBarParts(bar, state.scrollTop, ViewHeight(state), total);
+  ScrollBarParts parts = ScrollBarPartsOf(BarRect(state), PositionOf(state));
   int thumb = parts.thumb.bottom - parts.thumb.top;
   int track = parts.down.top - parts.up.bottom - thumb;
   if (track <= 0) return;
@@ -286,7 +285,7 @@ void OnStylusDown(HWND page, ViewState& state, int x, int y)
   state.stylusDown = true;
   state.dragging = false;
   state.draggingThumb = false;
-  if (Inside(ScrollBarRect(state), x, y)) {
+  if (Inside(BarRect(state), x, y)) {
     OnScrollBarDown(state, y);
     state.stylusDown = state.draggingThumb;
     return;

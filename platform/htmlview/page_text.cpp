@@ -37,20 +37,6 @@ PageCharset CharsetOfLabel(const std::string& label)
   return PageCharset::Unnamed;
 }
 
-void AppendUtf8(char32_t c, std::string* out)
-{
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 bool IsWellFormedUtf8(std::string_view bytes)
 {
   for (size_t at = 0; at < bytes.size();) {
@@ -58,7 +44,7 @@ bool IsWellFormedUtf8(std::string_view bytes)
       ++at;
       continue;
     }
-    if (xmlutf8::DecodeOne(bytes, &at) < 0) return false;
+    if (Utf8DecodeOne(bytes, &at) < 0) return false;
   }
   return true;
 }
@@ -71,7 +57,7 @@ std::string FromLatin1(std::string_view bytes)
     auto value = static_cast<unsigned char>(byte);
     char32_t c = value;
     if (value >= 0x80 && value < 0xA0 && WINDOWS_1252_HIGH[value - 0x80] != 0) c = WINDOWS_1252_HIGH[value - 0x80];
-    AppendUtf8(c, &out);
+    AppendUtf8Char(c, &out);
   }
   return out;
 }
@@ -105,11 +91,7 @@ std::string DecodePageBytes(std::string_view bytes)
   if (IsWellFormedUtf8(bytes)) return std::string(bytes);
   if (named == PageCharset::Unnamed) return FromLatin1(bytes);
   // Said to be UTF-8 but ill formed: each bad sequence becomes U+FFFD.
-  std::wstring wide;
-  xmlutf8::AppendWide(bytes, &wide);
-  std::string out;
-  xmlutf8::AppendUtf8(wide, false, &out);
-  return out;
+  return WideToUtf8(Utf8ToWide(bytes));
 }
 
 }  // namespace platform::htmlview

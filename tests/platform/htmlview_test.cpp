@@ -257,6 +257,7 @@ TEST_F(HtmlViewTest, NarrowerWindowLaysThePageOutAgain)
 
 TEST_F(HtmlViewTest, GoldenHelpPage)
 {
+  HeadlessClearScreen(RGB(255, 255, 255));
   SetWindowPos(parent_, nullptr, 0, 26, 240, 268, SWP_NOZORDER);
   Show(ReadTestPage("help_page.html"));
   golden_screen::ExpectScreenMatches("htmlview_help");
