@@ -1,7 +1,7 @@
 // CopyFileW: the copy is the source byte for byte with mode 0600; it replaces
 // or refuses an existing target as asked; a copy that cannot be made leaves
 // the target as it was and no temporary file behind.
-#include "platform/base/text_internal.h"
+#include "platform/base/utf8.h"
 #include "platform/folders.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // And in every language each text fits where it is shown on the 240-pixel
 // screen: labels, check boxes and buttons in their dialogs, list texts in their
 // drop-down boxes, the menu-bar labels, menu items and tooltips.
-#include "platform/base/text_internal.h"
+#include "platform/base/utf8.h"
 #include "platform/controls.h"
 #include "platform/controls/painter.h"
 #include "platform/gdi.h"
