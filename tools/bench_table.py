@@ -71,6 +71,10 @@ def FormatTime(seconds):
     return "%.3g ns" % (seconds / 1e-9)
 
 
+def FormatRatio(ratio):
+    return "%.2f" % ratio if ratio >= 0.1 else "%.2g" % ratio
+
+
 def Machine(context):
     model = ""
     try:
@@ -93,7 +97,7 @@ def main(paths):
         if baseline == name:
             ratio = "1.00 (reference)"
         elif baseline and times[name]:
-            ratio = "%.3g" % (times[name] / times[baseline])
+            ratio = FormatRatio(times[name] / times[baseline])
         else:
             ratio = "-"
         rows.append((name, FormatTime(times[name]), baseline or "-", ratio))
@@ -101,7 +105,7 @@ def main(paths):
         baseline = BaselineOf(name, times)
         for key, value in sorted(counters[name].items()):
             base = counters.get(baseline, {}).get(key) if baseline else None
-            ratio = "%.3g" % (value / base) if base else "-"
+            ratio = FormatRatio(value / base) if base else "-"
             rows.append(("%s [%s]" % (name, key), "%.1f MiB" % (value / 1048576.0), baseline or "-", ratio))
     header = ("Figure", "Median", "Baseline", "Ratio")
     widths = [max(len(row[i]) for row in rows + [header]) for i in range(4)]

@@ -1,7 +1,9 @@
 // The day entry and preferences dialogs in each language the program ships,
 // with the user's locale set to match: whole-screen golden images beside the
-// English ones (tests/dialogs/golden/<dialog>_<digits>.png), regenerated with
-// the command in golden_test.cpp.
+// English ones (tests/dialogs/golden/<dialog>_<digits>.png). Regenerate them
+// after a deliberate change (then look at every one) with:
+//
+//   LIRABEL_REGENERATE_GOLDEN=1 build/test/tests/test_dialogs --gtest_filter='*Golden*'
 #include "dialogs/dayentry.h"
 #include "dialogs/preferences.h"
 
