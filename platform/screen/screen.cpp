@@ -119,6 +119,11 @@ void ScreenPresent()
 
 void ScreenSetDesktopTitle(const WCHAR* title) { ChosenBackend().setTitle(title != nullptr ? title : L""); }
 
+void ScreenBringToFront()
+{
+  if (&ChosenBackend() == &SdlBackend()) RaiseSdlWindow();
+}
+
 bool ScreenPumpInputFor(int timeout)
 {
   const ScreenBackend& backend = ChosenBackend();

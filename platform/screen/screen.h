@@ -36,6 +36,10 @@ void ScreenPresent();
 // Shows the active top-level window's title as the desktop window's title.
 void ScreenSetDesktopTitle(const WCHAR* title);
 
+// Brings the desktop window in front of the desktop's other windows and asks
+// for the desktop's focus (a later launch brought this instance forward).
+void ScreenBringToFront();
+
 // Reads pending backend events and hands them to the Input... functions.
 // With wait set, blocks until at least one event was handled (SDL2), or runs
 // the headless idle handler; returns false when the headless screen has no
