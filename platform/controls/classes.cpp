@@ -1,10 +1,14 @@
 // Registration of the standard control classes and the common-controls
-// start-up call. The window manager calls RegisterControlClasses when a
-// window of a class it does not know is asked for, so the controls exist
-// without any set-up by the program; InitCommonControlsEx does the same.
+// start-up call. As the process starts, this file adds RegisterControlClasses
+// to the window manager's class registrars (window/class_registry.h), which
+// run when a window of a class it does not know is asked for, so the controls
+// exist without any set-up by the program; InitCommonControlsEx does the same.
+// The controls library makes every program that links it link this file
+// (platform/CMakeLists.txt: the linker is told to keep lirabel_control_classes).
 #include "platform/controls.h"
 #include "platform/controls/control_state.h"
 #include "platform/window.h"
+#include "platform/window/class_registry.h"
 
 namespace platform {
 
@@ -42,7 +46,14 @@ bool RegisterControlClasses()
   return ok;
 }
 
+namespace {
+[[maybe_unused]] const bool registrarAdded = (AddClassRegistrar(RegisterControlClasses), true);
+}  // namespace
+
 }  // namespace platform
+
+// What the linker is told to keep, so that the registrar above is added.
+extern "C" const int lirabel_control_classes = 1;
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
 {

@@ -57,8 +57,4 @@ enum class TrackResult { Ignored, Handled, Changed, Clicked };
 // and notifies (the pressed look has been released as well).
 TrackResult TrackButtonInput(ButtonTracker& tracker, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The text clipboard shared by the edit boxes (controls/clipboard.cpp).
-void ClipboardSetText(const std::wstring& text);
-std::wstring ClipboardText();
-
 }  // namespace platform

@@ -23,6 +23,8 @@
 #include "platform/controls/edit.h"
 #include "platform/controls/control_state.h"
 #include "platform/controls/painter.h"
+#include "platform/controls/scrollbar.h"
+#include "platform/screen/screen.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -269,7 +271,7 @@ void CopySelection(HWND hwnd, EditState& state, bool cut)
 {
   // A password box keeps its text to itself.
   if (state.passwordChar || state.anchor == state.caret) return;
-  ClipboardSetText(SelectedText(state));
+  ScreenSetClipboardText(SelectedText(state));
   if (cut && !(EditStyle(hwnd) & ES_READONLY)) UserReplace(hwnd, state, std::wstring());
 }
 
@@ -280,7 +282,7 @@ void Paste(HWND hwnd, EditState& state)
 {
   DWORD style = EditStyle(hwnd);
   if (style & ES_READONLY) return;
-  std::wstring pasted = ClipboardText();
+  std::wstring pasted = ScreenClipboardText();
   std::wstring text;
   bool multiline = (style & ES_MULTILINE) != 0;
   for (size_t index = 0; index < pasted.size(); ++index) {
@@ -395,29 +397,14 @@ bool OnScrollBarTap(HWND hwnd, EditState& state, int x, int y)
 {
   DWORD style = EditStyle(hwnd);
   if (!(style & ES_MULTILINE) || !(style & WS_VSCROLL)) return false;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
-  int border = (style & WS_BORDER) ? 1 : 0;
-  int barLeft = client.right - border - EDIT_SCROLLBAR_WIDTH;
-  if (x < barLeft) return false;
+  RECT bar = EditScrollBarRect(hwnd);
+  if (x < bar.left || x >= bar.right || y < bar.top || y >= bar.bottom) return false;
   MeasureContext context(hwnd, state);
   if (!context.hdc()) return true;
   EditMetrics metrics = MakeMetrics(hwnd, context.hdc(), state);
   std::vector<EditLine> lines = LayoutLines(metrics);
-  int visible = VisibleLineCount(metrics);
-  int top = client.top + border;
-  int bottom = client.bottom - border;
-  int arrow = std::min(EDIT_SCROLLBAR_WIDTH, (bottom - top) / 3);
-  int step = 0;
-  if (y < top + arrow) {
-    step = -1;
-  } else if (y >= bottom - arrow) {
-    step = 1;
-  } else {
-    step = y < (top + bottom) / 2 ? -visible : visible;
-  }
-  int lastFirst = std::max(0, static_cast<int>(lines.size()) - visible);
-  state.firstLine = std::clamp(state.firstLine + step, 0, lastFirst);
+  ScrollPosition position{state.firstLine, VisibleLineCount(metrics), static_cast<int>(lines.size())};
+  ScrollBarTap(bar, x, y, position, &state.firstLine);
   InvalidateRect(hwnd, nullptr, FALSE);
   return true;
 }

@@ -3,7 +3,7 @@
 // resource function later reads in place has been bounds-checked here, so a
 // malformed language module is refused whole instead of failing half-way.
 // Start reading at ParseBundle.
-#include "platform/dialog.h"
+#include "platform/resources/dialog_template.h"
 #include "platform/resources/bundle.h"
 
 #include <cstring>
@@ -89,7 +89,7 @@ bool CheckStringBlock(const BYTE* data, DWORD size)
   return reader.AtEnd();
 }
 
-// Dialog templates are checked by the dialog code's own reader of the format.
+// Dialog templates are checked by the reader the dialog code builds dialogs from.
 bool CheckDialog(const BYTE* data, DWORD size)
 {
   return platform::IsDialogTemplateValid(data, size) != FALSE;

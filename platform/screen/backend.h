@@ -1,10 +1,11 @@
 // Inside the screen code only: a backend is a small table of functions, one
 // for the desktop window (backend_sdl.cpp) and one for memory (backend_headless.cpp).
 // screen.cpp owns the frame buffer, chooses the backend and hands every input
-// event to the window manager through DeliverInput.
+// event to the input sink the window manager installed, through DeliverInput.
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/types.h"
 
@@ -21,6 +22,8 @@ struct ScreenBackend {
   bool (*pump)(int timeout);
   void (*setTitle)(const WCHAR* title);
   void (*close)();
+  void (*setClipboardText)(const std::wstring& text);  // the desktop's clipboard, or one in memory
+  std::wstring (*clipboardText)();
 };
 
 const ScreenBackend& SdlBackend();

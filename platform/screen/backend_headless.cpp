@@ -15,6 +15,7 @@ namespace {
 
 struct HeadlessState {
   std::wstring title;
+  std::wstring clipboard;
   std::function<bool()> idleHandler;
 };
 
@@ -28,6 +29,8 @@ bool OpenHeadless() { return true; }
 void PresentHeadless(cairo_surface_t*) {}
 void CloseHeadless() {}
 void SetHeadlessTitle(const WCHAR* title) { Headless().title = title; }
+void SetHeadlessClipboardText(const std::wstring& text) { Headless().clipboard = text; }
+std::wstring HeadlessClipboardText() { return Headless().clipboard; }
 
 // Synthetic input is delivered at once by the Headless... calls, so there is
 // never anything pending here; a wait asks the idle handler for more.
@@ -45,8 +48,8 @@ bool PumpHeadless(int timeout)
 
 const ScreenBackend& HeadlessBackend()
 {
-  static const ScreenBackend backend{"headless", OpenHeadless, PresentHeadless, PumpHeadless,
-                                     SetHeadlessTitle, CloseHeadless};
+  static const ScreenBackend backend{"headless",      OpenHeadless,  PresentHeadless,         PumpHeadless,
+                                     SetHeadlessTitle, CloseHeadless, SetHeadlessClipboardText, HeadlessClipboardText};
   return backend;
 }
 

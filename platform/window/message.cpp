@@ -3,7 +3,7 @@
 // DispatchMessageW (which drops input to disabled windows), timers, and the
 // input sink that the screen's backends call.
 //
-// Input from the backend is not handled inside the backend's pump: each Input...
+// Input from the backend is not handled inside the backend's pump: each input-sink
 // call only records what happened (pendingInput), and the loops act on it once
 // the pump has returned, so that window procedures (and the modal loops they
 // may run) never run inside the backend.
@@ -395,6 +395,12 @@ void RemoveTimersFor(HWND window)
 }
 
 // ---- Input sink ----------------------------------------------------------------------------
+// The screen hands input to this table. It is installed as the process starts:
+// every program that reads messages links this file, and input that arrives
+// before the first window exists still waits in pendingInput for the loops.
+
+namespace {
+
 
 void InputPointer(int x, int y, bool down)
 {
@@ -436,6 +442,12 @@ void InputLowMemory()
 {
   Wm().pendingInput.push_back([] { HandleLowMemory(); });
 }
+
+const InputSink WINDOW_MANAGER_INPUT{InputPointer, InputPointerMove, InputKey, InputText,
+                                     InputDesktopFocus, InputCloseRequest, InputLowMemory};
+[[maybe_unused]] const bool inputSinkInstalled = (ScreenSetInputSink(&WINDOW_MANAGER_INPUT), true);
+
+}  // namespace
 
 }  // namespace platform
 

@@ -1,6 +1,6 @@
 // Inside the layer only: the window manager's state, shared by window.cpp,
 // window/focus.cpp, window/paint.cpp, window/message.cpp, dialog/*.cpp, shell/shell.cpp and
-// navbar.cpp. One WindowManager per process, reached through Wm().
+// window/navbar.cpp. One WindowManager per process, reached through Wm().
 //
 // Handles are never reused: a destroyed window's handle stays invalid for the
 // life of the process. Code that calls a window procedure must look the window
@@ -161,7 +161,7 @@ HWND FindWindowToPaint(HWND filter);
 void SubtractRect(Region& region, const RECT& rect);
 void IntersectRegion(Region& region, const RECT& rect);
 
-// ---- Navigation bar (navbar.cpp) -------------------------------------------------------
+// ---- Navigation bar (window/navbar.cpp) -------------------------------------------------------
 
 // Follows the active window's title and OK button; repaints when they changed.
 void UpdateNavbar();

@@ -1,7 +1,7 @@
 // The program's own resources (resources/lirabel.rc), loaded from the compiled
 // bundle file: what the program's start, menu bars, dialogs and About box rely
 // on being there under their numbers.
-#include "platform/base/text_internal.h"
+#include "platform/base/utf8.h"
 #include "platform/resource.h"
 
 #include <gtest/gtest.h>

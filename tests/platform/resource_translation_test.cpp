@@ -1,7 +1,7 @@
 // Every translation of the program's resources (resources/lirabel.*.rc, built
 // into language modules) keeps in step with the program's own: the same
 // strings exist, and menus, menu bars and dialogs differ in their texts only.
-#include "platform/base/text_internal.h"
+#include "platform/base/utf8.h"
 #include "platform/resource.h"
 
 #include <gtest/gtest.h>
