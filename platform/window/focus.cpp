@@ -94,6 +94,9 @@ void ActivateWindow(HWND window, WORD how)
   RememberFocus(old);
   manager.active = window;
   UpdateNavbar();
+  for (const auto& listener : std::vector<std::function<void()>>(manager.activationListeners)) {
+    listener();
+  }
   if (!manager.desktopFocused) {
     return;
   }

@@ -269,6 +269,9 @@ void WaitForInput(HWND filter)
 HWND InputTarget()
 {
   auto& manager = Wm();
+  if (manager.keyboardGrab != nullptr) {
+    return manager.keyboardGrab;
+  }
   if (manager.focus != nullptr) {
     return manager.focus;
   }
@@ -348,7 +351,11 @@ void HandleKey(UINT virtualKey, bool down)
   manager.keyDown[virtualKey] = down ? 1 : 0;
   // lParam: repeat count 1; bit 30 the previous state; bit 31 set on release.
   LPARAM lParam = 1 | (wasDown ? (1L << 30) : 0) | (down ? 0 : static_cast<LPARAM>(1UL << 31));
-  PostInput(InputTarget(), down ? WM_KEYDOWN : WM_KEYUP, virtualKey, lParam);
+  HWND target = nullptr;
+  if (manager.keyboardGrab == nullptr && manager.softKeyTarget) {
+    target = manager.softKeyTarget(virtualKey);
+  }
+  PostInput(target != nullptr ? target : InputTarget(), down ? WM_KEYDOWN : WM_KEYUP, virtualKey, lParam);
 }
 
 void HandleText(const std::wstring& text)

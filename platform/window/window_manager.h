@@ -109,6 +109,14 @@ struct WindowManager {
   POINT pointer{0, 0};  // where the stylus last was, in screen coordinates (MSG.pt)
   bool navbarPressed = false;
 
+  // An open menu takes every key and typed character while it is open.
+  HWND keyboardGrab = nullptr;
+  // Asked for each key before the focus gets it: a window that takes the key
+  // instead (the menu bar's soft keys), or null.
+  std::function<HWND(UINT virtualKey)> softKeyTarget;
+  // Called whenever the active window changes (the menu bars follow it).
+  std::vector<std::function<void()>> activationListeners;
+
   Region desktopDirty{RECT{0, 26, 240, 320}};  // screen areas that need the desktop colour
   bool navbarDirty = true;
   std::wstring navbarTitle;
