@@ -1,7 +1,9 @@
 // Loading and saving the data file for diaries of 1,000, 10,000 and 100,000
 // entries (every field set on each), each beside the physical work on the
 // same bytes with plain file calls: write and fsync for saving, read plus a
-// pugixml parse for loading. The ratio of the two is our overhead.
+// pugixml parse for loading. The ratio of the two is our overhead. The
+// entries are of consecutive days, or all of one day (a damaged or hand-made
+// file: one chain of the store): both must load in linear time.
 //
 // The files live in a scratch home under $LIRABEL_BENCH_DIR (default /tmp),
 // so the figures are those of that file system.
@@ -53,8 +55,9 @@ fs::path DataFile()
   return ScratchHome() / "Documents" / "lirabel.xml";
 }
 
-// A diary of count consecutive days with every field set.
-void FillDiary(int count)
+// A diary of count consecutive days (or count entries of one day) with
+// every field set.
+void FillDiary(int count, bool oneDay = false)
 {
   DiaryClearAll();
   ResetPreferencesForTest();
@@ -70,7 +73,8 @@ void FillDiary(int count)
     entry->flags = FLAG_ALL;
     std::swprintf(entry->note, DIARY_NOTE_CHARS, L"Day %d: slept badly, cramps in the evening, took a walk & tea <3", i);
     DiaryInsert(&entry->date, entry);
-    AddDays(&date, 1);
+    if (!oneDay)
+      AddDays(&date, 1);
   }
 }
 
@@ -118,9 +122,9 @@ void PlainWriteFsyncBenchmark(benchmark::State& state)
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
 
-void LoadDataFileBenchmark(benchmark::State& state)
+void LoadBenchmark(benchmark::State& state, bool oneDay)
 {
-  FillDiary(static_cast<int>(state.range(0)));
+  FillDiary(static_cast<int>(state.range(0)), oneDay);
   SaveDataFile();
   for (auto _ : state) {
     state.PauseTiming();
@@ -135,9 +139,9 @@ void LoadDataFileBenchmark(benchmark::State& state)
 }
 
 // The same file read with plain calls and parsed by pugixml, nothing more.
-void PlainReadParseBenchmark(benchmark::State& state)
+void PlainReadParse(benchmark::State& state, bool oneDay)
 {
-  FillDiary(static_cast<int>(state.range(0)));
+  FillDiary(static_cast<int>(state.range(0)), oneDay);
   SaveDataFile();
   DiaryClearAll();
   for (auto _ : state) {
@@ -150,9 +154,31 @@ void PlainReadParseBenchmark(benchmark::State& state)
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(fs::file_size(DataFile())));
 }
 
+void LoadDataFileBenchmark(benchmark::State& state)
+{
+  LoadBenchmark(state, false);
+}
+
+void PlainReadParseBenchmark(benchmark::State& state)
+{
+  PlainReadParse(state, false);
+}
+
+void LoadOneDayBenchmark(benchmark::State& state)
+{
+  LoadBenchmark(state, true);
+}
+
+void PlainReadParseOneDayBenchmark(benchmark::State& state)
+{
+  PlainReadParse(state, true);
+}
+
 }  // namespace
 
 BENCHMARK(SaveDataFileBenchmark)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWriteFsyncBenchmark)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadDataFileBenchmark)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainReadParseBenchmark)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadOneDayBenchmark)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainReadParseOneDayBenchmark)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,15 @@
 
 DiaryNode* DiaryStore[DIARY_BUCKETS];
 
+namespace {
+
+// The last node of each chain, so that appending costs the same however long
+// the chain: a file may hold any number of entries of one day. Kept in step
+// with DiaryStore by every function here that changes a chain.
+DiaryNode* chainTails[DIARY_BUCKETS];
+
+}  // namespace
+
 const FluidInfo FluidList[FLUID_COUNT] = {
     {FLUID_DRY, L"Dry", 40037},
     {FLUID_SLIGHT_BLEEDING, L"Slight Bleeding", 40039},
@@ -50,8 +59,10 @@ float FahrenheitStepValue(int step)
 
 int DiaryInit()
 {
-  for (DiaryNode*& bucket : DiaryStore)
-    bucket = nullptr;
+  for (int bucket = 0; bucket < DIARY_BUCKETS; ++bucket) {
+    DiaryStore[bucket] = nullptr;
+    chainTails[bucket] = nullptr;
+  }
   return 1;
 }
 
@@ -81,16 +92,15 @@ DiaryNode* DiaryInsertKey(DayKey key, DiaryEntry* entry)
     return nullptr;
   node->key = key;
   node->entry = entry;
-  DiaryNode** bucket = &DiaryStore[DiaryHash(key)];
-  if (*bucket == nullptr) {
-    *bucket = node;
-    return node;
+  const int bucket = DiaryHash(key);
+  if (DiaryStore[bucket] == nullptr) {
+    DiaryStore[bucket] = node;
+  } else {
+    DiaryNode* last = chainTails[bucket];
+    last->next = node;
+    node->prev = last;
   }
-  DiaryNode* last = *bucket;
-  while (last->next != nullptr)
-    last = last->next;
-  last->next = node;
-  node->prev = last;
+  chainTails[bucket] = node;
   return node;
 }
 
@@ -121,16 +131,18 @@ int DiaryFind(const SYSTEMTIME* date, DiaryEntry** entry)
 
 int DiaryRemoveKey(DayKey key)
 {
-  DiaryNode** bucket = &DiaryStore[DiaryHash(key)];
-  for (DiaryNode* node = *bucket; node != nullptr; node = node->next) {
+  const int bucket = DiaryHash(key);
+  for (DiaryNode* node = DiaryStore[bucket]; node != nullptr; node = node->next) {
     if (node->key != key)
       continue;
     if (node->prev == nullptr)
-      *bucket = node->next;
+      DiaryStore[bucket] = node->next;
     else
       node->prev->next = node->next;
     if (node->next != nullptr)
       node->next->prev = node->prev;
+    else
+      chainTails[bucket] = node->prev;
     std::free(node);
     return 1;
   }
@@ -157,14 +169,15 @@ int DiaryWalk(DiaryWalkFn fn, void* context)
 
 int DiaryFreeNodes()
 {
-  for (DiaryNode*& bucket : DiaryStore) {
-    DiaryNode* node = bucket;
+  for (int bucket = 0; bucket < DIARY_BUCKETS; ++bucket) {
+    DiaryNode* node = DiaryStore[bucket];
     while (node != nullptr) {
       DiaryNode* next = node->next;
       std::free(node);
       node = next;
     }
-    bucket = nullptr;
+    DiaryStore[bucket] = nullptr;
+    chainTails[bucket] = nullptr;
   }
   return 1;
 }

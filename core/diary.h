@@ -90,8 +90,9 @@ int DiaryInit();
 // The bucket of a key, 0..10006.
 int DiaryHash(DayKey key);
 
-// Files the entry under the date's day. 1 when inserted; 0 when no node could
-// be allocated (the store is unchanged and the caller still owns the entry).
+// Files the entry under the date's day, at the end of its chain, in constant
+// time. 1 when inserted; 0 when no node could be allocated (the store is
+// unchanged and the caller still owns the entry).
 int DiaryInsert(const SYSTEMTIME* date, DiaryEntry* entry);
 DiaryNode* DiaryInsertKey(DayKey key, DiaryEntry* entry);
 

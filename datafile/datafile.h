@@ -119,6 +119,7 @@ void SetKeepDataFile(int keep);
 int GetKeepDataFile();
 
 // Moves the file at path to "<path>.unreadable-YYYYMMDD-HHMMSS" (local time),
-// appending "-1", "-2", ... when that name exists. 1 when it was moved or there
-// is no file at path; 0 when it is there and could not be moved.
+// appending "-1", "-2", ... when that name exists, and makes it mode 0600
+// (when its owner may). 1 when it was moved or there is no file at path; 0
+// when it is there and could not be moved.
 int KeepUnreadableDataFile(const WCHAR* path);

@@ -7,12 +7,36 @@
 #include "platform/folders.h"
 
 #include <cwchar>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace {
 
 // Set by a load that left the file (or part of it) unread; cleared once the
 // file has been moved aside.
 int keepDataFile = 0;
+
+// Makes the file at path readable and writable by its owner only, as the data
+// file is. 0 when it cannot be done.
+int MakePrivate(const WCHAR* path)
+{
+  // A wide character is one code point; the standard library turns UTF-32
+  // into the file system's UTF-8. It throws on what is no code point, which
+  // a path the layer gave never holds: such a path is simply refused.
+  std::u32string points;
+  for (const WCHAR* at = path; *at != 0; ++at) {
+    const auto c = static_cast<char32_t>(*at);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+      return 0;
+    points.push_back(c);
+  }
+  std::error_code error;
+  std::filesystem::permissions(std::filesystem::path(points),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::replace, error);
+  return error ? 0 : 1;
+}
 
 }  // namespace
 
@@ -57,6 +81,10 @@ int KeepUnreadableDataFile(const WCHAR* path)
 {
   if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
     return 1;
+  // Her health data in another file is as private as the data file itself;
+  // made so before the move, so that the kept name never shows it otherwise.
+  // Should that fail (a file of another owner), keeping it still comes first.
+  MakePrivate(path);
   SYSTEMTIME now{};
   GetLocalTime(&now);
   // Room for the path, the suffix, and a counter.

@@ -10,6 +10,7 @@
 #include "platform/controls.h"
 #include "platform/controls/commandbar_internal.h"
 #include "platform/controls/control_state.h"
+#include "platform/datepicker.h"
 #include "platform/window.h"
 #include "platform/window/class_registry.h"
 #include "platform/window/menu_internal.h"
@@ -21,6 +22,7 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DatePickerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -49,6 +51,7 @@ bool RegisterControlClasses()
   ok = RegisterOne(TOOLBARCLASSNAMEW, ToolbarWindowProc) && ok;
   ok = RegisterOne(TOOLTIPS_CLASSW, TooltipWindowProc) && ok;
   ok = RegisterOne(MENU_WINDOW_CLASS, MenuWindowProc) && ok;
+  ok = RegisterOne(DATETIMEPICK_CLASSW, DatePickerWindowProc) && ok;
   registered = ok;
   return ok;
 }

@@ -13,7 +13,8 @@
 
 namespace platform {
 
-// Registers "BUTTON", "STATIC", "EDIT", "COMBOBOX" and the up-down class once per
+// Registers "BUTTON", "STATIC", "EDIT", "COMBOBOX", the up-down class and the
+// date picker once per
 // process; later calls do nothing. Returns true when they are registered.
 bool RegisterControlClasses();
 

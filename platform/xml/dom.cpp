@@ -293,7 +293,10 @@ HRESULT XmlNode::get_nodeName(std::wstring* name) const
       return E_POINTER;
     if (NodeCallFails(XML_CALL_GET_NODE_NAME, *this))
       return E_FAIL;
-    xmlutf8::AppendWide(HookName(*this), name);
+    if (!xmlutf8::AppendWide(HookName(*this), name)) {
+      name->clear();
+      return E_FAIL;
+    }
     return S_OK;
   });
 }
@@ -377,19 +380,26 @@ HRESULT XmlNode::get_nodeTypedValue(std::wstring* text) const
     if (NodeCallFails(XML_CALL_GET_TYPED_VALUE, *this))
       return E_FAIL;
     const pugi::xml_node node(node_);
+    bool wellFormed;
     if (attribute_ != nullptr) {
-      xmlutf8::AppendWide(pugi::xml_attribute(attribute_).value(), text);
+      wellFormed = xmlutf8::AppendWide(pugi::xml_attribute(attribute_).value(), text);
     } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
-      xmlutf8::AppendWide(node.value(), text);
+      wellFormed = xmlutf8::AppendWide(node.value(), text);
     } else {
       const pugi::xml_node only = node.first_child();
       if (only && !only.next_sibling() && (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata)) {
-        xmlutf8::AppendWide(only.value(), text);  // the common case: one text child
+        wellFormed = xmlutf8::AppendWide(only.value(), text);  // the common case: one text child
       } else {
         std::string joined;
         GatherText(node, &joined);
-        xmlutf8::AppendWide(joined, text);
+        wellFormed = xmlutf8::AppendWide(joined, text);
       }
+    }
+    // Every text was checked as it was loaded or made; a text that is not
+    // what it seems is a failure, never a changed text.
+    if (!wellFormed) {
+      text->clear();
+      return E_FAIL;
     }
     return S_OK;
   });
@@ -498,7 +508,10 @@ HRESULT XmlElement::getAttribute(const WCHAR* name, std::wstring* value) const
     const pugi::xml_attribute attribute = pugi::xml_node(node_).attribute(key);
     if (!attribute)
       return S_FALSE;
-    xmlutf8::AppendWide(attribute.value(), value);
+    if (!xmlutf8::AppendWide(attribute.value(), value)) {
+      value->clear();
+      return E_FAIL;
+    }
     return S_OK;
   });
 }
@@ -601,7 +614,6 @@ HRESULT XmlCreateDocument(XmlDocument* document)
     if (XmlTestFails(XML_CALL_CREATE_DOCUMENT, nullptr))
       return E_OUTOFMEMORY;
     XmlTreeRef tree(new XmlTree);
-    tree->namesChecked = true;
     XmlAccess::Reset(document, std::move(tree));
     return S_OK;
   });

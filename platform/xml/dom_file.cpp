@@ -1,9 +1,10 @@
 // Loading and saving of the layer's XML DOM documents.
 //
-// Loading reads a regular file of at most XML_MAX_FILE_BYTES and parses it in
-// place with pugixml. pugixml never processes a document type declaration
-// (it skips it), never expands entities other than the five predefined ones
-// and character references, and never opens another resource.
+// Loading reads a regular file of at most XML_MAX_FILE_BYTES, turns it into
+// UTF-8 by its encoding, parses it in place with pugixml and checks what
+// pugixml forgives (xml/strict.h): only a well-formed document loads. Nothing
+// is ever expanded but the five predefined entities and character references,
+// no document type declaration is processed, no other resource is opened.
 //
 // Saving writes the tree with our own serializer, which escapes what XML needs
 // (a carriage return too, so that it survives end-of-line handling on reading)
@@ -13,6 +14,7 @@
 // name and renamed over the target, and the folder is flushed.
 #include "platform/xmldom.h"
 
+#include "platform/xml/strict.h"
 #include "platform/xml/tree.h"
 #include "platform/base/utf8.h"
 
@@ -26,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -211,17 +214,13 @@ void PutEscaped(std::string_view text, bool attribute, FileSink* sink)
   }
 }
 
-// Writes an element's start tag; false when a name is no XML name. Names
-// are only looked at when they were not checked as they were made.
-bool PutStartTag(pugi::xml_node element, bool empty, bool namesChecked, FileSink* sink)
+// Writes an element's start tag. Every name was checked as it was made or
+// loaded, so none is looked at again here.
+void PutStartTag(pugi::xml_node element, bool empty, FileSink* sink)
 {
-  if (!namesChecked && !xmlutf8::IsXmlName(element.name()))
-    return false;
   sink->Put('<');
   sink->Put(element.name());
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    if (!namesChecked && !xmlutf8::IsXmlName(a.name()))
-      return false;
     sink->Put(' ');
     sink->Put(a.name());
     sink->Put("=\"");
@@ -229,20 +228,18 @@ bool PutStartTag(pugi::xml_node element, bool empty, bool namesChecked, FileSink
     sink->Put('"');
   }
   sink->Put(empty ? "/>" : ">");
-  return true;
 }
 
 // Writes the element and everything under it without recursion (the depth of
-// a loaded tree is unbounded). false when a name is no XML name.
-bool PutTree(pugi::xml_node root, bool namesChecked, FileSink* sink)
+// a loaded tree is unbounded).
+void PutTree(pugi::xml_node root, FileSink* sink)
 {
   pugi::xml_node current = root;
   for (;;) {
     bool descend = false;
     if (current.type() == pugi::node_element) {
       descend = bool(current.first_child());
-      if (!PutStartTag(current, !descend, namesChecked, sink))
-        return false;
+      PutStartTag(current, !descend, sink);
     } else if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata) {
       PutEscaped(current.value(), false, sink);
     }
@@ -257,15 +254,20 @@ bool PutTree(pugi::xml_node root, bool namesChecked, FileSink* sink)
       sink->Put('>');
     }
     if (current == root)
-      return true;
+      return;
     current = current.next_sibling();
   }
 }
 
+// Temporary files are named "<file>.tmp-" and TEMPORARY_SUFFIX_CHARS
+// characters of this alphabet; nothing else ever has a name of that form.
+constexpr char TEMPORARY_MARK[] = ".tmp-";
+constexpr std::size_t TEMPORARY_SUFFIX_CHARS = 8;
+constexpr char SUFFIX_ALPHABET[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
 std::string RandomSuffix()
 {
-  static const char ALPHABET[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  unsigned char random[8] = {};
+  unsigned char random[TEMPORARY_SUFFIX_CHARS] = {};
   if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
     struct timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -277,7 +279,7 @@ std::string RandomSuffix()
   }
   std::string suffix;
   for (unsigned char r : random)
-    suffix.push_back(ALPHABET[r % (sizeof ALPHABET - 1)]);
+    suffix.push_back(SUFFIX_ALPHABET[r % (sizeof SUFFIX_ALPHABET - 1)]);
   return suffix;
 }
 
@@ -310,16 +312,16 @@ enum WriteResult { WRITE_DONE, WRITE_FAILED, WRITE_UNNAMED_UNAVAILABLE };
 // gives its name in *temporaryName. With unnamed, the file has no name until
 // it is complete, so that a crash leaves nothing behind; WRITE_UNNAMED_UNAVAILABLE
 // when the file system or /proc does not allow that. On failure nothing of the
-// file is left in the folder. namesChecked: see XmlTree.
-WriteResult WriteTemporaryFile(int folder, const std::string& fileName, pugi::xml_node root, bool namesChecked,
-                               bool unnamed, std::string* temporaryName)
+// file is left in the folder.
+WriteResult WriteTemporaryFile(int folder, const std::string& fileName, pugi::xml_node root, bool unnamed,
+                               std::string* temporaryName)
 {
   Descriptor file(unnamed ? openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
   if (unnamed && file.Get() < 0)
     return WRITE_UNNAMED_UNAVAILABLE;
   if (!unnamed) {
     for (int attempt = 0; attempt < 100 && file.Get() < 0; ++attempt) {
-      *temporaryName = fileName + ".tmp-" + RandomSuffix();
+      *temporaryName = fileName + TEMPORARY_MARK + RandomSuffix();
       const int fd = openat(folder, temporaryName->c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
       if (fd >= 0)
         file.Reset(fd);
@@ -340,9 +342,9 @@ WriteResult WriteTemporaryFile(int folder, const std::string& fileName, pugi::xm
     return discard();
   FileSink sink(file.Get());
   sink.Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  const bool namesOk = PutTree(root, namesChecked, &sink);
+  PutTree(root, &sink);
   sink.Put('\n');
-  if (!namesOk || !sink.Flush())
+  if (!sink.Flush())
     return discard();
   if (XmlTestFails(XML_CALL_SAVE_FLUSH, nullptr) || fsync(file.Get()) != 0)
     return discard();
@@ -351,7 +353,7 @@ WriteResult WriteTemporaryFile(int folder, const std::string& fileName, pugi::xm
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file.Get());
     bool linked = false;
     for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
-      *temporaryName = fileName + ".tmp-" + RandomSuffix();
+      *temporaryName = fileName + TEMPORARY_MARK + RandomSuffix();
       if (linkat(AT_FDCWD, procPath, folder, temporaryName->c_str(), AT_SYMLINK_FOLLOW) == 0)
         linked = true;
       else if (errno != EEXIST)
@@ -364,6 +366,44 @@ WriteResult WriteTemporaryFile(int folder, const std::string& fileName, pugi::xm
   if (!file.Close())
     return discard();
   return WRITE_DONE;
+}
+
+// Whether name is exactly what WriteTemporaryFile names a new fileName.
+bool IsTemporaryName(std::string_view name, std::string_view fileName)
+{
+  const std::string_view mark(TEMPORARY_MARK);
+  if (name.size() != fileName.size() + mark.size() + TEMPORARY_SUFFIX_CHARS ||
+      name.substr(0, fileName.size()) != fileName || name.substr(fileName.size(), mark.size()) != mark)
+    return false;
+  for (char c : name.substr(fileName.size() + mark.size()))
+    if (std::strchr(SUFFIX_ALPHABET, c) == nullptr || c == 0)
+      return false;
+  return true;
+}
+
+// Removes the temporary files of earlier saves of fileName that a crash left
+// in the folder (killed between naming the new file and renaming it): each
+// is a whole copy of the document. Only regular files of this user whose
+// names have exactly the temporary form; failures change nothing else.
+void RemoveStaleTemporaryFiles(int folder, const std::string& fileName)
+{
+  const int listing = dup(folder);
+  if (listing < 0)
+    return;
+  DIR* entries = fdopendir(listing);
+  if (entries == nullptr) {
+    close(listing);
+    return;
+  }
+  while (const struct dirent* entry = readdir(entries)) {
+    if (!IsTemporaryName(entry->d_name, fileName))
+      continue;
+    struct stat status {};
+    if (fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
+        status.st_uid == geteuid())
+      unlinkat(folder, entry->d_name, 0);
+  }
+  closedir(entries);
 }
 
 // The folder part and the file part of a path.
@@ -401,18 +441,15 @@ HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
     auto tree = XmlTreeRef(new XmlTree);
     if (!ReadWholeFile(file, &tree->bytes))
       return S_FALSE;
-    unsigned int options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute | pugi::parse_eol;
-    options |= preserveWhiteSpace_ ? pugi::parse_ws_pcdata : pugi::parse_ws_pcdata_single;
-    const pugi::xml_parse_result result =
-        tree->document.load_buffer_inplace(tree->bytes.data(), tree->bytes.size(), options, pugi::encoding_auto);
-    if (!result)
+    // Only a document that a conforming XML processor reads whole is taken.
+    std::size_t start = 0;
+    bool declared = false;
+    if (!XmlDecodeToUtf8(&tree->bytes, &start, &declared))
       return S_FALSE;
-    // pugixml takes several top-level elements; a well-formed document has one.
-    int elements = 0;
-    for (pugi::xml_node child = tree->document.first_child(); child; child = child.next_sibling())
-      if (child.type() == pugi::node_element)
-        ++elements;
-    if (elements != 1)
+    // The zero byte after the text is the one pugixml overwrites at the end.
+    const pugi::xml_parse_result result = tree->document.load_buffer_inplace(
+        tree->bytes.data() + start, tree->bytes.size() - start, XML_STRICT_PARSE_OPTIONS, pugi::encoding_utf8);
+    if (!result || !XmlCheckTree(&tree->document, declared, preserveWhiteSpace_ != VARIANT_FALSE))
       return S_FALSE;
     XmlAccess::Reset(this, std::move(tree));
     *success = VARIANT_TRUE;
@@ -457,9 +494,9 @@ HRESULT XmlDocument::save(const WCHAR* path) const
     std::string temporaryName;
     WriteResult written = XmlTestWantsNamedFiles()
                               ? WRITE_UNNAMED_UNAVAILABLE
-                              : WriteTemporaryFile(folder.Get(), fileName, root, tree_->namesChecked, true, &temporaryName);
+                              : WriteTemporaryFile(folder.Get(), fileName, root, true, &temporaryName);
     if (written == WRITE_UNNAMED_UNAVAILABLE)
-      written = WriteTemporaryFile(folder.Get(), fileName, root, tree_->namesChecked, false, &temporaryName);
+      written = WriteTemporaryFile(folder.Get(), fileName, root, false, &temporaryName);
     if (written != WRITE_DONE)
       return E_FAIL;
     if (XmlTestFails(XML_CALL_SAVE_RENAME, nullptr) ||
@@ -468,7 +505,11 @@ HRESULT XmlDocument::save(const WCHAR* path) const
       return E_FAIL;
     }
     // The new name must reach the disk too, or a power loss could bring back the old file.
-    return fsync(folder.Get()) == 0 ? S_OK : E_FAIL;
+    if (fsync(folder.Get()) != 0)
+      return E_FAIL;
+    // Never at load: another instance loading may find this one saving.
+    RemoveStaleTemporaryFiles(folder.Get(), fileName);
+    return S_OK;
   } catch (const std::bad_alloc&) {
     return E_FAIL;
   }

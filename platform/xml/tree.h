@@ -16,10 +16,6 @@ struct XmlTree : XmlTreeBase {
   pugi::xml_document document;
   pugi::xml_node limbo;        // holder of created nodes not yet appended; never shown or saved
   pugi::xml_node_struct* limboNode = nullptr;  // the same, to compare with a handle's node cheaply
-  // True while every element and attribute name in the tree came through
-  // Name(), so was checked when it was made: a document built from nothing.
-  // A loaded tree starts false, and its names are checked again on saving.
-  bool namesChecked = false;
 
   // Names already converted and checked, in slots chosen by a hash of the
   // wide name (a name may sit in any of NAME_PROBES slots from its own); a

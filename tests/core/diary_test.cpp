@@ -174,6 +174,51 @@ TEST_F(DiaryTest, WalkVisitsBucketOrderThenInsertionOrder)
   EXPECT_EQ(visited, (std::vector<int>{229, 102, 101, 209, 104}));
 }
 
+// Appending goes to the end of the chain also after its last node was
+// removed, or the whole chain was, or the store was cleared.
+TEST_F(DiaryTest, AppendsAtTheEndAfterRemovalsAndClearing)
+{
+  SYSTEMTIME day = Day(2004, 5, 5);
+  auto fluids = [] {
+    std::vector<int> seen;
+    DiaryWalk(
+        [](DiaryEntry* e, void* c) {
+          static_cast<std::vector<int>*>(c)->push_back(e->fluid);
+          return 1;
+        },
+        &seen);
+    return seen;
+  };
+  // 4 January and 9 February share a bucket: the last node removed.
+  SYSTEMTIME jan4 = Day(2004, 1, 4), feb9 = Day(2004, 2, 9);
+  DiaryEntry* last = NewEntry(feb9, 2);
+  ASSERT_EQ(DiaryInsert(&jan4, NewEntry(jan4, 1)), 1);
+  ASSERT_EQ(DiaryInsert(&feb9, last), 1);
+  ASSERT_EQ(DiaryRemove(&feb9), 1);
+  std::free(last);
+  ASSERT_EQ(DiaryInsert(&jan4, NewEntry(jan4, 3)), 1);
+  EXPECT_EQ(fluids(), (std::vector<int>{1, 3}));
+  DiaryClearAll();
+
+  // The whole chain removed, one by one from the front.
+  std::vector<DiaryEntry*> entries;
+  for (int fluid = 1; fluid <= 3; ++fluid) {
+    entries.push_back(NewEntry(day, fluid));
+    ASSERT_EQ(DiaryInsert(&day, entries.back()), 1);
+  }
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(DiaryRemove(&day), 1);
+  for (DiaryEntry* entry : entries)
+    std::free(entry);
+  for (int fluid = 4; fluid <= 5; ++fluid)
+    ASSERT_EQ(DiaryInsert(&day, NewEntry(day, fluid)), 1);
+  EXPECT_EQ(fluids(), (std::vector<int>{4, 5}));
+  DiaryClearAll();
+  ASSERT_EQ(DiaryInsert(&day, NewEntry(day, 6)), 1);
+  ASSERT_EQ(DiaryInsert(&day, NewEntry(day, 7)), 1);
+  EXPECT_EQ(fluids(), (std::vector<int>{6, 7}));
+}
+
 TEST_F(DiaryTest, WalkStopsWhenTheCallbackSaysSo)
 {
   for (WORD d = 1; d <= 10; ++d) {

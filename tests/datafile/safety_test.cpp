@@ -132,11 +132,40 @@ TEST_F(Atomicity, KilledJustBeforeTheRename)
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(ReadBytes(file_), before);
-  // A complete temporary file may remain under a unique name; it is never in the way.
+  // A complete copy remains under a temporary name, never in the way; the
+  // next save removes it.
+  EXPECT_EQ(Listing().size(), 2u);
   ASSERT_EQ(SaveDataFile(), 1);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"lirabel.xml"});
   ResetStores();
   ASSERT_EQ(LoadDataFile(), 1);
   EXPECT_EQ(StoredDays().size(), 1u);
+}
+
+// Where there are no unnamed files, a save killed while writing leaves part
+// of a copy under its temporary name; the next save removes it.
+TEST_F(Atomicity, KilledMidWriteOfANamedTemporaryFile)
+{
+  AddDay({2026, 3, 1, 2, 0, 0, L"small"});
+  ASSERT_EQ(SaveDataFile(), 1);
+  const std::string before = ReadBytes(file_);
+  AddLargeDiary();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    XmlUseNamedTemporaryFilesForTest(true);
+    XmlFailCallForTest(XML_CALL_SAVE_WRITE, 1, nullptr, 1, XML_FAIL_KILL);
+    SaveDataFile();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(ReadBytes(file_), before);
+  EXPECT_EQ(Listing().size(), 2u);
+  ASSERT_EQ(SaveDataFile(), 1);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"lirabel.xml"});
+  EXPECT_TRUE(XmllintAccepts(file_));
 }
 
 using Preservation = DataFileTest;

@@ -70,6 +70,21 @@ size_t EntryOf(const std::vector<BYTE>& bytes, DWORD type)
   return 0;
 }
 
+// The offset of the font point size in the first dialog template of a
+// bundle's bytes (its menu and class fields are 0, its title a text).
+size_t DialogPointSizeOffset(const std::vector<BYTE>& bytes)
+{
+  size_t at = Dword(bytes, EntryOf(bytes, 5) + 8);
+  EXPECT_NE(Dword(bytes, at) & 0x40, 0u) << "the dialog has no font";
+  at += 20;
+  EXPECT_EQ(Dword(bytes, at), 0u);
+  EXPECT_EQ(Dword(bytes, at + 4), 0u);
+  at += 8;
+  while (Dword(bytes, at) != 0)
+    at += 4;
+  return at + 4;
+}
+
 class LanguageModule : public testing::Test {
 protected:
   void SetUp() override { good_ = ReadAll(LIRABEL_TEST_LANGUAGE_MODULE); }
@@ -187,8 +202,24 @@ INSTANTIATE_TEST_SUITE_P(
           size_t dialog = Dword(b, EntryOf(b, 5) + 8);
           b[dialog + 8] = 200;
         }},
+        Damage{"DialogFontPointSizeHuge", [](auto& b) { SetDword(b, DialogPointSizeOffset(b), 0xA0000000u); }},
+        Damage{"DialogFontPointSizeZero", [](auto& b) { SetDword(b, DialogPointSizeOffset(b), 0); }},
+        Damage{"DialogFontPointSizeAbove72", [](auto& b) { SetDword(b, DialogPointSizeOffset(b), 73); }},
         Damage{"VersionSignature", [](auto& b) { SetDword(b, Dword(b, EntryOf(b, 16) + 8), 0); }}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST_F(LanguageModule, DialogFontSizesFromOneToSeventyTwoPointsAreTaken)
+{
+  ASSERT_EQ(Dword(good_, DialogPointSizeOffset(good_)), 8u);
+  for (DWORD points : {1u, 72u}) {
+    std::vector<BYTE> bytes = good_;
+    SetDword(bytes, DialogPointSizeOffset(bytes), points);
+    HMODULE module = LoadBytes(bytes, "sized.mui");
+    EXPECT_NE(module, nullptr) << points;
+    if (module != nullptr)
+      FreeLibrary(module);
+  }
+}
 
 // Every truncation and every single damaged byte of a good bundle is either
 // refused or yields resources that lie wholly inside the bytes. Run under

@@ -213,10 +213,9 @@ TEST_F(XmlDomTest, NamesMustBeXmlNames)
   EXPECT_EQ(document_.createAttribute(L"a=b", &attribute), E_FAIL);
 }
 
-// A built document's names were checked as they were made; a loaded one's
-// come from the parser, which takes some that XML does not, so saving it
-// checks them again, also after built nodes were added to it.
-TEST_F(XmlDomTest, LoadedNamesThatAreNoXmlNamesAreNotSaved)
+// pugixml takes names that XML does not; a loaded document is checked, so
+// such a file does not load at all, and nothing of it can be saved again.
+TEST_F(XmlDomTest, LoadedNamesThatAreNoXmlNamesAreRefused)
 {
   const struct {
     const char* what;
@@ -227,12 +226,9 @@ TEST_F(XmlDomTest, LoadedNamesThatAreNoXmlNamesAreNotSaved)
   };
   for (const auto& c : cases) {
     Write("in.xml", c.bytes);
-    ASSERT_TRUE(Load("in.xml")) << c.what;
+    EXPECT_FALSE(Load("in.xml")) << c.what;
     XmlElement root;
-    ASSERT_EQ(document_.get_documentElement(&root), S_OK) << c.what;
-    AddElement(&root, L"added", L"text");
-    EXPECT_EQ(document_.save(Path("out.xml").c_str()), E_FAIL) << c.what;
-    EXPECT_FALSE(fs::exists(folder_ / "out.xml")) << c.what;
+    EXPECT_EQ(document_.get_documentElement(&root), S_FALSE) << c.what;
   }
 }
 
@@ -292,7 +288,8 @@ TEST_F(XmlDomTest, WhiteSpaceBetweenElementsOnlyIsDropped)
 
 TEST_F(XmlDomTest, NothingIsExpandedOrFetched)
 {
-  // An entity bomb, an external entity and an external DTD: none is processed.
+  // An entity bomb, an external entity and an external DTD: none is
+  // processed, and a document that declares them does not load.
   Write("secret.txt", "SECRET");
   Write("bomb.xml", "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
                     "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
@@ -300,12 +297,11 @@ TEST_F(XmlDomTest, NothingIsExpandedOrFetched)
                     "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">"
                     "<!ENTITY x SYSTEM \"file://" +
                         (folder_ / "secret.txt").string() + "\">]><r>&h;&x;</r>");
-  ASSERT_TRUE(Load("bomb.xml"));
+  EXPECT_FALSE(Load("bomb.xml"));
+  Write("external.xml", "<!DOCTYPE r SYSTEM \"file://" + (folder_ / "secret.txt").string() + "\"><r/>");
+  EXPECT_FALSE(Load("external.xml"));
   XmlElement root;
-  ASSERT_EQ(document_.get_documentElement(&root), S_OK);
-  const std::wstring text = TextOf(root);
-  EXPECT_LT(text.size(), 16u);
-  EXPECT_EQ(text.find(L"SECRET"), std::wstring::npos);
+  EXPECT_EQ(document_.get_documentElement(&root), S_FALSE);
 }
 
 TEST_F(XmlDomTest, LoadRefusesWhatIsNoWellFormedFile)
@@ -336,6 +332,101 @@ TEST_F(XmlDomTest, LoadRefusesWhatIsNoWellFormedFile)
     close(fd);
   }
   EXPECT_FALSE(Load("huge.xml"));
+}
+
+// Only what a conforming XML 1.0 processor reads whole loads; what pugixml
+// alone would forgive is refused. A loaded document shows the text that
+// processor reads.
+TEST_F(XmlDomTest, LoadIsStrictAsAConformingProcessor)
+{
+  // UTF-16 in either byte order, after its byte-order mark.
+  auto utf16 = [](const std::string& ascii, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii)
+      bytes += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    const WCHAR* text;  // null: refused
+  } cases[] = {
+      {"predefined and character references", "<r>&lt;&gt;&amp;&apos;&quot;&#65;&#x42;&#x1F338;</r>", L"<>&'\"AB\U0001F338"},
+      {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\xE9\x80</r>", L"\u00e9\u20ac"},
+      {"ISO-8859-15", "<?xml version='1.0' encoding='ISO-8859-15' standalone='yes' ?><r>\xA4</r>", L"\u20ac"},
+      {"UTF-16 with its mark", utf16("<r>\xE9</r>", false), L"\u00e9"},
+      {"UTF-16 declared with its mark", utf16("<?xml version='1.0' encoding='UTF-16'?><r>x</r>", true), L"x"},
+      {"UTF-8 mark and declaration", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><r>\xC3\xA9</r>", L"\u00e9"},
+      {"element declarations only", "<!DOCTYPE r [<!ELEMENT r (#PCDATA)><!-- c --><?p x?>]><r>x</r>", L"x"},
+      {"comments and instructions around", "<!-- c --><?pi x?><r>a<!--c-->b<?p?></r>\n<!-- end -->", L"ab"},
+      {"invalid UTF-8", "<r>\xFF</r>", nullptr},
+      {"overlong form", "<r>\xC0\xAF</r>", nullptr},
+      {"surrogate in UTF-8", "<r>\xED\xA0\x80</r>", nullptr},
+      {"control character", "<r>\x01</r>", nullptr},
+      {"zero byte", std::string("<r>\0</r>", 8), nullptr},
+      {"unknown encoding", "<?xml version=\"1.0\" encoding=\"no-such-thing\"?><r/>", nullptr},
+      {"byte the encoding leaves unassigned", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r>\x81\x20</r>", nullptr},
+      {"byte beyond ASCII", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><r>\xE9</r>", nullptr},
+      {"UTF-8 mark, other encoding", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"windows-1252\"?><r/>", nullptr},
+      {"UTF-16 mark before UTF-8", "\xFF\xFE<r>text</r>", nullptr},
+      {"UTF-16 declared on ASCII", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/>", nullptr},
+      {"undeclared entity", "<r>&foo;</r>", nullptr},
+      {"reference to zero", "<r>a&#0;b</r>", nullptr},
+      {"reference to a non-character", "<r>&#xFFFE;</r>", nullptr},
+      {"reference to a surrogate", "<r>&#xD800;</r>", nullptr},
+      {"reference beyond Unicode", "<r>&#x110000;</r>", nullptr},
+      {"reference without semicolon", "<r>&lt</r>", nullptr},
+      {"reference without digits", "<r>&#x;</r>", nullptr},
+      {"bare ampersand", "<r>a & b</r>", nullptr},
+      {"reference in an attribute", "<r a=\"&foo;\"/>", nullptr},
+      {"less-than in an attribute", "<r a=\"<\"/>", nullptr},
+      {"attribute twice", "<r a=\"1\" b=\"2\" a=\"3\"/>", nullptr},
+      {"]]> in text", "<r>a]]>b</r>", nullptr},
+      {"double hyphen in a comment", "<!--a--b--><r/>", nullptr},
+      {"comment ending in a hyphen", "<r><!-- a---></r>", nullptr},
+      {"text before the root", "junk<r/>", nullptr},
+      {"text after the root", "<r/>junk", nullptr},
+      {"CDATA after the root", "<r/><![CDATA[x]]>", nullptr},
+      {"declaration not at the start", " <?xml version=\"1.0\"?><r/>", nullptr},
+      {"second declaration", "<?xml version=\"1.0\"?><!--c--><?xml version=\"1.0\"?><r/>", nullptr},
+      {"version 2.0", "<?xml version=\"2.0\"?><r/>", nullptr},
+      {"declaration without version", "<?xml encoding=\"UTF-8\"?><r/>", nullptr},
+      {"bad standalone", "<?xml version=\"1.0\" standalone=\"maybe\"?><r/>", nullptr},
+      {"instruction named XML", "<?XML version=\"1.0\"?><r/>", nullptr},
+      {"attribute-list declaration", "<!DOCTYPE r [<!ATTLIST r a CDATA \"d\">]><r/>", nullptr},
+      {"entity declaration", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>x</r>", nullptr},
+      {"parameter entity reference", "<!DOCTYPE r [%p;]><r/>", nullptr},
+      {"document type after the root", "<r/><!DOCTYPE r>", nullptr},
+  };
+  for (const auto& c : cases) {
+    Write("in.xml", c.bytes);
+    const bool loaded = Load("in.xml");
+    EXPECT_EQ(loaded, c.text != nullptr) << c.what;
+    XmlElement root;
+    if (loaded && c.text != nullptr && document_.get_documentElement(&root) == S_OK) {
+      EXPECT_EQ(TextOf(root), c.text) << c.what;
+    }
+  }
+}
+
+// With white space not preserved, text of white space only stays just where
+// it always did: directly before an end tag, with nothing but comments and
+// processing instructions before it in its element.
+TEST_F(XmlDomTest, WhiteSpaceRuleIgnoresCommentsAndInstructions)
+{
+  ASSERT_EQ(document_.put_preserveWhiteSpace(VARIANT_FALSE), S_OK);
+  Write("in.xml", "<r><a><!--c--> </a><b> <!--c--></b><c><?p?>\t</c><d><e/> </d></r>");
+  ASSERT_TRUE(Load("in.xml"));
+  XmlElement root;
+  ASSERT_EQ(document_.get_documentElement(&root), S_OK);
+  XmlNodeList children;
+  ASSERT_EQ(root.get_childNodes(&children), S_OK);
+  const WCHAR* expected[] = {L" ", L"", L"\t", L""};
+  for (LONG i = 0; i < 4; ++i) {
+    XmlNode child;
+    ASSERT_EQ(children.get_item(i, &child), S_OK);
+    EXPECT_EQ(TextOf(child), expected[i]) << i;
+  }
 }
 
 TEST_F(XmlDomTest, HandlesOutliveALoad)

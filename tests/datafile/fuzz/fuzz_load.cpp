@@ -1,15 +1,22 @@
 // Fuzz target: arbitrary bytes as the data file. The loader must never crash,
-// read out of bounds or leak, whatever the file holds; and whatever it loaded
-// completely must save and load back to as many entries.
+// read out of bounds or leak, whatever the file holds; whatever it loaded
+// completely must save and load back to the same entries; and a file it
+// refused must be kept aside byte for byte by the next save.
 #include "core/diary.h"
 #include "core/preferences.h"
 #include "datafile/datafile.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -24,17 +31,44 @@ void RemoveScratchHome()
   std::filesystem::remove_all(scratchHome, ignored);
 }
 
-int CountEntry(DiaryEntry*, void* count)
+// Every entry of the store, as bytes, sorted: what a save must carry over.
+std::vector<std::string> StoredEntries()
 {
-  ++*static_cast<long*>(count);
-  return 1;
+  std::vector<std::string> entries;
+  DiaryWalk(
+      [](DiaryEntry* entry, void* list) {
+        entry->note[DIARY_NOTE_CHARS - 1] = 0;
+        std::string bytes(reinterpret_cast<const char*>(entry), offsetof(DiaryEntry, note));
+        bytes.append(reinterpret_cast<const char*>(entry->note), std::wcslen(entry->note) * sizeof(WCHAR));
+        static_cast<std::vector<std::string>*>(list)->push_back(std::move(bytes));
+        return 1;
+      },
+      &entries);
+  std::sort(entries.begin(), entries.end());
+  return entries;
 }
 
-long CountEntries()
+std::string ReadFile(const std::filesystem::path& path)
 {
-  long count = 0;
-  DiaryWalk(CountEntry, &count);
-  return count;
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The file the save kept aside must be the refused file, byte for byte.
+void CheckKeptAside(const std::uint8_t* data, std::size_t size)
+{
+  const std::filesystem::path folder = std::filesystem::path(dataFile).parent_path();
+  int kept = 0;
+  for (const auto& item : std::filesystem::directory_iterator(folder)) {
+    if (item.path().filename().string().rfind("lirabel.xml.unreadable-", 0) != 0)
+      continue;
+    if (ReadFile(item.path()) != std::string(reinterpret_cast<const char*>(data), size))
+      std::abort();
+    std::filesystem::remove(item.path());
+    ++kept;
+  }
+  if (kept != 1)
+    std::abort();
 }
 
 }  // namespace
@@ -69,13 +103,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ResetPreferencesForTest();
   SetKeepDataFile(0);
   if (LoadDataFile() == 1) {
-    const long loaded = CountEntries();
+    const std::vector<std::string> loaded = StoredEntries();
     if (SaveDataFile() != 1)
       std::abort();
     DiaryClearAll();
     ResetPreferencesForTest();
-    if (LoadDataFile() != 1 || CountEntries() != loaded)
+    if (LoadDataFile() != 1 || StoredEntries() != loaded)
       std::abort();
+  } else {
+    if (SaveDataFile() != 1)
+      std::abort();
+    CheckKeptAside(data, size);
   }
   DiaryClearAll();
   return 0;

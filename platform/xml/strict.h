@@ -1,0 +1,48 @@
+// Inside the layer's XML DOM: what makes loading as strict as a conforming
+// XML 1.0 processor. pugixml parses fast but forgives much; these checks
+// refuse what it forgives.
+//
+// A load runs them in this order: XmlDecodeToUtf8 (xml/encoding.cpp) turns the
+// file into checked UTF-8 text by its byte-order mark and declared encoding;
+// pugixml parses that text with the options XML_STRICT_PARSE_OPTIONS; and
+// XmlCheckTree (xml/wellformed.cpp) checks what pugixml left unchecked, turns
+// references into their characters, and takes out every node the DOM never
+// shows (declaration, document type, comments, processing instructions, and
+// white space the document's setting drops).
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+// Escapes are left to XmlCheckTree; comments, processing instructions, the
+// declaration and the document type are kept so that it can check them; all
+// white space is kept so that it can apply the document's own rule; fragment
+// parsing keeps text outside the root element, which XML does not allow.
+inline constexpr unsigned int XML_STRICT_PARSE_OPTIONS =
+    pugi::parse_cdata | pugi::parse_eol | pugi::parse_wconv_attribute | pugi::parse_ws_pcdata |
+    pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment;
+
+// The file's bytes as UTF-8 text. bytes holds the file; on success it holds
+// the text from *start on (the byte-order mark, if any, left before it),
+// every byte of it well-formed UTF-8 of characters XML allows, followed by
+// one zero byte that is no part of it; *declared tells whether the text opens
+// with an XML declaration. false when the file is no text XML can read: an
+// encoding nobody knows or one its byte-order mark contradicts, bytes that
+// are invalid in their encoding, a character XML does not allow, a
+// malformed XML declaration.
+bool XmlDecodeToUtf8(std::vector<char>* bytes, std::size_t* start, bool* declared);
+
+// The XML declaration at the start of text, if any. true when there is none
+// or it follows the grammar; *present tells which, *encoding is its encoding
+// name (empty when it names none).
+bool XmlReadDeclaration(std::string_view text, bool* present, std::string_view* encoding);
+
+// Checks a tree that pugixml parsed with XML_STRICT_PARSE_OPTIONS from text
+// XmlDecodeToUtf8 gave, declared as it said. true when the document is
+// well-formed and has one root element, no entity or attribute-list
+// declaration and no external subset; the tree then holds only elements,
+// attributes, text and CDATA sections, with every reference replaced.
+bool XmlCheckTree(pugi::xml_document* document, bool declared, bool preserveWhiteSpace);
