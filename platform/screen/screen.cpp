@@ -122,7 +122,13 @@ void ScreenSetDesktopTitle(const WCHAR* title) { ChosenBackend().setTitle(title 
 
 void ScreenBringToFront()
 {
-  if (&ChosenBackend() == &SdlBackend()) RaiseSdlWindow();
+  if (&ChosenBackend() == &SdlBackend()) {
+    RaiseSdlWindow();  // the desktop then reports the focus it gives
+    return;
+  }
+  ScreenEvent focus{ScreenEvent::FOCUS};
+  focus.focused = true;
+  DeliverInput(focus);  // the in-memory screen has no desktop to ask
 }
 
 void ScreenSetClipboardText(const std::wstring& text) { ChosenBackend().setClipboardText(text); }

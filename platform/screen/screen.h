@@ -39,7 +39,8 @@ void ScreenPresent();
 void ScreenSetDesktopTitle(const WCHAR* title);
 
 // Brings the desktop window in front of the desktop's other windows and asks
-// for the desktop's focus (a later launch brought this instance forward).
+// for the desktop's focus (a later launch brought this instance forward); the
+// headless screen takes the focus at once.
 void ScreenBringToFront();
 
 // The text clipboard: the desktop's on the SDL2 screen, so that text moves

@@ -21,6 +21,8 @@
 #include "platform/locale.h"
 #include "platform/resource.h"
 #include "platform/window.h"
+#include "views/calendar.h"
+#include "views/chart.h"
 #include "views/protocol.h"
 
 #include <cstdlib>
@@ -62,6 +64,9 @@ class ProgramTest : public testing::Test {
     Pump();
     if (started_) AppCleanup();
     started_ = false;
+    // What a run of WinMain leaves to the end of the process.
+    UnregisterCalendarClass();
+    UnregisterChartClass();
     UnregisterClassW(MAIN_CLASS_NAME, nullptr);
     if (InstanceMutex != nullptr) CloseHandle(InstanceMutex);
     if (ResourceInstance != nullptr && ResourceInstance != ProgramInstance) FreeLibrary(ResourceInstance);
