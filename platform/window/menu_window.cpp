@@ -273,6 +273,7 @@ void OnPointer(HWND hwnd, UINT message, LPARAM lParam)
 void MoveSelection(MenuLevel& level, int step)
 {
   int count = GetMenuItemCount(level.menu);
+  if (count <= 0) return;  // emptied while open
   int from = level.selected < 0 ? (step > 0 ? 0 : count - 1) : (level.selected + step + count) % count;
   int next = FirstSelectable(level.menu, from, step);
   if (next >= 0) Select(current->levels.size() - 1, next);
