@@ -24,6 +24,7 @@ struct ScreenBackend {
   void (*close)();
   void (*setClipboardText)(const std::wstring& text);  // the desktop's clipboard, or one in memory
   std::wstring (*clipboardText)();
+  UINT caretBlinkTime;  // milliseconds per phase; CARET_BLINK_NONE: carets stay steady
 };
 
 const ScreenBackend& SdlBackend();
@@ -31,11 +32,12 @@ const ScreenBackend& HeadlessBackend();
 
 // One input event, as the backends produce them.
 struct ScreenEvent {
-  enum Kind { POINTER_DOWN, POINTER_UP, POINTER_MOVE, KEY_DOWN, KEY_UP, TEXT, FOCUS, CLOSE, LOW_MEMORY };
+  enum Kind { POINTER_DOWN, POINTER_UP, POINTER_MOVE, WHEEL, KEY_DOWN, KEY_UP, TEXT, FOCUS, CLOSE, LOW_MEMORY };
   Kind kind;
   int x = 0;
   int y = 0;
   UINT key = 0;
+  int wheel = 0;  // WHEEL: the turn, WHEEL_DELTA per notch
   const WCHAR* text = nullptr;
   bool focused = false;
 };

@@ -19,6 +19,8 @@
 namespace platform {
 namespace {
 
+constexpr UINT SDL_CARET_BLINK = 530;  // milliseconds per phase, as the handheld blinks
+
 struct SdlState {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -141,6 +143,13 @@ bool TranslateSdlEvent(const SDL_Event& sdl, ScreenEvent* event, std::wstring* t
       event->x = sdl.motion.x;
       event->y = sdl.motion.y;
       return true;
+    case SDL_MOUSEWHEEL: {
+      int notches = sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdl.wheel.y : sdl.wheel.y;
+      if (notches == 0) return false;
+      *event = ScreenEvent{ScreenEvent::WHEEL};
+      event->wheel = notches * 120;
+      return true;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       UINT key = VirtualKeyOf(sdl.key.keysym.sym);
@@ -241,7 +250,8 @@ void CloseSdl()
 const ScreenBackend& SdlBackend()
 {
   static const ScreenBackend backend{"sdl",    OpenSdl,  PresentSdl,         PumpSdl,
-                                     SetSdlTitle, CloseSdl, SetSdlClipboardText, SdlClipboardText};
+                                     SetSdlTitle, CloseSdl, SetSdlClipboardText, SdlClipboardText,
+                                     SDL_CARET_BLINK};
   return backend;
 }
 

@@ -124,6 +124,8 @@ void ScreenSetClipboardText(const std::wstring& text) { ChosenBackend().setClipb
 
 std::wstring ScreenClipboardText() { return ChosenBackend().clipboardText(); }
 
+UINT ScreenCaretBlinkTime() { return ChosenBackend().caretBlinkTime; }
+
 bool ScreenPumpInputFor(int timeout)
 {
   const ScreenBackend& backend = ChosenBackend();
@@ -163,6 +165,9 @@ void DeliverInput(const ScreenEvent& event)
       break;
     case ScreenEvent::POINTER_MOVE:
       sink->pointerMove(event.x, event.y);
+      break;
+    case ScreenEvent::WHEEL:
+      sink->wheel(event.wheel);
       break;
     case ScreenEvent::KEY_DOWN:
     case ScreenEvent::KEY_UP:

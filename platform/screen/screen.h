@@ -43,6 +43,9 @@ void ScreenSetDesktopTitle(const WCHAR* title);
 void ScreenSetClipboardText(const std::wstring& text);
 std::wstring ScreenClipboardText();
 
+// How fast carets blink on this screen (GetCaretBlinkTime).
+UINT ScreenCaretBlinkTime();
+
 // Reads pending backend events and hands them to the Input... functions.
 // With wait set, blocks until at least one event was handled (SDL2), or runs
 // the headless idle handler; returns false when the headless screen has no
@@ -63,6 +66,7 @@ struct InputSink {
   void (*desktopFocus)(bool focused);        // the desktop window lost or regained focus
   void (*closeRequest)();                    // desktop close button, SIGTERM, SIGINT
   void (*lowMemory)();                       // sends WM_HIBERNATE to the top-level windows
+  void (*wheel)(int delta);                  // wheel turned: WHEEL_DELTA per notch, positive away
 };
 
 // Installs the table every later input event goes to; sink must outlive the process.
