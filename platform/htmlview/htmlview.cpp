@@ -20,7 +20,6 @@
 #include "platform/controls/control_state.h"
 #include "platform/controls/painter.h"
 #include "platform/controls/scrollbar.h"
-#include "platform/filemap.h"
 #include "platform/gdi.h"
 #include "platform/htmlview/container.h"
 #include "platform/htmlview/htmlview_testing.h"
@@ -36,8 +35,9 @@ LRESULT PageWindowProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 namespace {
 
 constexpr const WCHAR* PAGE_CLASS = L"LirabelHtmlPage";
-// A page larger than this is cut: as much as a mapped file can hold.
-constexpr size_t MAX_PAGE_BYTES = FILEMAP_MAX_SIZE;
+// A page larger than this is cut. litehtml keeps about 130 bytes of memory
+// per byte of ordinary text: 8 MiB of page is about a gigabyte.
+constexpr size_t MAX_PAGE_BYTES = 8u << 20;
 constexpr int DRAG_THRESHOLD = 4;  // pixels the stylus moves before a tap becomes a drag
 constexpr int WHEEL_LINES = 3;
 

@@ -302,6 +302,20 @@ TEST_F(DatePickerTest, EscapeAndTapsOutsideCloseWithoutChange)
   EXPECT_EQ(Count(DTN_DATETIMECHANGE), 0);
 }
 
+TEST_F(DatePickerTest, ShowNoneHasNoDateUntilChecked)
+{
+  HWND picker = MakePicker(DTS_SHOWNONE);
+  ASSERT_TRUE(Set(picker, march17_));
+  EXPECT_EQ(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_NONE, 0), TRUE);
+  SYSTEMTIME date = {};
+  EXPECT_EQ(SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&date)), GDT_NONE);
+  EXPECT_TRUE(NotifyCodes().empty());
+  Tap(picker, 8, PICKER_HEIGHT / 2);  // the check box
+  EXPECT_TRUE(Get(picker) == march17_);
+  EXPECT_EQ(Count(DTN_DATETIMECHANGE), 1);
+  EXPECT_EQ(Calendar(picker), nullptr);
+}
+
 TEST_F(DatePickerTest, DestroyedWithTheCalendarOpen)
 {
   HWND picker = MakePicker();
