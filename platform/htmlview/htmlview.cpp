@@ -181,8 +181,7 @@ litehtml::element::ptr FindAnchor(const ViewState& state, const std::string& nam
   return nullptr;
 }
 
-// The top of an element within the page: its placement, or that of its first
-// laid-out descendant for an empty inline anchor.
+// The top of an element within the page, -1 for none.
 int ElementTop(const litehtml::element::ptr& element) { return element ? element->get_placement().y : -1; }
 
 bool ScrollToAnchor(ViewState& state, const std::string& name)

@@ -240,6 +240,19 @@ TEST_F(DatePickerTest, WeeksStartOnTheLocaleFirstDay)
   }
 }
 
+TEST_F(DatePickerTest, TodayAtTheBottomChoosesToday)
+{
+  HWND picker = MakePicker();
+  ASSERT_TRUE(Set(picker, march17_));
+  OpenByTap(picker);
+  Tap(Calendar(picker), 60, GRID_TOP + 6 * CELL_HEIGHT + 9);
+  SYSTEMTIME chosen = Get(picker);
+  EXPECT_EQ(chosen.wYear, 2026);
+  EXPECT_EQ(chosen.wMonth, 12);
+  EXPECT_EQ(chosen.wDay, 22);
+  EXPECT_EQ(Calendar(picker), nullptr);
+}
+
 TEST_F(DatePickerTest, MonthArrowsStepTheShownMonth)
 {
   HWND picker = MakePicker();
