@@ -3,6 +3,7 @@
 // on being there under their numbers.
 #include "platform/base/utf8.h"
 #include "platform/resource.h"
+#include "resources/resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -100,8 +101,10 @@ TEST_F(ProgramResources, ImagesOfTheBarsAndIcons)
     LPCWSTR type;
     DWORD width, height;
   };
-  const Image images[] = {{101, RT_ICON, 16, 16}, {108, RT_ICON, 16, 16}, {121, RT_BITMAP, 6 * 16, 16},
-                          {122, RT_BITMAP, 7 * 16, 16}};
+  const Image images[] = {{IDI_PROGRAM, RT_ICON, 16, 16},
+                          {IDI_KEY, RT_ICON, 16, 16},
+                          {IDR_MENUBAR_IMAGES, RT_BITMAP, 6 * 16, 16},
+                          {IDR_COMMANDBAR_IMAGES, RT_BITMAP, 7 * 16, 16}};
   for (const Image& image : images) {
     std::vector<BYTE> bytes = Bytes(image.id, image.type);
     ASSERT_GE(bytes.size(), 8u) << image.id;
