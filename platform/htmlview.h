@@ -10,7 +10,8 @@
 // GW_CHILD), as a dialog gives it the focus.
 //
 // The implementation: htmlview/htmlview.cpp (the window and its messages),
-// htmlview/container.cpp (drawing the page over the layer's drawing and text).
+// htmlview/container.cpp (drawing the page over the layer's drawing and text),
+// htmlview/page_text.cpp (reading 8-bit text).
 #pragma once
 
 #include "platform/types.h"
