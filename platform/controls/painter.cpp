@@ -6,6 +6,7 @@
 #include "platform/controls/painter.h"
 
 #include "platform/gdi.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -53,6 +54,17 @@ COLORREF PainterFrameColor() { return GetSysColor(COLOR_WINDOWFRAME); }
 COLORREF PainterHighlightColor() { return GetSysColor(COLOR_HIGHLIGHT); }
 COLORREF PainterHighlightTextColor() { return GetSysColor(COLOR_HIGHLIGHTTEXT); }
 
+SIZE PainterTextExtent(HWND window, const std::wstring& text)
+{
+  HDC hdc = GetDC(window);
+  HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+  SIZE size{};
+  GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(hdc, oldFont);
+  ReleaseDC(window, hdc);
+  return size;
+}
+
 void PaintSolid(HDC hdc, const RECT& rect, COLORREF color)
 {
   HBRUSH brush = CreateSolidBrush(color);
@@ -88,6 +100,15 @@ void PaintPushButton(HDC hdc, const RECT& bounds, const PushButtonLook& look)
     RECT focus = {inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1};
     if (focus.right > focus.left && focus.bottom > focus.top) PaintFocusRectangle(hdc, focus);
   }
+}
+
+void PaintDropDownBox(HDC hdc, const RECT& client, const RECT& arrow, bool open, bool enabled)
+{
+  PaintSolid(hdc, client, enabled ? PainterWindowColor() : GetSysColor(COLOR_STATIC));
+  PushButtonLook look = {open, false, false, enabled};
+  PaintPushButton(hdc, arrow, look);
+  PaintArrow(hdc, arrow, ArrowDirection::Down, enabled);
+  PaintFrame(hdc, client, enabled ? PainterFrameColor() : GetSysColor(COLOR_GRAYTEXT));
 }
 
 void PaintCheckBox(HDC hdc, int x, int y, bool checked, bool pressed, bool enabled)

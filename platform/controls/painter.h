@@ -4,6 +4,8 @@
 // the same and a change of look is made once. controls/painter.cpp implements it.
 #pragma once
 
+#include <string>
+
 #include "platform/types.h"
 
 namespace platform {
@@ -32,6 +34,10 @@ COLORREF PainterFrameColor();
 COLORREF PainterHighlightColor();  // selected text, pressed faces
 COLORREF PainterHighlightTextColor();
 
+// The size of one line of text in the system font, the font of the bars,
+// menus and tooltips, measured on window's device context (null: the screen).
+SIZE PainterTextExtent(HWND window, const std::wstring& text);
+
 // Fills rect with one colour.
 void PaintSolid(HDC hdc, const RECT& rect, COLORREF color);
 // A frame one pixel wide just inside rect.
@@ -40,6 +46,10 @@ void PaintFrame(HDC hdc, const RECT& rect, COLORREF color);
 // the caller draws the label (PushButtonTextColor tells in which colour).
 void PaintPushButton(HDC hdc, const RECT& bounds, const PushButtonLook& look);
 COLORREF PushButtonTextColor(const PushButtonLook& look);
+// The closed box of a drop-down control (drop-down list, date picker) filling
+// client: the window face (static colour when disabled), the arrow button at
+// arrow, shown pressed while the drop-down is open, and the frame.
+void PaintDropDownBox(HDC hdc, const RECT& client, const RECT& arrow, bool open, bool enabled);
 // A check box square of PAINTER_CHECK_SIZE at (x, y), with its check mark.
 void PaintCheckBox(HDC hdc, int x, int y, bool checked, bool pressed, bool enabled);
 // The tick of a check box or a checked menu item, in a PAINTER_CHECK_SIZE

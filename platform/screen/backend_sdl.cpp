@@ -138,11 +138,18 @@ bool TranslateSdlEvent(const SDL_Event& sdl, ScreenEvent* event, std::wstring* t
       event->y = sdl.button.y;
       return true;
     case SDL_MOUSEMOTION:
-      if ((sdl.motion.state & SDL_BUTTON_LMASK) == 0) return false;
+      // Moves without a button too: a pointer resting on a bar's button shows its tooltip.
       *event = ScreenEvent{ScreenEvent::POINTER_MOVE};
       event->x = sdl.motion.x;
       event->y = sdl.motion.y;
       return true;
+    case SDL_MOUSEWHEEL: {
+      int notches = sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdl.wheel.y : sdl.wheel.y;
+      if (notches == 0) return false;
+      *event = ScreenEvent{ScreenEvent::WHEEL};
+      event->wheel = notches * 120;
+      return true;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       UINT key = VirtualKeyOf(sdl.key.keysym.sym);
@@ -239,6 +246,15 @@ void CloseSdl()
 }
 
 }  // namespace
+
+void RaiseSdlWindow()
+{
+  SdlState& sdl = Sdl();
+  if (sdl.window == nullptr) return;
+  SDL_RestoreWindow(sdl.window);
+  SDL_RaiseWindow(sdl.window);
+  SDL_SetWindowInputFocus(sdl.window);
+}
 
 const ScreenBackend& SdlBackend()
 {

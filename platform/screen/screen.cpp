@@ -120,6 +120,17 @@ void ScreenPresent()
 
 void ScreenSetDesktopTitle(const WCHAR* title) { ChosenBackend().setTitle(title != nullptr ? title : L""); }
 
+void ScreenBringToFront()
+{
+  if (&ChosenBackend() == &SdlBackend()) {
+    RaiseSdlWindow();  // the desktop then reports the focus it gives
+    return;
+  }
+  ScreenEvent focus{ScreenEvent::FOCUS};
+  focus.focused = true;
+  DeliverInput(focus);  // the in-memory screen has no desktop to ask
+}
+
 void ScreenSetClipboardText(const std::wstring& text) { ChosenBackend().setClipboardText(text); }
 
 std::wstring ScreenClipboardText() { return ChosenBackend().clipboardText(); }
@@ -165,6 +176,9 @@ void DeliverInput(const ScreenEvent& event)
       break;
     case ScreenEvent::POINTER_MOVE:
       sink->pointerMove(event.x, event.y);
+      break;
+    case ScreenEvent::WHEEL:
+      sink->wheel(event.wheel);
       break;
     case ScreenEvent::KEY_DOWN:
     case ScreenEvent::KEY_UP:

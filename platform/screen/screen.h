@@ -38,6 +38,11 @@ void ScreenPresent();
 // Shows the active top-level window's title as the desktop window's title.
 void ScreenSetDesktopTitle(const WCHAR* title);
 
+// Brings the desktop window in front of the desktop's other windows and asks
+// for the desktop's focus (a later launch brought this instance forward); the
+// headless screen takes the focus at once.
+void ScreenBringToFront();
+
 // The text clipboard: the desktop's on the SDL2 screen, so that text moves
 // between Lirabel and other programs; one kept in the process on the headless screen.
 void ScreenSetClipboardText(const std::wstring& text);
@@ -66,6 +71,7 @@ struct InputSink {
   void (*desktopFocus)(bool focused);        // the desktop window lost or regained focus
   void (*closeRequest)();                    // desktop close button, SIGTERM, SIGINT
   void (*lowMemory)();                       // sends WM_HIBERNATE to the top-level windows
+  void (*wheel)(int delta);                  // wheel turned: WHEEL_DELTA per notch, positive away
 };
 
 // Installs the table every later input event goes to; sink must outlive the process.

@@ -10,6 +10,7 @@
 #include "platform/window.h"
 
 #include "platform/error.h"
+#include "platform/window/instance_hooks.h"
 #include "platform/window/window_manager.h"
 
 #include <algorithm>
@@ -78,6 +79,14 @@ void RaiseTopLevel(HWND window)
   SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+// Tells the menus and menu bars that the activation moved.
+void NotifyActivationListeners()
+{
+  for (const auto& listener : std::vector<std::function<void()>>(Wm().activationListeners)) {
+    listener();
+  }
+}
+
 }  // namespace
 
 void ActivateWindow(HWND window, WORD how)
@@ -93,9 +102,7 @@ void ActivateWindow(HWND window, WORD how)
   RememberFocus(old);
   manager.active = window;
   UpdateNavbar();
-  for (const auto& listener : std::vector<std::function<void()>>(manager.activationListeners)) {
-    listener();
-  }
+  NotifyActivationListeners();
   if (!manager.desktopFocused) {
     return;
   }
@@ -153,6 +160,7 @@ void SetDesktopFocus(bool focused)
     manager.desktopFocused = false;
     SendActivate(active, WA_INACTIVE, nullptr);
     DropFocus();
+    NotifyActivationListeners();
     return;
   }
   manager.desktopFocused = true;
@@ -239,6 +247,9 @@ HWND GetForegroundWindow()
 BOOL SetForegroundWindow(HWND window)
 {
   auto value = reinterpret_cast<UINT_PTR>(window);
+  if (IsRemoteWindow(window)) {
+    return static_cast<BOOL>(CallRemoteWindow(REMOTE_FOREGROUND, reinterpret_cast<HWND>(value & ~UINT_PTR{1}), value & 1));
+  }
   bool withOwned = (value & 1) != 0;
   HWND handle = TopLevelOf(reinterpret_cast<HWND>(value & ~static_cast<UINT_PTR>(1)));
   if (handle == nullptr) {

@@ -11,9 +11,9 @@
 
 namespace platform {
 
-// The class of an open menu's windows (window/menu_window.cpp).
+// The class of an open menu's windows (window/menu_window.cpp), registered
+// when the first menu opens.
 inline constexpr const WCHAR* MENU_WINDOW_CLASS = L"#32768";
-LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 struct MenuItem {
   UINT flags = 0;  // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_SEPARATOR
@@ -48,6 +48,9 @@ struct MenuOpenRequest {
   // menu, the soft keys); true when it took the key. The menu bar moves to
   // its neighbouring menu with them.
   std::function<bool(UINT virtualKey)> unhandledKey;
+  // Called after a tap outside every level has closed the menu, with the
+  // tap's screen point (the menu bar passes a tap on another button on).
+  std::function<void(POINT screen)> tappedOutside;
 };
 
 // Opens the menu; any menu already open is closed first (without a choice).

@@ -11,6 +11,7 @@
 
 #include "platform/headless.h"
 #include "platform/screen/screen.h"
+#include "platform/window/instance_hooks.h"
 #include "platform/window/window_manager.h"
 #include "platform/screen/backend.h"
 
@@ -201,9 +202,36 @@ bool TakeAny(MSG* message, HWND filter, UINT filterMin, UINT filterMax, bool rem
   std::abort();
 }
 
+// With the single-instance channel open a wait also ends when a peer writes:
+// the desktop is read in short slices with the channel served between them;
+// the headless screen, once its input is given, waits on the channel alone.
+void WaitWithChannel(HWND filter)
+{
+  constexpr long long CHANNEL_SLICE = 20;
+  ScreenPresent();
+  Timer* timer = NextTimer(filter);
+  long long remaining = -1;
+  if (timer != nullptr) {
+    remaining = std::max<long long>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(timer->due - Clock::now()).count());
+  }
+  if (PlatformIsHeadless()) {
+    if (!ScreenPumpInput(true) && Wm().pendingInput.empty()) {
+      instanceChannelHooks->wait(static_cast<int>(std::min<long long>(remaining, 60000)));
+    }
+    return;
+  }
+  ScreenPumpInputFor(static_cast<int>(remaining < 0 ? CHANNEL_SLICE : std::min(remaining, CHANNEL_SLICE)));
+}
+
 // Waits until something may have arrived for the loop.
 void WaitForInput(HWND filter)
 {
+  if (instanceChannelHooks != nullptr && instanceChannelHooks->serve()) return;
+  if (instanceChannelHooks != nullptr && instanceChannelHooks->listening()) {
+    WaitWithChannel(filter);
+    return;
+  }
   ScreenPresent();
   Timer* timer = NextTimer(filter);
   if (timer == nullptr) {
@@ -313,6 +341,15 @@ void HandlePointerMove(int x, int y)
   PostInput(target, WM_MOUSEMOVE, manager.pointerDown ? MK_LBUTTON : 0, ClientPoint(target, point));
 }
 
+// The wheel goes to the focus, as keys do; the pointer's place rides along.
+void HandleWheel(int delta)
+{
+  auto& manager = Wm();
+  LPARAM place = MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(manager.pointer.x)),
+                            static_cast<WORD>(static_cast<SHORT>(manager.pointer.y)));
+  PostInput(InputTarget(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))), place);
+}
+
 void HandleKey(UINT virtualKey, bool down)
 {
   auto& manager = Wm();
@@ -391,6 +428,11 @@ void InputPointerMove(int x, int y)
   Wm().pendingInput.push_back([x, y] { HandlePointerMove(x, y); });
 }
 
+void InputWheel(int delta)
+{
+  Wm().pendingInput.push_back([delta] { HandleWheel(delta); });
+}
+
 void InputKey(UINT virtualKey, bool down)
 {
   Wm().pendingInput.push_back([virtualKey, down] { HandleKey(virtualKey, down); });
@@ -422,8 +464,8 @@ void InputLowMemory()
   Wm().pendingInput.push_back([] { HandleLowMemory(); });
 }
 
-const InputSink WINDOW_MANAGER_INPUT{InputPointer, InputPointerMove, InputKey, InputText,
-                                     InputDesktopFocus, InputCloseRequest, InputLowMemory};
+const InputSink WINDOW_MANAGER_INPUT{InputPointer,      InputPointerMove,  InputKey,       InputText,
+                                     InputDesktopFocus, InputCloseRequest, InputLowMemory, InputWheel};
 [[maybe_unused]] const bool inputSinkInstalled = (ScreenSetInputSink(&WINDOW_MANAGER_INPUT), true);
 
 }  // namespace
@@ -434,6 +476,7 @@ using namespace platform;
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+  if (IsRemoteWindow(window)) return CallRemoteWindow(REMOTE_SEND_MESSAGE, window, message, wParam, static_cast<UINT_PTR>(lParam));
   return CallProcedure(window, message, wParam, lParam);
 }
 
@@ -484,6 +527,7 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
     return FALSE;
   }
   ScreenPumpInput(false);
+  if (instanceChannelHooks != nullptr) instanceChannelHooks->serve();
   BOOL result = FALSE;
   if (!TakeAny(message, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, &result)) {
     ScreenPresent();

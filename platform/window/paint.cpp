@@ -11,6 +11,7 @@
 
 #include "platform/gdi.h"
 #include "platform/screen/screen.h"
+#include "platform/window/instance_hooks.h"
 #include "platform/window/window_manager.h"
 
 #include <algorithm>
@@ -384,6 +385,7 @@ BOOL EndPaint(HWND /*window*/, const PAINTSTRUCT* paint)
 
 BOOL UpdateWindow(HWND window)
 {
+  if (IsRemoteWindow(window)) return static_cast<BOOL>(CallRemoteWindow(REMOTE_UPDATE, window));
   Window* record = FindWindowRecord(window);
   if (record == nullptr) {
     return FALSE;

@@ -11,6 +11,7 @@
 #include "platform/error.h"
 #include "platform/gdi.h"
 #include "platform/screen/screen.h"
+#include "platform/window/instance_hooks.h"
 #include "platform/window/window_manager.h"
 
 #include <sys/syscall.h>
@@ -504,17 +505,20 @@ LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 
 BOOL IsWindow(HWND window)
 {
+  if (IsRemoteWindow(window)) return static_cast<BOOL>(CallRemoteWindow(REMOTE_IS_WINDOW, window));
   return FindWindowRecord(window) != nullptr ? TRUE : FALSE;
 }
 
 BOOL IsWindowVisible(HWND window)
 {
+  if (IsRemoteWindow(window)) return static_cast<BOOL>(CallRemoteWindow(REMOTE_IS_VISIBLE, window));
   Window* record = FindWindowRecord(window);
   return record != nullptr && IsVisibleChain(record) ? TRUE : FALSE;
 }
 
 BOOL IsWindowEnabled(HWND window)
 {
+  if (IsRemoteWindow(window)) return static_cast<BOOL>(CallRemoteWindow(REMOTE_IS_ENABLED, window));
   Window* record = FindWindowRecord(window);
   return record != nullptr && (record->style & WS_DISABLED) == 0 ? TRUE : FALSE;
 }
@@ -609,6 +613,7 @@ HWND GetParent(HWND window)
 
 HWND GetWindow(HWND window, UINT command)
 {
+  if (IsRemoteWindow(window)) return reinterpret_cast<HWND>(CallRemoteWindow(REMOTE_GET_WINDOW, window, command));
   Window* record = FindWindowRecord(window);
   if (record == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -692,6 +697,7 @@ int GetWindowTextLengthW(HWND window)
 
 LONG_PTR GetWindowLongW(HWND window, int index)
 {
+  if (IsRemoteWindow(window)) return CallRemoteWindow(REMOTE_GET_LONG, window, static_cast<UINT_PTR>(index));
   Window* record = FindWindowRecord(window);
   if (record == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -816,7 +822,9 @@ LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value)
 
 // ---- Finding and enumerating ----------------------------------------------------------------
 
-HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
+namespace {
+
+HWND FindLocalWindow(LPCWSTR className, LPCWSTR windowName)
 {
   WindowClass* windowClass = nullptr;
   if (className != nullptr) {
@@ -837,6 +845,16 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
   return nullptr;
 }
 
+}  // namespace
+
+// This process's windows first, then the running instance's (instance_hooks.h).
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
+{
+  HWND local = FindLocalWindow(className, windowName);
+  if (local != nullptr || instanceChannelHooks == nullptr) return local;
+  return instanceChannelHooks->find(className, windowName);
+}
+
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam)
 {
   if (callback == nullptr) {
@@ -845,9 +863,10 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam)
   std::vector<HWND> snapshot = Wm().topLevels;
   for (HWND handle : snapshot) {
     if (FindWindowRecord(handle) != nullptr && !callback(handle, lParam)) {
-      break;
+      return TRUE;
     }
   }
+  if (instanceChannelHooks != nullptr) instanceChannelHooks->enumerate(callback, lParam);
   return TRUE;
 }
 
@@ -877,6 +896,10 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM lParam)
 
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId)
 {
+  if (IsRemoteWindow(window)) {
+    if (processId != nullptr) *processId = static_cast<DWORD>(CallRemoteWindow(REMOTE_PROCESS_ID, window));
+    return static_cast<DWORD>(CallRemoteWindow(REMOTE_THREAD_ID, window));
+  }
   Window* record = FindWindowRecord(window);
   if (record == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);

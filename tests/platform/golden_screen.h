@@ -24,13 +24,14 @@ namespace golden_screen {
 inline constexpr int CHANNEL_TOLERANCE = 16;
 inline constexpr int MAX_DIFFERING_PIXELS = 40;
 
-inline void ExpectScreenMatches(const std::string& scene)
+// testFolder: the tests' folder whose golden/ holds the image.
+inline void ExpectScreenMatches(const std::string& scene, const std::string& testFolder = "platform")
 {
   const char* tmp = std::getenv("LIRABEL_TEST_TMP");
   std::filesystem::path folder = std::filesystem::path(tmp != nullptr ? tmp : "/tmp/lirabel-test") / "golden";
   std::filesystem::create_directories(folder);
   std::filesystem::path output = folder / (scene + ".png");
-  std::filesystem::path golden = std::filesystem::path(LIRABEL_SOURCE_DIR) / "tests" / "platform" / "golden" /
+  std::filesystem::path golden = std::filesystem::path(LIRABEL_SOURCE_DIR) / "tests" / testFolder / "golden" /
                                  (scene + ".png");
   ASSERT_TRUE(HeadlessScreenshot(output.string().c_str()));
   if (std::getenv("LIRABEL_REGENERATE_GOLDEN") != nullptr) {
