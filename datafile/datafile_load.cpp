@@ -13,23 +13,24 @@
 #include "core/preferences.h"
 #include "platform/folders.h"
 
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <string_view>
 
 namespace {
 
 // Set when anything of the file could not be taken.
 int readFaults = 0;
 
-// Buffers for the names and texts of each diary entry, kept from entry to
-// entry so that reading a large diary does not allocate for every one. Each
-// has one reader, and none of those readers calls itself.
-std::wstring entryName;
+// Buffers for the texts of each diary entry, kept from entry to entry so
+// that reading a large diary does not allocate for every one. Each has one
+// reader, and none of those readers calls itself. Names are read as views of
+// the document's own copies and allocate nothing.
 std::wstring entryText;
-std::wstring flagName;
 std::wstring dateValue;
 
 void NoteReadFault()
@@ -111,7 +112,7 @@ int GetChildren(const XmlNode* node, XmlNodeList* children, LONG* length)
 }
 
 // Child index of the list with its name; 0 (and a fault) when a call fails.
-int GetChild(const XmlNodeList* children, LONG index, XmlNode* child, std::wstring* name)
+int GetChild(const XmlNodeList* children, LONG index, XmlNode* child, std::wstring_view* name)
 {
   if (children->get_item(index, child) != S_OK || FAILED(child->get_nodeName(name))) {
     NoteReadFault();
@@ -170,9 +171,9 @@ void ReadPreferencesElement(const XmlNode* node)
   LONG length = 0;
   if (!GetChildren(node, &children, &length))
     return;
-  // The strings live across the loop so that their buffers are reused.
+  // The text lives across the loop so that its buffer is reused.
   std::wstring text;
-  std::wstring name;
+  std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
     if (children.get_item(i, &child) != S_OK) {
@@ -186,7 +187,7 @@ void ReadPreferencesElement(const XmlNode* node)
       continue;
     }
     for (const Key& key : KEYS) {
-      if (std::wcscmp(name.c_str(), key.name) == 0) {
+      if (name == key.name) {
         // A refused value leaves the field as it was.
         key.set(static_cast<int>(ReadLeadingInteger(text.c_str())));
         break;
@@ -201,10 +202,10 @@ void ReadCyclesElement(const XmlNode* node)
   LONG length = 0;
   if (!GetChildren(node, &children, &length))
     return;
-  std::wstring name;
+  std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    if (!GetChild(&children, i, &child, &name) || std::wcscmp(name.c_str(), L"cycledate") != 0)
+    if (!GetChild(&children, i, &child, &name) || name != L"cycledate")
       continue;
     SYSTEMTIME date{};
     bool present = false;
@@ -220,14 +221,22 @@ void ReadFlagsElement(const XmlNode* node, DiaryEntry* entry)
   LONG length = 0;
   if (!GetChildren(node, &children, &length))
     return;
-  std::wstring& name = flagName;
+  // The flag names as views, made once: comparing one is mostly comparing
+  // two lengths.
+  static const auto FLAG_NAMES = [] {
+    std::array<std::wstring_view, DAY_FLAG_COUNT> names;
+    for (int i = 0; i < DAY_FLAG_COUNT; ++i)
+      names[static_cast<std::size_t>(i)] = DayFlagList[i].fileName;
+    return names;
+  }();
+  std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
     if (!GetChild(&children, i, &child, &name))
       continue;
-    for (const DayFlagInfo& flag : DayFlagList)
-      if (std::wcscmp(name.c_str(), flag.fileName) == 0)
-        entry->flags |= flag.bit;
+    for (int flag = 0; flag < DAY_FLAG_COUNT; ++flag)
+      if (name == FLAG_NAMES[static_cast<std::size_t>(flag)])
+        entry->flags |= DayFlagList[flag].bit;
   }
 }
 
@@ -245,7 +254,7 @@ static int ReadDiaryValues(const XmlNode* id, DiaryEntry* entry)
     NoteReadFault();
     return 1;
   }
-  std::wstring& name = entryName;
+  std::wstring_view name;
   std::wstring& text = entryText;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
@@ -276,7 +285,7 @@ void ReadDiaryElement(const XmlNode* node)
   LONG length = 0;
   if (!GetChildren(node, &children, &length))
     return;
-  std::wstring name;
+  std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
     if (!GetChild(&children, i, &child, &name) || name != L"id")
@@ -341,7 +350,7 @@ int LoadDataFile()
   // The root's own name is not looked at; its sections may come in any order.
   for (LONG i = 0; i < length; ++i) {
     XmlNode section;
-    std::wstring name;
+    std::wstring_view name;
     if (!GetChild(&sections, i, &section, &name))
       continue;
     if (name == L"preferences")

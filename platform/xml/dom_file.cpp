@@ -84,33 +84,14 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* bytes)
 }
 
 // Copies a checked pugixml tree (elements, attributes, text and CDATA only)
-// into the document's storage in one walk, with the room for it taken first.
-void CopyTree(pugi::xml_node root, XmlTree* tree)
+// of the size given into the document's storage in one walk.
+void CopyTree(pugi::xml_node root, const XmlTreeSize& size, XmlTree* tree)
 {
-  std::size_t nodes = 0;
-  std::size_t attributes = 0;
-  std::size_t textBytes = 0;
-  for (pugi::xml_node node = root; node;) {
-    ++nodes;
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-      ++attributes;
-      textBytes += std::strlen(a.value());
-    }
-    if (node.type() != pugi::node_element)
-      textBytes += std::strlen(node.value());
-    if (node.first_child()) {
-      node = node.first_child();
-      continue;
-    }
-    while (node != root && !node.next_sibling())
-      node = node.parent();
-    node = node == root ? pugi::xml_node() : node.next_sibling();
-  }
-  if (nodes >= XML_NONE - 1 || attributes >= XML_NONE - 1 || textBytes > 0xFFFFFFF0u)
+  if (size.nodes >= XML_NONE - 1 || size.attributes >= XML_NONE - 1 || size.textBytes > 0xFFFFFFF0u)
     throw std::bad_alloc();
-  tree->nodes.reserve(nodes + 1);
-  tree->attributes.reserve(attributes);
-  tree->texts.reserve(textBytes);
+  tree->nodes.reserve(size.nodes + 1);
+  tree->attributes.reserve(size.attributes);
+  tree->texts.reserve(size.textBytes);
 
   std::uint32_t parent = XML_DOCUMENT_NODE;
   for (pugi::xml_node node = root; node;) {
@@ -514,9 +495,10 @@ HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
       pugi::xml_document parsed;
       const pugi::xml_parse_result result = parsed.load_buffer_inplace(
           bytes.data() + start, bytes.size() - start, XML_STRICT_PARSE_OPTIONS, pugi::encoding_utf8);
-      if (!result || !XmlCheckTree(&parsed, declared, preserveWhiteSpace_ != VARIANT_FALSE))
+      XmlTreeSize size{};
+      if (!result || !XmlCheckTree(&parsed, declared, preserveWhiteSpace_ != VARIANT_FALSE, &size))
         return S_FALSE;
-      CopyTree(parsed.document_element(), tree.operator->());
+      CopyTree(parsed.document_element(), size, tree.operator->());
     }
     XmlAccess::Reset(this, std::move(tree));
     *success = VARIANT_TRUE;

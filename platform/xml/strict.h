@@ -40,9 +40,18 @@ bool XmlDecodeToUtf8(std::vector<char>* bytes, std::size_t* start, bool* declare
 // name (empty when it names none).
 bool XmlReadDeclaration(std::string_view text, bool* present, std::string_view* encoding);
 
+// What a checked tree holds: elements, text and CDATA nodes; attributes; the
+// bytes of all text and attribute values.
+struct XmlTreeSize {
+  std::size_t nodes;
+  std::size_t attributes;
+  std::size_t textBytes;
+};
+
 // Checks a tree that pugixml parsed with XML_STRICT_PARSE_OPTIONS from text
 // XmlDecodeToUtf8 gave, declared as it said. true when the document is
 // well-formed and has one root element, no entity or attribute-list
 // declaration and no external subset; the tree then holds only elements,
-// attributes, text and CDATA sections, with every reference replaced.
-bool XmlCheckTree(pugi::xml_document* document, bool declared, bool preserveWhiteSpace);
+// attributes, text and CDATA sections, with every reference replaced, and
+// *size says how much.
+bool XmlCheckTree(pugi::xml_document* document, bool declared, bool preserveWhiteSpace, XmlTreeSize* size);

@@ -103,8 +103,9 @@ char* PutUtf8(long c, char* to)
 // replaces each reference by its character, in place: a character is never
 // longer than its reference. false when a reference is bad, when character
 // data holds "]]>" or an attribute value "<".
-bool DecodeReferences(const char* constText, bool attribute)
+bool DecodeReferences(const char* constText, bool attribute, std::size_t* length)
 {
+  *length = 0;
   // An empty text may be pugixml's shared empty string: nothing to change.
   if (*constText == 0)
     return true;
@@ -138,6 +139,7 @@ bool DecodeReferences(const char* constText, bool attribute)
     from += 1 + length;
   }
   *to = 0;
+  *length = static_cast<std::size_t>(to - text);
   return true;
 }
 
@@ -163,15 +165,18 @@ bool IsProcessingTarget(const char* target)
            (target[2] | 0x20) == 'l');
 }
 
-// Names, uniqueness and values of the element's attributes.
-bool CheckAttributes(pugi::xml_node element)
+// Names, uniqueness and values of the element's attributes, counted into size.
+bool CheckAttributes(pugi::xml_node element, XmlTreeSize* size)
 {
   std::size_t count = 0;
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    if (!IsName(a.name()) || !DecodeReferences(a.value(), true))
+    std::size_t length = 0;
+    if (!IsName(a.name()) || !DecodeReferences(a.value(), true, &length))
       return false;
+    size->textBytes += length;
     ++count;
   }
+  size->attributes += count;
   if (count < 2)
     return true;
   std::vector<std::string_view> names;
@@ -283,7 +288,7 @@ bool CheckDocumentType(const char* value)
 // and drops white-space text as pugixml's parse_ws_pcdata_single would have:
 // kept only when it stands directly before the end tag with nothing but
 // comments, processing instructions and dropped white space before it.
-bool CheckChildren(pugi::xml_node element, bool preserveWhiteSpace)
+bool CheckChildren(pugi::xml_node element, bool preserveWhiteSpace, XmlTreeSize* size)
 {
   bool keptBefore = false;
   pugi::xml_node child = element.first_child();
@@ -291,11 +296,14 @@ bool CheckChildren(pugi::xml_node element, bool preserveWhiteSpace)
     const pugi::xml_node next = child.next_sibling();
     switch (child.type()) {
     case pugi::node_element:
-      if (!IsName(child.name()) || !CheckAttributes(child))
+      if (!IsName(child.name()) || !CheckAttributes(child, size))
         return false;
+      ++size->nodes;
       keptBefore = true;
       break;
     case pugi::node_cdata:
+      ++size->nodes;
+      size->textBytes += std::strlen(child.value());
       keptBefore = true;
       break;
     case pugi::node_pcdata:
@@ -305,8 +313,13 @@ bool CheckChildren(pugi::xml_node element, bool preserveWhiteSpace)
           break;
         }
       }
-      if (!DecodeReferences(child.value(), false))
-        return false;
+      {
+        std::size_t length = 0;
+        if (!DecodeReferences(child.value(), false, &length))
+          return false;
+        ++size->nodes;
+        size->textBytes += length;
+      }
       keptBefore = true;
       break;
     case pugi::node_comment:
@@ -329,13 +342,14 @@ bool CheckChildren(pugi::xml_node element, bool preserveWhiteSpace)
 
 // Checks every element under root (root's own name and attributes
 // included), without recursion: the depth of a file is unbounded.
-bool CheckElementTree(pugi::xml_node root, bool preserveWhiteSpace)
+bool CheckElementTree(pugi::xml_node root, bool preserveWhiteSpace, XmlTreeSize* size)
 {
-  if (!IsName(root.name()) || !CheckAttributes(root))
+  if (!IsName(root.name()) || !CheckAttributes(root, size))
     return false;
+  ++size->nodes;
   pugi::xml_node current = root;
   for (;;) {
-    if (!CheckChildren(current, preserveWhiteSpace))
+    if (!CheckChildren(current, preserveWhiteSpace, size))
       return false;
     // Depth first over the elements only: their children are now checked.
     pugi::xml_node down = current.first_child();
@@ -362,8 +376,9 @@ bool CheckElementTree(pugi::xml_node root, bool preserveWhiteSpace)
 
 }  // namespace
 
-bool XmlCheckTree(pugi::xml_document* document, bool declared, bool preserveWhiteSpace)
+bool XmlCheckTree(pugi::xml_document* document, bool declared, bool preserveWhiteSpace, XmlTreeSize* size)
 {
+  *size = XmlTreeSize{};
   pugi::xml_node root;
   bool typed = false;
   bool first = true;
@@ -410,5 +425,5 @@ bool XmlCheckTree(pugi::xml_document* document, bool declared, bool preserveWhit
   }
   if (declared != sawDeclaration)
     return false;
-  return root && CheckElementTree(root, preserveWhiteSpace);
+  return root && CheckElementTree(root, preserveWhiteSpace, size);
 }
