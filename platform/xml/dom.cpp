@@ -73,7 +73,7 @@ const char* HookName(const XmlNode& node)
   if (attribute != XML_NONE)
     return tree.names[tree.attributes[attribute].name].utf8.c_str();
   const XmlStoredNode& stored = tree.nodes[XmlAccess::Node(node)];
-  return stored.kind == XML_KIND_ELEMENT ? tree.names[stored.name].utf8.c_str() : KindName(stored.kind);
+  return stored.kind() == XML_KIND_ELEMENT ? tree.names[stored.name()].utf8.c_str() : KindName(stored.kind());
 }
 
 // XmlTestFails for a call on a node; the node's name is only looked up when
@@ -101,7 +101,7 @@ void GatherText(const XmlTree& tree, std::uint32_t node, std::string* out)
   std::uint32_t current = tree.nodes[node].first;
   while (current != XML_NONE) {
     const XmlStoredNode& stored = tree.nodes[current];
-    if (IsText(stored.kind)) {
+    if (IsText(stored.kind())) {
       out->append(tree.NodeText(stored));
     } else if (stored.first != XML_NONE) {
       current = stored.first;
@@ -173,7 +173,7 @@ XmlTree::XmlTree()
     wideSlots[i] = XML_NONE;
     utf8Slots[i] = XML_NONE;
   }
-  nodes.push_back(XmlStoredNode{XML_KIND_DOCUMENT, 0, XML_NONE, XML_NONE, XML_NONE, XML_NONE, XML_NONE});
+  nodes.push_back(XmlStoredNode{XML_KIND_DOCUMENT, XML_NONE, XML_NONE, XML_NONE, XML_NONE, XML_NONE});
 }
 
 std::uint32_t XmlTree::InternUtf8(std::string_view name)
@@ -186,6 +186,8 @@ std::uint32_t XmlTree::InternUtf8(std::string_view name)
     slot = known->second;
     return slot;
   }
+  if (names.size() >= (1u << 28) - 1)
+    throw std::bad_alloc();  // a node keeps its name's place in 28 bits
   XmlName added;
   added.utf8.assign(name);
   xmlutf8::AppendWide(name, &added.wide);
@@ -231,7 +233,7 @@ std::uint32_t XmlTree::NewNode(XmlKind kind, std::uint32_t name)
 {
   if (nodes.size() >= XML_NONE - 1)
     throw std::bad_alloc();
-  nodes.push_back(XmlStoredNode{kind, name, XML_NONE, XML_NONE, XML_NONE, XML_NONE, XML_NONE});
+  nodes.push_back(XmlStoredNode{static_cast<std::uint32_t>(kind) | (name << 4), XML_NONE, XML_NONE, XML_NONE, XML_NONE, XML_NONE});
   return static_cast<std::uint32_t>(nodes.size() - 1);
 }
 
@@ -310,8 +312,8 @@ HRESULT XmlNode::get_nodeName(std::wstring_view* name) const
     *name = tree.names[tree.attributes[attribute_ - 1].name].wide;
   } else {
     const XmlStoredNode& stored = tree.nodes[node_];
-    *name = stored.kind == XML_KIND_ELEMENT ? std::wstring_view(tree.names[stored.name].wide)
-                                            : std::wstring_view(KindWideName(stored.kind));
+    *name = stored.kind() == XML_KIND_ELEMENT ? std::wstring_view(tree.names[stored.name()].wide)
+                                            : std::wstring_view(KindWideName(stored.kind()));
   }
   return S_OK;
 }
@@ -341,7 +343,7 @@ HRESULT XmlNode::get_nodeType(XmlNodeType* type) const
     *type = XML_NODE_ATTRIBUTE;
     return S_OK;
   }
-  switch (tree_->nodes[node_].kind) {
+  switch (tree_->nodes[node_].kind()) {
   case XML_KIND_DOCUMENT:
     *type = XML_NODE_DOCUMENT;
     break;
@@ -370,7 +372,7 @@ HRESULT XmlNode::get_childNodes(XmlNodeList* list) const
     return E_FAIL;
   list->tree_ = tree_;
   list->parent_ = node_;
-  list->empty_ = attribute_ != 0 || IsText(tree_->nodes[node_].kind);
+  list->empty_ = attribute_ != 0 || IsText(tree_->nodes[node_].kind());
   list->cursorVersion_ = tree_->changes + 1;  // no cursor yet
   return S_OK;
 }
@@ -392,9 +394,9 @@ HRESULT XmlNode::get_nodeTypedValue(std::wstring* text) const
     } else {
       const XmlStoredNode& stored = tree.nodes[node_];
       const std::uint32_t only = stored.first;
-      if (IsText(stored.kind)) {
+      if (IsText(stored.kind())) {
         wellFormed = xmlutf8::AppendWide(tree.NodeText(stored), text);
-      } else if (only != XML_NONE && only == stored.last && IsText(tree.nodes[only].kind)) {
+      } else if (only != XML_NONE && only == stored.last && IsText(tree.nodes[only].kind())) {
         wellFormed = xmlutf8::AppendWide(tree.NodeText(tree.nodes[only]), text);  // the common case
       } else {
         std::string joined;
@@ -428,7 +430,7 @@ HRESULT XmlNode::put_nodeValue(const WCHAR* value)
       return S_OK;
     }
     XmlStoredNode& stored = tree->nodes[node_];
-    if (!IsText(stored.kind))
+    if (!IsText(stored.kind()))
       return E_FAIL;
     AddWideText(tree, value, &stored.first, &stored.last);
     return S_OK;
@@ -448,12 +450,12 @@ HRESULT XmlNode::appendChild(const XmlNode& child, XmlNode* appended)
     return E_INVALIDARG;
   XmlTree* tree = tree_.operator->();
   const XmlStoredNode& moved = tree->nodes[child.node_];
-  if (moved.kind == XML_KIND_DOCUMENT)
+  if (moved.kind() == XML_KIND_DOCUMENT)
     return E_INVALIDARG;
-  const XmlKind parentKind = tree->nodes[node_].kind;
+  const XmlKind parentKind = tree->nodes[node_].kind();
   if (parentKind == XML_KIND_DOCUMENT) {
     // A document holds one element and nothing else.
-    if (moved.kind != XML_KIND_ELEMENT || tree->Root() != XML_NONE)
+    if (moved.kind() != XML_KIND_ELEMENT || tree->Root() != XML_NONE)
       return E_FAIL;
   } else if (parentKind != XML_KIND_ELEMENT) {
     return E_FAIL;
@@ -483,7 +485,7 @@ HRESULT XmlNode::get_attributes(XmlNamedNodeMap* map) const
     return E_POINTER;
   if (NodeCallFails(XML_CALL_GET_ATTRIBUTES, *this))
     return E_FAIL;
-  if (attribute_ != 0 || tree_->nodes[node_].kind != XML_KIND_ELEMENT)
+  if (attribute_ != 0 || tree_->nodes[node_].kind() != XML_KIND_ELEMENT)
     return E_FAIL;
   map->tree_ = tree_;
   map->element_ = node_;
@@ -499,7 +501,7 @@ HRESULT XmlNode::QueryElement(XmlElement* element) const
     return E_POINTER;
   if (NodeCallFails(XML_CALL_QUERY_ELEMENT, *this))
     return E_FAIL;
-  if (attribute_ != 0 || tree_->nodes[node_].kind != XML_KIND_ELEMENT)
+  if (attribute_ != 0 || tree_->nodes[node_].kind() != XML_KIND_ELEMENT)
     return E_FAIL;
   static_cast<XmlNode&>(*element) = *this;
   return S_OK;

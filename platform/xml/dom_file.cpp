@@ -259,7 +259,7 @@ void PutEscaped(std::string_view text, bool attribute, FileSink* sink)
 void PutStartTag(const XmlTree& tree, const XmlStoredNode& element, bool empty, FileSink* sink)
 {
   sink->Put('<');
-  sink->Put(tree.names[element.name].utf8);
+  sink->Put(tree.names[element.name()].utf8);
   for (std::uint32_t a = element.attributes; a != XML_NONE; a = tree.attributes[a].next) {
     const XmlStoredAttribute& attribute = tree.attributes[a];
     sink->Put(' ');
@@ -279,7 +279,7 @@ void PutTree(const XmlTree& tree, std::uint32_t root, FileSink* sink)
   for (;;) {
     const XmlStoredNode& node = tree.nodes[current];
     bool descend = false;
-    if (node.kind == XML_KIND_ELEMENT) {
+    if (node.kind() == XML_KIND_ELEMENT) {
       descend = node.first != XML_NONE;
       PutStartTag(tree, node, !descend, sink);
     } else {
@@ -292,7 +292,7 @@ void PutTree(const XmlTree& tree, std::uint32_t root, FileSink* sink)
     while (current != root && tree.nodes[current].nextSibling == XML_NONE) {
       current = tree.nodes[current].parent;
       sink->Put("</");
-      sink->Put(tree.names[tree.nodes[current].name].utf8);
+      sink->Put(tree.names[tree.nodes[current].name()].utf8);
       sink->Put('>');
     }
     if (current == root)

@@ -25,14 +25,17 @@ inline constexpr std::uint32_t XML_DOCUMENT_NODE = 0;  // the document is node 0
 enum XmlKind : std::uint8_t { XML_KIND_DOCUMENT, XML_KIND_ELEMENT, XML_KIND_TEXT, XML_KIND_CDATA };
 
 struct XmlStoredNode {
-  XmlKind kind;
-  std::uint32_t name;         // elements: the place in the name table
+  std::uint32_t kindAndName;  // the XmlKind in the low 4 bits; elements: the place in the name table above
   std::uint32_t parent;       // XML_NONE while the node is not placed
   std::uint32_t nextSibling;  // XML_NONE for the last child
   std::uint32_t first;        // elements and the document: first child; text: offset in the pool
   std::uint32_t last;         // elements and the document: last child; text: length in bytes
   std::uint32_t attributes;   // elements: first attribute, XML_NONE for none
+
+  XmlKind kind() const { return static_cast<XmlKind>(kindAndName & 0xF); }
+  std::uint32_t name() const { return kindAndName >> 4; }
 };
+static_assert(sizeof(XmlStoredNode) == 24, "a node takes six words");
 
 struct XmlStoredAttribute {
   std::uint32_t name;
