@@ -173,10 +173,12 @@ XmlTree::XmlTree()
     wideSlots[i] = XML_NONE;
     utf8Slots[i] = XML_NONE;
   }
+  for (std::uint32_t& recent : recentNames)
+    recent = XML_NONE;
   nodes.push_back(XmlStoredNode{XML_KIND_DOCUMENT, XML_NONE, XML_NONE, XML_NONE, XML_NONE, XML_NONE});
 }
 
-std::uint32_t XmlTree::InternUtf8(std::string_view name)
+std::uint32_t XmlTree::InternUtf8(std::string_view name, bool check)
 {
   std::uint32_t& slot = utf8Slots[HashOf(name.data(), name.size()) % NAME_SLOTS];
   if (slot != XML_NONE && names[slot].utf8 == name)
@@ -186,6 +188,8 @@ std::uint32_t XmlTree::InternUtf8(std::string_view name)
     slot = known->second;
     return slot;
   }
+  if (check && !xmlutf8::IsXmlName(name))
+    return XML_NONE;
   if (names.size() >= (1u << 28) - 1)
     throw std::bad_alloc();  // a node keeps its name's place in 28 bits
   XmlName added;
@@ -195,6 +199,26 @@ std::uint32_t XmlTree::InternUtf8(std::string_view name)
   slot = static_cast<std::uint32_t>(names.size() - 1);
   nameIndex.emplace(names.back().utf8, slot);
   return slot;
+}
+
+std::uint32_t XmlTree::InternParsed(const char* name)
+{
+  // A file uses its few names in a steady rhythm: one of the names met last
+  // is nearly always the one, and comparing needs no length first.
+  for (std::uint32_t guess : recentNames) {
+    if (guess == XML_NONE)
+      continue;
+    const std::string& known = names[guess].utf8;
+    std::size_t i = 0;
+    while (i < known.size() && name[i] == known[i])
+      ++i;
+    if (i == known.size() && name[i] == 0)
+      return guess;
+  }
+  const std::uint32_t found = InternUtf8(name, true);
+  if (found != XML_NONE)
+    recentNames[nextRecent++ % RECENT_NAMES] = found;
+  return found;
 }
 
 std::uint32_t XmlTree::InternWide(const WCHAR* name)
@@ -215,7 +239,7 @@ std::uint32_t XmlTree::InternWide(const WCHAR* name)
   std::string utf8;
   if (text.empty() || !xmlutf8::AppendUtf8(text, false, &utf8) || !xmlutf8::IsXmlName(utf8))
     return XML_NONE;
-  const std::uint32_t found = InternUtf8(utf8);
+  const std::uint32_t found = InternUtf8(utf8, false);
   slot = found;
   return found;
 }

@@ -84,8 +84,9 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* bytes)
 }
 
 // Copies a checked pugixml tree (elements, attributes, text and CDATA only)
-// of the size given into the document's storage in one walk.
-void CopyTree(pugi::xml_node root, const XmlTreeSize& size, XmlTree* tree)
+// of the size given into the document's storage in one walk, checking each
+// name the first time it is met. false when one is no XML name.
+bool CopyTree(pugi::xml_node root, const XmlTreeSize& size, XmlTree* tree)
 {
   if (size.nodes >= XML_NONE - 1 || size.attributes >= XML_NONE - 1 || size.textBytes > 0xFFFFFFF0u)
     throw std::bad_alloc();
@@ -97,13 +98,19 @@ void CopyTree(pugi::xml_node root, const XmlTreeSize& size, XmlTree* tree)
   for (pugi::xml_node node = root; node;) {
     std::uint32_t made;
     if (node.type() == pugi::node_element) {
-      made = tree->NewNode(XML_KIND_ELEMENT, tree->InternUtf8(node.name()));
+      const std::uint32_t name = tree->InternParsed(node.name());
+      if (name == XML_NONE)
+        return false;
+      made = tree->NewNode(XML_KIND_ELEMENT, name);
       std::uint32_t* link = &tree->nodes[made].attributes;
       for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        const std::uint32_t attributeName = tree->InternParsed(a.name());
+        if (attributeName == XML_NONE)
+          return false;
         const std::string_view value(a.value());
         const std::uint32_t offset = tree->AddText(value);
-        tree->attributes.push_back(XmlStoredAttribute{tree->InternUtf8(a.name()), made, XML_NONE, offset,
-                                                      static_cast<std::uint32_t>(value.size())});
+        tree->attributes.push_back(
+            XmlStoredAttribute{attributeName, made, XML_NONE, offset, static_cast<std::uint32_t>(value.size())});
         *link = static_cast<std::uint32_t>(tree->attributes.size() - 1);
         link = &tree->attributes.back().next;
       }
@@ -125,6 +132,7 @@ void CopyTree(pugi::xml_node root, const XmlTreeSize& size, XmlTree* tree)
     }
     node = node == root ? pugi::xml_node() : node.next_sibling();
   }
+  return true;
 }
 
 // ---- Writing ---------------------------------------------------------------------------
@@ -498,7 +506,8 @@ HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
       XmlTreeSize size{};
       if (!result || !XmlCheckTree(&parsed, declared, preserveWhiteSpace_ != VARIANT_FALSE, &size))
         return S_FALSE;
-      CopyTree(parsed.document_element(), size, tree.operator->());
+      if (!CopyTree(parsed.document_element(), size, tree.operator->()))
+        return S_FALSE;
     }
     XmlAccess::Reset(this, std::move(tree));
     *success = VARIANT_TRUE;

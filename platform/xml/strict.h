@@ -4,11 +4,12 @@
 //
 // A load runs them in this order: XmlDecodeToUtf8 (xml/encoding.cpp) turns the
 // file into checked UTF-8 text by its byte-order mark and declared encoding;
-// pugixml parses that text with the options XML_STRICT_PARSE_OPTIONS; and
+// pugixml parses that text with the options XML_STRICT_PARSE_OPTIONS;
 // XmlCheckTree (xml/wellformed.cpp) checks what pugixml left unchecked, turns
 // references into their characters, and takes out every node the DOM never
 // shows (declaration, document type, comments, processing instructions, and
-// white space the document's setting drops).
+// white space the document's setting drops); and the copy into the DOM's
+// storage checks each element and attribute name the first time it is met.
 #pragma once
 
 #include <pugixml.hpp>
@@ -50,7 +51,8 @@ struct XmlTreeSize {
 
 // Checks a tree that pugixml parsed with XML_STRICT_PARSE_OPTIONS from text
 // XmlDecodeToUtf8 gave, declared as it said. true when the document is
-// well-formed and has one root element, no entity or attribute-list
+// well-formed (but for the names of elements and attributes, which the copy
+// into the DOM's storage checks, once per distinct name) and has one root element, no entity or attribute-list
 // declaration and no external subset; the tree then holds only elements,
 // attributes, text and CDATA sections, with every reference replaced, and
 // *size says how much.

@@ -72,8 +72,14 @@ struct XmlTree : XmlTreeBase {
   // The place of an XML name given in wide characters, interned on first use;
   // XML_NONE when it is no XML name.
   std::uint32_t InternWide(const WCHAR* name);
-  // The same for a name already checked to be an XML name, in UTF-8.
-  std::uint32_t InternUtf8(std::string_view name);
+  // The same for a name in UTF-8; with check, XML_NONE when it is new and
+  // no XML name (without, the caller has checked it).
+  std::uint32_t InternUtf8(std::string_view name, bool check);
+  // The same, checked, for the zero-terminated names of a parsed file.
+  std::uint32_t InternParsed(const char* name);
+  static constexpr std::size_t RECENT_NAMES = 16;
+  std::uint32_t recentNames[RECENT_NAMES];
+  std::size_t nextRecent = 0;
 
   // Appends UTF-8 text to the pool; its offset. The pool may move.
   std::uint32_t AddText(std::string_view utf8);

@@ -1,6 +1,5 @@
 // The checks of a loaded tree that pugixml leaves out, so that a document
-// loads only when it is well-formed XML 1.0: names by the full character
-// classes, unique attributes, "<" in no attribute value, "]]>" in no text,
+// loads only when it is well-formed XML 1.0: unique attributes, "<" in no attribute value, "]]>" in no text,
 // references only to the five predefined entities and to characters XML
 // allows (each replaced by its character here, as pugixml's own escape
 // handling is off), comments without "--", processing instructions of proper
@@ -171,7 +170,7 @@ bool CheckAttributes(pugi::xml_node element, XmlTreeSize* size)
   std::size_t count = 0;
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
     std::size_t length = 0;
-    if (!IsName(a.name()) || !DecodeReferences(a.value(), true, &length))
+    if (!DecodeReferences(a.value(), true, &length))
       return false;
     size->textBytes += length;
     ++count;
@@ -296,7 +295,7 @@ bool CheckChildren(pugi::xml_node element, bool preserveWhiteSpace, XmlTreeSize*
     const pugi::xml_node next = child.next_sibling();
     switch (child.type()) {
     case pugi::node_element:
-      if (!IsName(child.name()) || !CheckAttributes(child, size))
+      if (!CheckAttributes(child, size))
         return false;
       ++size->nodes;
       keptBefore = true;
@@ -344,7 +343,7 @@ bool CheckChildren(pugi::xml_node element, bool preserveWhiteSpace, XmlTreeSize*
 // included), without recursion: the depth of a file is unbounded.
 bool CheckElementTree(pugi::xml_node root, bool preserveWhiteSpace, XmlTreeSize* size)
 {
-  if (!IsName(root.name()) || !CheckAttributes(root, size))
+  if (!CheckAttributes(root, size))
     return false;
   ++size->nodes;
   pugi::xml_node current = root;
