@@ -173,8 +173,10 @@ XmlTree::XmlTree()
     wideSlots[i] = XML_NONE;
     utf8Slots[i] = XML_NONE;
   }
-  for (std::uint32_t& recent : recentNames)
-    recent = XML_NONE;
+  for (std::size_t i = 0; i < PREFIX_SLOTS; ++i) {
+    prefixSlots[i] = XML_NONE;
+    prefixNames[i] = nullptr;
+  }
   nodes.push_back(XmlStoredNode{XML_KIND_DOCUMENT, XML_NONE, XML_NONE, XML_NONE, XML_NONE, XML_NONE});
 }
 
@@ -203,21 +205,23 @@ std::uint32_t XmlTree::InternUtf8(std::string_view name, bool check)
 
 std::uint32_t XmlTree::InternParsed(const char* name)
 {
-  // A file uses its few names in a steady rhythm: one of the names met last
-  // is nearly always the one, and comparing needs no length first.
-  for (std::uint32_t guess : recentNames) {
-    if (guess == XML_NONE)
-      continue;
-    const std::string& known = names[guess].utf8;
+  // A slot chosen by the first two bytes nearly always holds the name, and
+  // checking it is one pass over the name, with no length needed first.
+  const std::size_t prefix =
+      (static_cast<unsigned char>(name[0]) * 31u + (name[0] != 0 ? static_cast<unsigned char>(name[1]) : 0u)) %
+      PREFIX_SLOTS;
+  if (const char* known = prefixNames[prefix]) {
     std::size_t i = 0;
-    while (i < known.size() && name[i] == known[i])
+    while (known[i] != 0 && name[i] == known[i])
       ++i;
-    if (i == known.size() && name[i] == 0)
-      return guess;
+    if (known[i] == 0 && name[i] == 0)
+      return prefixSlots[prefix];
   }
   const std::uint32_t found = InternUtf8(name, true);
-  if (found != XML_NONE)
-    recentNames[nextRecent++ % RECENT_NAMES] = found;
+  if (found != XML_NONE) {
+    prefixSlots[prefix] = found;
+    prefixNames[prefix] = names[found].utf8.c_str();  // a deque: it never moves
+  }
   return found;
 }
 

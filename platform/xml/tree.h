@@ -77,9 +77,9 @@ struct XmlTree : XmlTreeBase {
   std::uint32_t InternUtf8(std::string_view name, bool check);
   // The same, checked, for the zero-terminated names of a parsed file.
   std::uint32_t InternParsed(const char* name);
-  static constexpr std::size_t RECENT_NAMES = 16;
-  std::uint32_t recentNames[RECENT_NAMES];
-  std::size_t nextRecent = 0;
+  static constexpr std::size_t PREFIX_SLOTS = 64;
+  std::uint32_t prefixSlots[PREFIX_SLOTS];
+  const char* prefixNames[PREFIX_SLOTS];
 
   // Appends UTF-8 text to the pool; its offset. The pool may move.
   std::uint32_t AddText(std::string_view utf8);
