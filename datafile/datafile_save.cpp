@@ -5,6 +5,7 @@
 // progress bits must all be set. Any failure, down to one flag of one entry,
 // leaves the previous file exactly as it was; the document's save itself
 // replaces the file atomically.
+#include "datafile/backup.h"
 #include "datafile/datafile_internal.h"
 
 #include "core/preferences.h"
@@ -247,5 +248,6 @@ int SaveDataFile()
       return 0;
     SetKeepDataFile(0);
   }
+  BackUpDataFile(path);  // the day's first save keeps the file it replaces; a failure does not stop the save
   return SUCCEEDED(document.save(path)) ? 1 : 0;
 }

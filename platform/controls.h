@@ -13,7 +13,8 @@
 //
 // The implementations: controls/button.cpp (push buttons, check boxes, radio
 // buttons), controls/static.cpp, controls/edit.cpp, controls/combo.cpp,
-// controls/updown.cpp, controls/messagebox.cpp; shared drawing in controls/painter.cpp and the
+// controls/updown.cpp, controls/messagebox.cpp, the date picker of
+// platform/datepicker.h in controls/datepicker.cpp; shared drawing in controls/painter.cpp and the
 // shared pressed/capture tracking in controls/button_tracker.cpp.
 #pragma once
 

@@ -1,8 +1,9 @@
 // Dialogs: the in-memory dialog template and its records, the dialog styles,
 // modal and modeless dialogs, the dialog procedure's default handling and the
-// dialog manager's keyboard navigation. Implemented in dialog.cpp (templates,
-// creation, dialog units), dialog_proc.cpp (DefDlgProcW, EndDialog, the modal
-// loop) and dialog/keys.cpp (IsDialogMessageW, tab and group order).
+// dialog manager's keyboard navigation. Implemented in
+// resources/dialog_template.cpp (reading a template), dialog/dialog.cpp
+// (creation, dialog units, DefDlgProcW, EndDialog, the modal loop) and
+// dialog/keys.cpp (IsDialogMessageW, tab and group order).
 //
 // THE TEMPLATE FORMAT. The resource compiler writes dialog templates in exactly
 // this layout and DialogBoxIndirectParamW / CreateDialogIndirectParamW read it:
@@ -185,7 +186,8 @@ LONG GetDialogBaseUnits();
 namespace platform {
 
 // TRUE when size bytes at data hold one whole, well-formed dialog template
-// (for the resource loader, which refuses a bundle with a malformed one).
+// (for the resource loader, which refuses a bundle with a malformed one;
+// implemented with the template reader in resources/dialog_template.cpp).
 BOOL IsDialogTemplateValid(const void* data, size_t size);
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // The shell's special folders and the few file-system calls the data file
-// needs besides the XML DOM: whether a file exists, and renaming it.
+// needs besides the XML DOM: whether a file exists, renaming and copying it.
 //
 // The documents folder is the desktop's documents folder: XDG_DOCUMENTS_DIR
 // from the user's user-dirs.dirs, else $HOME/Documents.
@@ -28,3 +28,11 @@ DWORD GetFileAttributesW(LPCWSTR path);
 // Renames existingPath to newPath in the same file system. Never replaces:
 // FALSE when newPath exists, or when the rename fails for any other reason.
 BOOL MoveFileW(LPCWSTR existingPath, LPCWSTR newPath);
+
+// Copies the regular file existingPath to newPath so that newPath appears
+// complete or not at all: the copy is written in newPath's folder without a
+// name (or under a temporary one), flushed, given mode 0600, then named, and
+// the folder flushed. With failIfExists, FALSE when newPath exists; otherwise
+// an existing newPath is replaced. FALSE, with nothing left behind, when any
+// step fails (a full disk among them).
+BOOL CopyFileW(LPCWSTR existingPath, LPCWSTR newPath, BOOL failIfExists);

@@ -7,8 +7,8 @@
 // pinned narrow sans face whatever face name is asked for.
 //
 // Start reading with the device context calls; gdi.cpp holds the objects and
-// the device contexts, gdi/shapes.cpp the rasteriser, font.cpp the text and
-// icon.cpp the icons and resource bitmaps.
+// the device contexts, gdi/shapes.cpp the rasteriser, gdi/draw_text.cpp the text and
+// gdi/icon.cpp the icons and resource bitmaps.
 #pragma once
 
 #include "platform/types.h"

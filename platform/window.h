@@ -11,10 +11,10 @@
 // windows in their parent's client coordinates. CW_USEDEFAULT places a
 // top-level window over the whole work area (0, 26, 240 x 294).
 //
-// The implementation lives in window.cpp (windows, classes, z-order),
+// The implementation lives in window/window.cpp (windows, classes, z-order),
 // window/focus.cpp (focus and activation), window/paint.cpp (regions, device
 // contexts, paint synthesis), window/message.cpp (queue, loops, input, timers) and
-// navbar.cpp (the navigation bar). Start reading at CreateWindowExW.
+// window/navbar.cpp (the navigation bar). Start reading at CreateWindowExW.
 #pragma once
 
 #include "platform/types.h"
@@ -74,6 +74,10 @@ inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+// The mouse wheel turned, sent to the focus: the high word of wParam is the
+// signed turn, WHEEL_DELTA per notch, positive away from the user.
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr int WHEEL_DELTA = 120;
 inline constexpr UINT WM_MOUSELAST = 0x020E;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_HOTKEY = 0x0312;
@@ -462,6 +466,12 @@ LONG GetMessageTime();
 // failure.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC callback);
 BOOL KillTimer(HWND window, UINT_PTR id);
+
+// Milliseconds per phase of a blinking caret, or CARET_BLINK_NONE where the
+// screen keeps carets steady (the headless screen: its pictures must not
+// depend on time).
+inline constexpr UINT CARET_BLINK_NONE = 0xFFFFFFFF;
+UINT GetCaretBlinkTime();
 
 // ---- Rectangles (GDI integer geometry) --------------------------------------------------------------------------
 

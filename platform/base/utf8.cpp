@@ -1,7 +1,27 @@
-// UTF-8 encoding and decoding for the layer's XML DOM and folder services, and
-// the XML 1.0 character and name classes. Decoding is strict: overlong forms,
-// surrogates and code points above U+10FFFF count as ill-formed.
+// The string conversions of the one UTF-8 codec (base/utf8.h), and the XML 1.0
+// character and name classes. Decoding is strict: overlong forms, surrogates
+// and code points above U+10FFFF count as ill-formed.
 #include "platform/base/utf8.h"
+
+
+namespace platform {
+
+std::string WideToUtf8(std::wstring_view text)
+{
+  std::string out;
+  out.reserve(text.size());
+  for (WCHAR character : text) AppendUtf8Char(CodePointOf(character), &out);
+  return out;
+}
+
+std::wstring Utf8ToWide(std::string_view text)
+{
+  std::wstring out;
+  xmlutf8::AppendWide(text, &out);
+  return out;
+}
+
+}  // namespace platform
 
 namespace xmlutf8 {
 
@@ -58,63 +78,18 @@ bool AppendUtf8(std::wstring_view text, bool xmlOnly, std::string* out)
         *to++ = static_cast<char>(w);
         continue;
       }
-      const auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<WCHAR>>(w));
-      if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || (xmlOnly && !IsXmlChar(c))) {
+      const char32_t c = platform::CodePointOf(w);
+      if (xmlOnly && !IsXmlChar(c)) {
         complete = false;
         continue;
       }
-      if (c < 0x80) {
-        *to++ = static_cast<char>(c);
-      } else if (c < 0x800) {
-        *to++ = static_cast<char>(0xC0 | (c >> 6));
-        *to++ = static_cast<char>(0x80 | (c & 0x3F));
-      } else if (c < 0x10000) {
-        *to++ = static_cast<char>(0xE0 | (c >> 12));
-        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *to++ = static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        *to++ = static_cast<char>(0xF0 | (c >> 18));
-        *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *to++ = static_cast<char>(0x80 | (c & 0x3F));
-      }
+      const int length = platform::Utf8EncodeOne(c, to);
+      if (length == 0) complete = false;
+      to += length;
     }
     out->append(piece, static_cast<std::size_t>(to - piece));
   }
   return complete;
-}
-
-long DecodeOne(std::string_view bytes, std::size_t* at)
-{
-  const std::size_t start = *at;
-  const auto lead = static_cast<unsigned char>(bytes[start]);
-  *at = start + 1;
-  if (lead < 0x80)
-    return lead;
-  int length;
-  char32_t c;
-  char32_t minimum;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, c = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, c = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, c = lead & 0x07, minimum = 0x10000;
-  } else {
-    return -1;
-  }
-  if (bytes.size() - start < static_cast<std::size_t>(length))
-    return -1;
-  for (int i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(bytes[start + i]);
-    if ((next & 0xC0) != 0x80)
-      return -1;
-    c = (c << 6) | (next & 0x3F);
-  }
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-    return -1;
-  *at = start + length;
-  return static_cast<long>(c);
 }
 
 bool AppendWide(std::string_view bytes, std::wstring* out)
@@ -135,7 +110,7 @@ bool AppendWide(std::string_view bytes, std::wstring* out)
       ++at;
       continue;
     }
-    const long c = DecodeOne(bytes, &at);
+    const long c = platform::Utf8DecodeOne(bytes, &at);
     if (c < 0) {
       wellFormed = false;
       *to++ = static_cast<WCHAR>(0xFFFD);
@@ -177,7 +152,7 @@ bool IsXmlName(std::string_view name)
       first = false;
       continue;
     } else {
-      c = DecodeOne(name, &at);
+      c = platform::Utf8DecodeOne(name, &at);
       if (c < 0)
         return false;
     }

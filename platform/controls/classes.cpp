@@ -1,10 +1,19 @@
-// Registration of the standard control classes and the common-controls
-// start-up call. The window manager calls RegisterControlClasses when a
-// window of a class it does not know is asked for, so the controls exist
-// without any set-up by the program; InitCommonControlsEx does the same.
+// Registration of the standard control classes (with the toolbar, tooltip and
+// menu window classes) and the common-controls start-up call. As the process
+// starts, this file adds RegisterControlClasses to the window manager's class
+// registrars (window/class_registry.h), which
+// run when a window of a class it does not know is asked for, so the controls
+// exist without any set-up by the program; InitCommonControlsEx does the same.
+// The controls library makes every program that links it link this file
+// (platform/CMakeLists.txt: the linker is told to keep lirabel_control_classes).
+#include "platform/commandbar.h"
 #include "platform/controls.h"
+#include "platform/controls/commandbar_internal.h"
 #include "platform/controls/control_state.h"
+#include "platform/datepicker.h"
 #include "platform/window.h"
+#include "platform/window/class_registry.h"
+#include "platform/window/menu_internal.h"
 
 namespace platform {
 
@@ -13,6 +22,7 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DatePickerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -38,11 +48,22 @@ bool RegisterControlClasses()
   ok = RegisterOne(WC_EDITW, EditWindowProc) && ok;
   ok = RegisterOne(WC_COMBOBOXW, ComboWindowProc) && ok;
   ok = RegisterOne(UPDOWN_CLASSW, UpDownWindowProc) && ok;
+  ok = RegisterOne(TOOLBARCLASSNAMEW, ToolbarWindowProc) && ok;
+  ok = RegisterOne(TOOLTIPS_CLASSW, TooltipWindowProc) && ok;
+  ok = RegisterOne(MENU_WINDOW_CLASS, MenuWindowProc) && ok;
+  ok = RegisterOne(DATETIMEPICK_CLASSW, DatePickerWindowProc) && ok;
   registered = ok;
   return ok;
 }
 
+namespace {
+[[maybe_unused]] const bool registrarAdded = (AddClassRegistrar(RegisterControlClasses), true);
+}  // namespace
+
 }  // namespace platform
+
+// What the linker is told to keep, so that the registrar above is added.
+extern "C" const int lirabel_control_classes = 1;
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
 {

@@ -18,8 +18,10 @@
 
 #include "platform/controls.h"
 #include "platform/gdi.h"
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/control_state.h"
 #include "platform/controls/painter.h"
+#include "platform/controls/scrollbar.h"
 #include "platform/screen/screen.h"
 #include "platform/window.h"
 
@@ -34,7 +36,6 @@ namespace {
 
 constexpr int COMBO_ARROW_WIDTH = 15;
 constexpr int COMBO_TEXT_MARGIN = 3;
-constexpr int COMBO_LIST_SCROLL_WIDTH = 11;
 constexpr UINT VK_F4 = 0x73;  // opens and closes the list, as on desktop keyboards
 
 struct ComboItem {
@@ -80,14 +81,6 @@ int ItemHeight(HWND hwnd, const ComboState& state)
 
 int ClosedHeight(HWND hwnd, const ComboState& state) { return ItemHeight(hwnd, state) + 4; }
 
-void Notify(HWND hwnd, WORD code)
-{
-  HWND parent = GetParent(hwnd);
-  if (!parent) return;
-  SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
-               reinterpret_cast<LPARAM>(hwnd));
-}
-
 // Shrinks the box to one line, keeping its width and position.
 void FitClosedHeight(HWND hwnd, const ComboState& state)
 {
@@ -109,6 +102,11 @@ int VisibleRows(HWND hwnd, const ComboState& state)
 bool ListScrolls(HWND hwnd, const ComboState& state)
 {
   return static_cast<int>(state.items.size()) > VisibleRows(hwnd, state);
+}
+
+ScrollPosition ListPosition(HWND hwnd, const ComboState& state)
+{
+  return ScrollPosition{state.top, VisibleRows(hwnd, state), static_cast<int>(state.items.size())};
 }
 
 void KeepHotVisible(HWND hwnd, ComboState& state)
@@ -137,8 +135,8 @@ void CloseList(HWND hwnd, ComboState& state, bool choose)
   InvalidateRect(hwnd, nullptr, FALSE);
   // The state is settled before the parent hears of it: its handling may
   // even destroy the box.
-  Notify(hwnd, CBN_CLOSEUP);
-  if (changed && IsWindow(hwnd)) Notify(hwnd, CBN_SELCHANGE);
+  NotifyParent(hwnd, CBN_CLOSEUP);
+  if (changed && IsWindow(hwnd)) NotifyParent(hwnd, CBN_SELCHANGE);
 }
 
 bool RegisterListClass()
@@ -154,7 +152,7 @@ bool RegisterListClass()
 void OpenList(HWND hwnd, ComboState& state)
 {
   if (state.list || !RegisterListClass()) return;
-  Notify(hwnd, CBN_DROPDOWN);
+  NotifyParent(hwnd, CBN_DROPDOWN);
   if (!IsWindow(hwnd)) return;  // the parent destroyed the box meanwhile
   RECT box = {};
   GetWindowRect(hwnd, &box);
@@ -191,7 +189,7 @@ int ItemAtListPoint(HWND hwnd, const ComboState& state, int x, int y)
   RECT client = {};
   GetClientRect(state.list, &client);
   if (x < 0 || y < 1 || x >= client.right || y >= client.bottom - 1) return -1;
-  if (ListScrolls(hwnd, state) && x >= client.right - COMBO_LIST_SCROLL_WIDTH) return -1;
+  if (ListScrolls(hwnd, state) && x >= client.right - ScrollBarWidth()) return -1;
   int index = state.top + (y - 1) / ItemHeight(hwnd, state);
   return index < static_cast<int>(state.items.size()) ? index : -1;
 }
@@ -202,12 +200,7 @@ bool ScrollListAt(HWND hwnd, ComboState& state, int x, int y)
   if (!ListScrolls(hwnd, state)) return false;
   RECT client = {};
   GetClientRect(state.list, &client);
-  if (x < client.right - COMBO_LIST_SCROLL_WIDTH || x >= client.right || y < 0 || y >= client.bottom) return false;
-  int rows = VisibleRows(hwnd, state);
-  int arrow = std::min<int>(COMBO_LIST_SCROLL_WIDTH, client.bottom / 3);
-  int step = y < arrow ? -1 : y >= client.bottom - arrow ? 1 : (y < client.bottom / 2 ? -rows : rows);
-  int lastTop = std::max(0, static_cast<int>(state.items.size()) - rows);
-  state.top = std::clamp(state.top + step, 0, lastTop);
+  if (!ScrollBarTap(ScrollBarRect(client), x, y, ListPosition(hwnd, state), &state.top)) return false;
   InvalidateRect(state.list, nullptr, FALSE);
   return true;
 }
@@ -224,7 +217,7 @@ void PaintList(HWND list, HWND hwnd, ComboState& state)
   SetBkMode(hdc, TRANSPARENT);
   int itemHeight = ItemHeight(hwnd, state);
   bool scrolls = ListScrolls(hwnd, state);
-  int right = client.right - 1 - (scrolls ? COMBO_LIST_SCROLL_WIDTH - 1 : 0);
+  int right = client.right - 1 - (scrolls ? ScrollBarWidth() - 1 : 0);
   int rows = VisibleRows(hwnd, state);
   for (int row = 0; row < rows; ++row) {
     int index = state.top + row;
@@ -238,18 +231,7 @@ void PaintList(HWND list, HWND hwnd, ComboState& state)
     DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &textRect,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
-  if (scrolls) {
-    RECT bar = {client.right - COMBO_LIST_SCROLL_WIDTH, 0, client.right, client.bottom};
-    PaintSolid(hdc, bar, PainterFaceColor());
-    int arrow = std::min<int>(COMBO_LIST_SCROLL_WIDTH, client.bottom / 3);
-    RECT up = {bar.left, bar.top, bar.right, bar.top + arrow};
-    RECT down = {bar.left, bar.bottom - arrow, bar.right, bar.bottom};
-    PaintFrame(hdc, up, PainterFrameColor());
-    PaintFrame(hdc, down, PainterFrameColor());
-    int lastTop = std::max(0, static_cast<int>(state.items.size()) - rows);
-    PaintArrow(hdc, up, ArrowDirection::Up, state.top > 0);
-    PaintArrow(hdc, down, ArrowDirection::Down, state.top < lastTop);
-  }
+  if (scrolls) PaintScrollBar(hdc, ScrollBarRect(client), ListPosition(hwnd, state));
   PaintFrame(hdc, client, PainterFrameColor());
   SelectObject(hdc, old);
   EndPaint(list, &paint);
@@ -298,7 +280,7 @@ void ChooseByUser(HWND hwnd, ComboState& state, int index)
   if (index == state.selected) return;
   state.selected = index;
   InvalidateRect(hwnd, nullptr, FALSE);
-  Notify(hwnd, CBN_SELCHANGE);
+  NotifyParent(hwnd, CBN_SELCHANGE);
 }
 
 void MoveHot(HWND hwnd, ComboState& state, int index)
@@ -534,13 +516,13 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
       state->focused = true;
       InvalidateRect(hwnd, nullptr, FALSE);
-      Notify(hwnd, CBN_SETFOCUS);
+      NotifyParent(hwnd, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       state->focused = false;
       CloseList(hwnd, *state, false);
       InvalidateRect(hwnd, nullptr, FALSE);
-      Notify(hwnd, CBN_KILLFOCUS);
+      NotifyParent(hwnd, CBN_KILLFOCUS);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

@@ -13,7 +13,8 @@
 
 namespace platform {
 
-// Registers "BUTTON", "STATIC", "EDIT", "COMBOBOX" and the up-down class once per
+// Registers "BUTTON", "STATIC", "EDIT", "COMBOBOX", the up-down class and the
+// date picker once per
 // process; later calls do nothing. Returns true when they are registered.
 bool RegisterControlClasses();
 
@@ -56,9 +57,5 @@ enum class TrackResult { Ignored, Handled, Changed, Clicked };
 // caller repaints). Clicked: a complete tap or Space press; the caller acts
 // and notifies (the pressed look has been released as well).
 TrackResult TrackButtonInput(ButtonTracker& tracker, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The text clipboard shared by the edit boxes (controls/clipboard.cpp).
-void ClipboardSetText(const std::wstring& text);
-std::wstring ClipboardText();
 
 }  // namespace platform

@@ -19,10 +19,12 @@
 
 #include "platform/controls.h"
 #include "platform/gdi.h"
-#include "platform/headless.h"
 #include "platform/controls/edit.h"
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/control_state.h"
 #include "platform/controls/painter.h"
+#include "platform/controls/scrollbar.h"
+#include "platform/screen/screen.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -36,15 +38,15 @@ using namespace edit;
 ControlStates<EditState> editStates;
 
 constexpr UINT_PTR EDIT_CARET_TIMER = 1;
-constexpr UINT EDIT_CARET_BLINK = 530;  // milliseconds per phase
 
 // Shows the caret and starts its blinking anew, so that it is always visible
-// right after the user did something. The headless screen keeps it steady:
-// its pictures must not depend on time.
+// right after the user did something; a screen that keeps carets steady
+// (GetCaretBlinkTime) gets no timer.
 void RestartCaretBlink(HWND hwnd, EditState& state)
 {
   state.caretHidden = false;
-  if (state.focused && !PlatformIsHeadless()) SetTimer(hwnd, EDIT_CARET_TIMER, EDIT_CARET_BLINK, nullptr);
+  UINT blink = GetCaretBlinkTime();
+  if (state.focused && blink != CARET_BLINK_NONE) SetTimer(hwnd, EDIT_CARET_TIMER, blink, nullptr);
 }
 
 void OnCaretTimer(HWND hwnd, EditState& state)
@@ -59,22 +61,14 @@ void OnCaretTimer(HWND hwnd, EditState& state)
 
 // ---- Editing -----------------------------------------------------------------------
 
-void Notify(HWND hwnd, WORD code)
-{
-  HWND parent = GetParent(hwnd);
-  if (!parent) return;
-  SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
-               reinterpret_cast<LPARAM>(hwnd));
-}
-
 void Changed(HWND hwnd, EditState& state, bool notify)
 {
   RestartCaretBlink(hwnd, state);
   Rescroll(hwnd, state);
   InvalidateRect(hwnd, nullptr, FALSE);
   if (notify) {
-    Notify(hwnd, EN_UPDATE);
-    Notify(hwnd, EN_CHANGE);
+    NotifyParent(hwnd, EN_UPDATE);
+    NotifyParent(hwnd, EN_CHANGE);
   }
 }
 
@@ -140,7 +134,7 @@ void UserReplace(HWND hwnd, EditState& state, const std::wstring& insert, bool t
     state.typingRun = typing;
     Changed(hwnd, state, true);
   }
-  if (truncated) Notify(hwnd, EN_MAXTEXT);
+  if (truncated) NotifyParent(hwnd, EN_MAXTEXT);
 }
 
 void Undo(HWND hwnd, EditState& state)
@@ -269,7 +263,7 @@ void CopySelection(HWND hwnd, EditState& state, bool cut)
 {
   // A password box keeps its text to itself.
   if (state.passwordChar || state.anchor == state.caret) return;
-  ClipboardSetText(SelectedText(state));
+  ScreenSetClipboardText(SelectedText(state));
   if (cut && !(EditStyle(hwnd) & ES_READONLY)) UserReplace(hwnd, state, std::wstring());
 }
 
@@ -280,7 +274,7 @@ void Paste(HWND hwnd, EditState& state)
 {
   DWORD style = EditStyle(hwnd);
   if (style & ES_READONLY) return;
-  std::wstring pasted = ClipboardText();
+  std::wstring pasted = ScreenClipboardText();
   std::wstring text;
   bool multiline = (style & ES_MULTILINE) != 0;
   for (size_t index = 0; index < pasted.size(); ++index) {
@@ -395,29 +389,14 @@ bool OnScrollBarTap(HWND hwnd, EditState& state, int x, int y)
 {
   DWORD style = EditStyle(hwnd);
   if (!(style & ES_MULTILINE) || !(style & WS_VSCROLL)) return false;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
-  int border = (style & WS_BORDER) ? 1 : 0;
-  int barLeft = client.right - border - EDIT_SCROLLBAR_WIDTH;
-  if (x < barLeft) return false;
+  RECT bar = EditScrollBarRect(hwnd);
+  if (x < bar.left || x >= bar.right || y < bar.top || y >= bar.bottom) return false;
   MeasureContext context(hwnd, state);
   if (!context.hdc()) return true;
   EditMetrics metrics = MakeMetrics(hwnd, context.hdc(), state);
   std::vector<EditLine> lines = LayoutLines(metrics);
-  int visible = VisibleLineCount(metrics);
-  int top = client.top + border;
-  int bottom = client.bottom - border;
-  int arrow = std::min(EDIT_SCROLLBAR_WIDTH, (bottom - top) / 3);
-  int step = 0;
-  if (y < top + arrow) {
-    step = -1;
-  } else if (y >= bottom - arrow) {
-    step = 1;
-  } else {
-    step = y < (top + bottom) / 2 ? -visible : visible;
-  }
-  int lastFirst = std::max(0, static_cast<int>(lines.size()) - visible);
-  state.firstLine = std::clamp(state.firstLine + step, 0, lastFirst);
+  ScrollPosition position{state.firstLine, VisibleLineCount(metrics), static_cast<int>(lines.size())};
+  ScrollBarTap(bar, x, y, position, &state.firstLine);
   InvalidateRect(hwnd, nullptr, FALSE);
   return true;
 }
@@ -631,7 +610,7 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       state->focused = true;
       RestartCaretBlink(hwnd, *state);
       InvalidateRect(hwnd, nullptr, FALSE);
-      Notify(hwnd, EN_SETFOCUS);
+      NotifyParent(hwnd, EN_SETFOCUS);
       return 0;
     case WM_TIMER:
       if (wParam == EDIT_CARET_TIMER) OnCaretTimer(hwnd, *state);
@@ -641,7 +620,7 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       KillTimer(hwnd, EDIT_CARET_TIMER);
       OnStylusUp(hwnd, *state);
       InvalidateRect(hwnd, nullptr, FALSE);
-      Notify(hwnd, EN_KILLFOCUS);
+      NotifyParent(hwnd, EN_KILLFOCUS);
       return 0;
     case WM_CHAR:
       OnChar(hwnd, *state, static_cast<WCHAR>(wParam));

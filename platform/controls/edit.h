@@ -17,7 +17,6 @@ namespace platform::edit {
 
 inline constexpr int EDIT_MARGIN_X = 2;       // between the frame and the text
 inline constexpr int EDIT_MARGIN_Y = 1;
-inline constexpr int EDIT_SCROLLBAR_WIDTH = 11;
 
 struct EditState {
   std::wstring text;
@@ -110,6 +109,8 @@ struct EditMetrics {
 // The text area in client coordinates: inside the border, the margins and
 // the scroll bar.
 RECT FormatRect(HWND hwnd);
+// The WS_VSCROLL bar of a multiline box, inside its border.
+RECT EditScrollBarRect(HWND hwnd);
 EditMetrics MakeMetrics(HWND hwnd, HDC hdc, EditState& state);
 // The character as shown: the mask of a password box, blanks for tabs.
 WCHAR ShownChar(const EditState& state, WCHAR ch);

@@ -4,8 +4,17 @@
 #include <algorithm>
 
 #include "platform/controls/edit.h"
+#include "platform/controls/scrollbar.h"
 
 namespace platform::edit {
+
+RECT EditScrollBarRect(HWND hwnd)
+{
+  RECT client = {};
+  GetClientRect(hwnd, &client);
+  if (EditStyle(hwnd) & WS_BORDER) client = {client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
+  return ScrollBarRect(client);
+}
 
 RECT FormatRect(HWND hwnd)
 {
@@ -14,7 +23,7 @@ RECT FormatRect(HWND hwnd)
   DWORD style = EditStyle(hwnd);
   RECT format = client;
   if (style & WS_BORDER) format = {client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
-  if ((style & ES_MULTILINE) && (style & WS_VSCROLL)) format.right -= EDIT_SCROLLBAR_WIDTH;
+  if ((style & ES_MULTILINE) && (style & WS_VSCROLL)) format.right -= ScrollBarWidth();
   format.left += EDIT_MARGIN_X;
   format.right -= EDIT_MARGIN_X;
   format.top += EDIT_MARGIN_Y;

@@ -3,45 +3,21 @@
 // drawn one by one at the positions the layout measured.
 #include <algorithm>
 
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/painter.h"
+#include "platform/controls/scrollbar.h"
 
 namespace platform::edit {
 
 namespace {
 
+// A read-only or disabled box has the static background.
 HBRUSH BackgroundBrush(HWND hwnd, HDC hdc)
 {
-  HWND parent = GetParent(hwnd);
   bool readOnly = (EditStyle(hwnd) & ES_READONLY) != 0 || !IsWindowEnabled(hwnd);
-  if (parent) {
-    UINT message = readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-    LRESULT answer = SendMessageW(parent, message, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(hwnd));
-    if (answer) return reinterpret_cast<HBRUSH>(answer);
-  }
-  return GetSysColorBrush(readOnly ? COLOR_STATIC : COLOR_WINDOW);
-}
-
-void PaintScrollBar(HDC hdc, const RECT& client, bool border, int firstLine, int visible, int total)
-{
-  RECT bar = client;
-  if (border) bar = {client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
-  bar.left = bar.right - EDIT_SCROLLBAR_WIDTH;
-  PaintSolid(hdc, bar, PainterFaceColor());
-  PaintFrame(hdc, bar, PainterFrameColor());
-  int arrow = std::min<LONG>(EDIT_SCROLLBAR_WIDTH, (bar.bottom - bar.top) / 3);
-  RECT up = {bar.left, bar.top, bar.right, bar.top + arrow};
-  RECT down = {bar.left, bar.bottom - arrow, bar.right, bar.bottom};
-  PaintFrame(hdc, up, PainterFrameColor());
-  PaintFrame(hdc, down, PainterFrameColor());
-  PaintArrow(hdc, up, ArrowDirection::Up, firstLine > 0);
-  PaintArrow(hdc, down, ArrowDirection::Down, firstLine + visible < total);
-  int track = (down.top - up.bottom);
-  if (total <= visible || track < 4) return;
-  int thumb = std::max(4, track * visible / total);
-  int top = up.bottom + (track - thumb) * firstLine / std::max(1, total - visible);
-  RECT thumbRect = {bar.left + 2, top, bar.right - 2, top + thumb};
-  PaintSolid(hdc, thumbRect, GetSysColor(COLOR_BTNSHADOW));
+  return readOnly ? ParentBackgroundBrush(hwnd, hdc, WM_CTLCOLORSTATIC, COLOR_STATIC)
+                  : ParentBackgroundBrush(hwnd, hdc, WM_CTLCOLOREDIT, COLOR_WINDOW);
 }
 
 // Draws count characters from start one by one from x, and returns the x after them.
@@ -129,8 +105,8 @@ void PaintEdit(HWND hwnd, EditState& state)
   if (state.focused && !state.caretHidden && state.anchor == state.caret) PaintCaret(metrics, lines);
   RestoreDC(hdc, saved);
   if ((style & ES_MULTILINE) && (style & WS_VSCROLL)) {
-    PaintScrollBar(hdc, client, (style & WS_BORDER) != 0, state.firstLine, VisibleLineCount(metrics),
-                   static_cast<int>(lines.size()));
+    PaintScrollBar(hdc, EditScrollBarRect(hwnd),
+                   ScrollPosition{state.firstLine, VisibleLineCount(metrics), static_cast<int>(lines.size())});
   }
   SelectObject(hdc, oldFont);
   EndPaint(hwnd, &paint);

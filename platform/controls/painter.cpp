@@ -6,6 +6,7 @@
 #include "platform/controls/painter.h"
 
 #include "platform/gdi.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -53,6 +54,17 @@ COLORREF PainterFrameColor() { return GetSysColor(COLOR_WINDOWFRAME); }
 COLORREF PainterHighlightColor() { return GetSysColor(COLOR_HIGHLIGHT); }
 COLORREF PainterHighlightTextColor() { return GetSysColor(COLOR_HIGHLIGHTTEXT); }
 
+SIZE PainterTextExtent(HWND window, const std::wstring& text)
+{
+  HDC hdc = GetDC(window);
+  HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+  SIZE size{};
+  GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(hdc, oldFont);
+  ReleaseDC(window, hdc);
+  return size;
+}
+
 void PaintSolid(HDC hdc, const RECT& rect, COLORREF color)
 {
   HBRUSH brush = CreateSolidBrush(color);
@@ -95,16 +107,42 @@ void PaintCheckBox(HDC hdc, int x, int y, bool checked, bool pressed, bool enabl
   RECT box = {x, y, x + PAINTER_CHECK_SIZE, y + PAINTER_CHECK_SIZE};
   PaintSolid(hdc, box, pressed ? PainterFaceColor() : PainterWindowColor());
   PaintFrame(hdc, box, enabled ? PainterFrameColor() : GetSysColor(COLOR_GRAYTEXT));
-  if (!checked) return;
+  if (checked) PaintCheckMark(hdc, x, y, PainterTextColor(enabled));
+}
+
+void PaintCheckMark(HDC hdc, int x, int y, COLORREF color)
+{
   // A tick two pixels thick: down from the left to the lower middle, then up to
   // the upper right, inside the square's 2-pixel margin.
-  ScopedPenBrush tools(hdc, CreatePen(PS_SOLID, 1, PainterTextColor(enabled)), nullptr);
+  ScopedPenBrush tools(hdc, CreatePen(PS_SOLID, 1, color), nullptr);
   for (int thickness = 0; thickness < 2; ++thickness) {
     int t = y + thickness;
     PaintLine(hdc, x + 3, t + 5, x + 5, t + 7);
     PaintLine(hdc, x + 5, t + 7, x + 10, t + 2);
-    SetPixel(hdc, x + 10, t + 2, PainterTextColor(enabled));
+    SetPixel(hdc, x + 10, t + 2, color);
   }
+}
+
+void PaintToolButton(HDC hdc, const RECT& bounds, bool pressed, bool checked)
+{
+  if (pressed || checked) {
+    PaintSolid(hdc, bounds, pressed ? PainterHighlightColor() : PainterWindowColor());
+    PaintFrame(hdc, bounds, PainterFrameColor());
+  } else {
+    PaintSolid(hdc, bounds, PainterFaceColor());
+  }
+}
+
+void PaintMenuFrame(HDC hdc, const RECT& bounds)
+{
+  PaintSolid(hdc, bounds, PainterWindowColor());
+  PaintFrame(hdc, bounds, PainterFrameColor());
+}
+
+void PaintSeparator(HDC hdc, int left, int right, int y)
+{
+  RECT line = {left, y, right, y + 1};
+  PaintSolid(hdc, line, GetSysColor(COLOR_BTNSHADOW));
 }
 
 void PaintRadioButton(HDC hdc, int x, int y, bool checked, bool pressed, bool enabled)

@@ -1,8 +1,10 @@
 // Inside the layer only: the one painter of the standard controls. Push-button
-// faces, check boxes, radio buttons, frames, focus rectangles, arrows and the
-// message-box icons are drawn here and nowhere else, so every control looks
+// faces, check boxes, radio buttons, frames, focus rectangles, arrows, the
+// message-box icons, toolbar buttons and menus are drawn here and nowhere else, so every control looks
 // the same and a change of look is made once. controls/painter.cpp implements it.
 #pragma once
+
+#include <string>
 
 #include "platform/types.h"
 
@@ -32,6 +34,10 @@ COLORREF PainterFrameColor();
 COLORREF PainterHighlightColor();  // selected text, pressed faces
 COLORREF PainterHighlightTextColor();
 
+// The size of one line of text in the system font, the font of the bars,
+// menus and tooltips, measured on window's device context (null: the screen).
+SIZE PainterTextExtent(HWND window, const std::wstring& text);
+
 // Fills rect with one colour.
 void PaintSolid(HDC hdc, const RECT& rect, COLORREF color);
 // A frame one pixel wide just inside rect.
@@ -42,6 +48,17 @@ void PaintPushButton(HDC hdc, const RECT& bounds, const PushButtonLook& look);
 COLORREF PushButtonTextColor(const PushButtonLook& look);
 // A check box square of PAINTER_CHECK_SIZE at (x, y), with its check mark.
 void PaintCheckBox(HDC hdc, int x, int y, bool checked, bool pressed, bool enabled);
+// The tick of a check box or a checked menu item, in a PAINTER_CHECK_SIZE
+// square at (x, y).
+void PaintCheckMark(HDC hdc, int x, int y, COLORREF color);
+// The face of a toolbar or menu-bar button filling bounds: flat on the bar's
+// face colour, inverted while pressed, framed on the window colour while
+// checked. The caller draws the image or label on it.
+void PaintToolButton(HDC hdc, const RECT& bounds, bool pressed, bool checked);
+// The background and one-pixel frame of an open menu or a tooltip.
+void PaintMenuFrame(HDC hdc, const RECT& bounds);
+// A horizontal separator line one pixel high from left to right at y.
+void PaintSeparator(HDC hdc, int left, int right, int y);
 // A radio button circle of PAINTER_CHECK_SIZE at (x, y), with its dot.
 void PaintRadioButton(HDC hdc, int x, int y, bool checked, bool pressed, bool enabled);
 // The dotted focus rectangle around rect.

@@ -1,5 +1,5 @@
-// Dialogs from in-memory templates: reading the template (its layout is
-// documented in dialog.h), dialog units, creating the dialog window and its
+// Dialogs from in-memory templates: dialog units (the template is read by
+// resources/dialog_template.cpp, shared with the resource loader's checks), creating the dialog window and its
 // controls, the modal loop of DialogBoxIndirectParamW, EndDialog, DefDlgProcW
 // and the dialog item helpers. Keyboard navigation is dialog/keys.cpp.
 //
@@ -8,6 +8,7 @@
 
 #include "platform/error.h"
 #include "platform/gdi.h"
+#include "platform/resources/dialog_template.h"
 #include "platform/screen/screen.h"
 #include "platform/window/window_manager.h"
 
@@ -24,154 +25,9 @@ namespace platform {
 
 namespace {
 
-// Longest name or text a template field may hold; a longer one means the
-// template is malformed.
-constexpr size_t MAX_TEMPLATE_TEXT = 4096;
 constexpr int FALLBACK_BASE_X = 6;
 constexpr int FALLBACK_BASE_Y = 13;
 constexpr RECT DIALOG_AREA{0, WORKAREA_TOP, SCREEN_WIDTH, MENUBAR_TOP};
-
-struct TemplateField {
-  bool isOrdinal = false;
-  WORD ordinal = 0;
-  std::wstring text;
-};
-
-struct TemplateItem {
-  DLGITEMTEMPLATE header{};
-  TemplateField windowClass;
-  TemplateField title;
-  const BYTE* creationData = nullptr;
-  size_t creationSize = 0;
-};
-
-struct ParsedTemplate {
-  DLGTEMPLATE header{};
-  TemplateField windowClass;
-  std::wstring title;
-  bool hasFont = false;
-  int pointSize = 0;
-  std::wstring face;
-  std::vector<TemplateItem> items;
-};
-
-// Reads little-endian template data; with a known size it never reads past it.
-class TemplateReader {
- public:
-  TemplateReader(const BYTE* base, size_t size) : base_(base), size_(size) {}
-
-  bool ok() const { return ok_; }
-
-  template <typename T>
-  T Read()
-  {
-    T value{};
-    if (!Have(sizeof(T))) {
-      return value;
-    }
-    std::memcpy(&value, base_ + offset_, sizeof(T));
-    offset_ += sizeof(T);
-    return value;
-  }
-
-  WCHAR ReadChar()
-  {
-    auto value = Read<std::uint32_t>();
-    return static_cast<WCHAR>(value);
-  }
-
-  void AlignToFour() { offset_ = (offset_ + 3) & ~static_cast<size_t>(3); }
-
-  std::wstring ReadString()
-  {
-    std::wstring text;
-    for (;;) {
-      WCHAR character = ReadChar();
-      if (!ok_ || character == L'\0') {
-        return text;
-      }
-      if (text.size() >= MAX_TEMPLATE_TEXT) {
-        ok_ = false;
-        return text;
-      }
-      text.push_back(character);
-    }
-  }
-
-  // 0 = none, 0xFFFF + ordinal, or a zero-terminated text.
-  TemplateField ReadField()
-  {
-    TemplateField field;
-    WCHAR first = ReadChar();
-    if (!ok_ || first == L'\0') {
-      return field;
-    }
-    if (first == DLG_ORDINAL_MARK) {
-      field.isOrdinal = true;
-      field.ordinal = static_cast<WORD>(ReadChar());
-      return field;
-    }
-    field.text.push_back(first);
-    field.text += ReadString();
-    return field;
-  }
-
-  const BYTE* ReadBytes(size_t count)
-  {
-    if (!Have(count)) {
-      return nullptr;
-    }
-    const BYTE* bytes = base_ + offset_;
-    offset_ += count;
-    return bytes;
-  }
-
- private:
-  bool Have(size_t count)
-  {
-    if (!ok_ || offset_ > size_ || size_ - offset_ < count) {
-      ok_ = false;
-    }
-    return ok_;
-  }
-
-  const BYTE* base_;
-  size_t size_;
-  size_t offset_ = 0;
-  bool ok_ = true;
-};
-
-bool ParseTemplate(const void* data, size_t size, ParsedTemplate* parsed)
-{
-  if (data == nullptr) {
-    return false;
-  }
-  TemplateReader reader(static_cast<const BYTE*>(data), size);
-  parsed->header = reader.Read<DLGTEMPLATE>();
-  reader.AlignToFour();
-  reader.ReadField();  // the menu: this screen has no window menus
-  parsed->windowClass = reader.ReadField();
-  parsed->title = reader.ReadString();
-  if ((parsed->header.style & DS_SETFONT) != 0) {
-    parsed->hasFont = true;
-    parsed->pointSize = static_cast<int>(reader.ReadChar());
-    parsed->face = reader.ReadString();
-  }
-  for (WORD index = 0; index < parsed->header.cdit && reader.ok(); ++index) {
-    TemplateItem item;
-    reader.AlignToFour();
-    item.header = reader.Read<DLGITEMTEMPLATE>();
-    reader.AlignToFour();
-    item.windowClass = reader.ReadField();
-    item.title = reader.ReadField();
-    item.creationSize = static_cast<size_t>(reader.ReadChar());
-    if (item.creationSize > 0) {
-      item.creationData = reader.ReadBytes(item.creationSize);
-    }
-    parsed->items.push_back(std::move(item));
-  }
-  return reader.ok();
-}
 
 int ScaleUnits(int value, int base, int divisor)
 {
@@ -470,12 +326,6 @@ bool IsDialogWindow(const Window* window)
 HWND FirstDialogFocus(HWND dialog)
 {
   return GetNextDlgTabItem(dialog, nullptr, FALSE);
-}
-
-BOOL IsDialogTemplateValid(const void* data, size_t size)
-{
-  ParsedTemplate parsed;
-  return ParseTemplate(data, size, &parsed) ? TRUE : FALSE;
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // The drawing objects and device contexts: the registry that owns every pen,
 // brush, font and bitmap handed out, the stock objects and system colours,
 // device contexts with their saved states and clip, and the Canvas through
-// which shapes write pixels. Shapes are in gdi/shapes.cpp, text in gdi/font.cpp.
+// which shapes write pixels. Shapes are in gdi/shapes.cpp, text in gdi/draw_text.cpp.
 //
 // Objects selected into device contexts are counted ("held"); DeleteObject of
 // a held pen, brush or font only marks it, and the last release frees it, so a

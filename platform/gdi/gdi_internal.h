@@ -1,7 +1,7 @@
 // Inside the drawing code only: what the handles of gdi.h point at, the device
 // context's state, and the pixel canvas that the rasteriser writes. gdi.cpp owns
 // the object registry and the device contexts, gdi/shapes.cpp draws shapes,
-// font.cpp lays out and draws text, icon.cpp keeps icons.
+// draw_text.cpp lays out and draws text, icon.cpp keeps icons.
 //
 // Every handle the drawing code gives out points at a live object of the right
 // kind that the registry owns; a handle the registry does not know is refused,
@@ -186,10 +186,10 @@ inline COLORREF ColorOf(std::uint32_t pixel)
   return ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16);
 }
 
-// font.cpp: the pinned face for a logical font, and the stock font's description.
+// draw_text.cpp: the pinned face for a logical font, and the stock font's description.
 FontDescriptionPtr DescribeFont(const LOGFONTW& logFont);
 LOGFONTW SystemLogFont();
-// font.cpp keeps the layouts of recently drawn strings, at most this many;
+// draw_text.cpp keeps the layouts of recently drawn strings, at most this many;
 // CachedLayoutCount says how many it holds now.
 inline constexpr int LAYOUT_CACHE_CAPACITY = 256;
 int CachedLayoutCount();

@@ -8,6 +8,7 @@
 #include "platform/datetime.h"
 #include "platform/error.h"
 #include "platform/locale.h"
+#include "platform/locale/date_text.h"
 
 #include <unicode/ucal.h>
 #include <unicode/udat.h>
@@ -931,3 +932,86 @@ int GetNumberFormatW(LCID locale, DWORD flags, LPCWSTR value, const NUMBERFMTW* 
   }
   return Answer(FormatNumber(negative, integer, fraction, layout), numberText, size);
 }
+
+// ---- Reading typed dates ----------------------------------------------------------------------
+
+namespace platform {
+namespace {
+
+// The date in text read with one pattern; false unless the whole text (but
+// for spaces at its end) is taken and names an existing date.
+bool ParseWithPattern(const std::string& locale, const std::u16string& pattern, const std::u16string& text,
+                      SYSTEMTIME* date)
+{
+  DateFormat format = OpenDateFormat(locale, UDAT_PATTERN, pattern);
+  if (!format)
+    return false;
+  // Lenient about the form of the text, strict about the calendar: 30/2 is refused.
+  udat_setLenient(format.get(), false);
+  UErrorCode status = U_ZERO_ERROR;
+  for (UDateFormatBooleanAttribute attribute :
+       {UDAT_PARSE_ALLOW_WHITESPACE, UDAT_PARSE_ALLOW_NUMERIC, UDAT_PARSE_PARTIAL_LITERAL_MATCH,
+        UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH})
+    udat_setBooleanAttribute(format.get(), attribute, true, &status);
+  // Two-digit years fall in the hundred years that start 80 years before today.
+  SYSTEMTIME today;
+  GetLocalTime(&today);
+  SYSTEMTIME start = {static_cast<WORD>(today.wYear > 1681 ? today.wYear - 80 : 1601), 1, 0, 1, 0, 0, 0, 0};
+  FILETIME startTicks;
+  if (SystemTimeToFileTime(&start, &startTicks)) {
+    ULONGLONG count = (static_cast<ULONGLONG>(startTicks.dwHighDateTime) << 32) | startTicks.dwLowDateTime;
+    udat_set2DigitYearStart(format.get(), static_cast<double>(count / 10000) - 11644473600000.0, &status);
+  }
+  if (U_FAILURE(status))
+    return false;
+  int32_t position = 0;
+  UCalendar* calendar = ucal_clone(udat_getCalendar(format.get()), &status);
+  if (U_FAILURE(status))
+    return false;
+  std::unique_ptr<UCalendar, CalendarCloser> owned(calendar);
+  ucal_clear(calendar);
+  udat_parseCalendar(format.get(), calendar, text.data(), static_cast<int32_t>(text.size()), &position, &status);
+  while (position < static_cast<int32_t>(text.size()) && text[static_cast<size_t>(position)] == u' ')
+    ++position;
+  if (U_FAILURE(status) || position != static_cast<int32_t>(text.size()))
+    return false;
+  SYSTEMTIME parsed = *date;
+  parsed.wYear = static_cast<WORD>(ucal_get(calendar, UCAL_YEAR, &status));
+  parsed.wMonth = static_cast<WORD>(ucal_get(calendar, UCAL_MONTH, &status) + 1);
+  parsed.wDay = static_cast<WORD>(ucal_get(calendar, UCAL_DATE, &status));
+  bool beforeChrist = ucal_get(calendar, UCAL_ERA, &status) == 0;
+  FILETIME ticks;
+  if (U_FAILURE(status) || beforeChrist || !SystemTimeToFileTime(&parsed, &ticks))
+    return false;
+  SYSTEMTIME withWeekday;
+  FileTimeToSystemTime(&ticks, &withWeekday);
+  parsed.wDayOfWeek = withWeekday.wDayOfWeek;
+  *date = parsed;
+  return true;
+}
+
+}  // namespace
+
+bool ParseLocaleDate(LCID locale, const std::wstring& text, SYSTEMTIME* date)
+{
+  std::optional<std::string> icu = IcuLocale(locale);
+  if (!icu || date == nullptr)
+    return false;
+  size_t first = text.find_first_not_of(L' ');
+  if (first == std::wstring::npos)
+    return false;
+  std::u16string typed = ToUtf16(std::wstring_view(text).substr(first));
+  std::vector<std::u16string> patterns;
+  for (UDateFormatStyle style : {UDAT_SHORT, UDAT_MEDIUM}) {
+    DateFormat format = OpenDateFormat(*icu, style);
+    if (format)
+      patterns.push_back(PatternOf(format.get()));
+  }
+  patterns.push_back(u"y-M-d");
+  for (const std::u16string& pattern : patterns)
+    if (!pattern.empty() && ParseWithPattern(*icu, pattern, typed, date))
+      return true;
+  return false;
+}
+
+}  // namespace platform

@@ -3,7 +3,7 @@
 // resource function later reads in place has been bounds-checked here, so a
 // malformed language module is refused whole instead of failing half-way.
 // Start reading at ParseBundle.
-#include "platform/dialog.h"
+#include "platform/resources/dialog_template.h"
 #include "platform/resources/bundle.h"
 
 #include <cstring>
@@ -91,35 +91,16 @@ bool CheckStringBlock(const BYTE* data, DWORD size)
 
 // The point sizes a dialog font may have: anything else is no real font, and
 // scaling it to pixels could leave the range of an int.
-constexpr DWORD DIALOG_MIN_POINTS = 1;
-constexpr DWORD DIALOG_MAX_POINTS = 72;
+constexpr int DIALOG_MIN_POINTS = 1;
+constexpr int DIALOG_MAX_POINTS = 72;
 
-// A template field: 0, 0xFFFF and an ordinal, or a zero-terminated text.
-void SkipTemplateField(Reader& reader)
-{
-  const DWORD first = reader.Dword();
-  if (first == 0xFFFF)
-    reader.Dword();
-  else if (first != 0)
-    reader.Text();
-}
-
-// Dialog templates are checked by the dialog code's own reader of the format;
-// here only what it leaves to others: the font's point size.
+// Dialog templates are checked by the reader the dialog code builds dialogs
+// from, and their font's point size against the range above.
 bool CheckDialog(const BYTE* data, DWORD size)
 {
-  if (platform::IsDialogTemplateValid(data, size) == FALSE)
-    return false;
-  Reader reader{data, size};
-  const DWORD style = reader.Dword();
-  if ((style & DS_SETFONT) == 0)
-    return true;
-  reader.Skip(20 - 4);  // the rest of the 18-byte header, to the 4-byte boundary
-  SkipTemplateField(reader);  // menu
-  SkipTemplateField(reader);  // class
-  reader.Text();              // title
-  const DWORD points = reader.Dword();
-  return !reader.failed && points >= DIALOG_MIN_POINTS && points <= DIALOG_MAX_POINTS;
+  platform::ParsedTemplate parsed;
+  if (!platform::ParseTemplate(data, size, &parsed)) return false;
+  return !parsed.hasFont || (parsed.pointSize >= DIALOG_MIN_POINTS && parsed.pointSize <= DIALOG_MAX_POINTS);
 }
 
 constexpr DWORD MENU_POPUP = 0x10;

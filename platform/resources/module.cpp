@@ -4,7 +4,7 @@
 // stale or foreign handle gives an error instead of a crash.
 #include "platform/error.h"
 #include "platform/resources/bundle.h"
-#include "platform/base/text_internal.h"
+#include "platform/base/utf8.h"
 #include "platform/resource.h"
 
 #include <climits>

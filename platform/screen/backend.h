@@ -1,10 +1,11 @@
 // Inside the screen code only: a backend is a small table of functions, one
 // for the desktop window (backend_sdl.cpp) and one for memory (backend_headless.cpp).
 // screen.cpp owns the frame buffer, chooses the backend and hands every input
-// event to the window manager through DeliverInput.
+// event to the input sink the window manager installed, through DeliverInput.
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/types.h"
 
@@ -21,6 +22,9 @@ struct ScreenBackend {
   bool (*pump)(int timeout);
   void (*setTitle)(const WCHAR* title);
   void (*close)();
+  void (*setClipboardText)(const std::wstring& text);  // the desktop's clipboard, or one in memory
+  std::wstring (*clipboardText)();
+  UINT caretBlinkTime;  // milliseconds per phase; CARET_BLINK_NONE: carets stay steady
 };
 
 const ScreenBackend& SdlBackend();
@@ -28,11 +32,12 @@ const ScreenBackend& HeadlessBackend();
 
 // One input event, as the backends produce them.
 struct ScreenEvent {
-  enum Kind { POINTER_DOWN, POINTER_UP, POINTER_MOVE, KEY_DOWN, KEY_UP, TEXT, FOCUS, CLOSE, LOW_MEMORY };
+  enum Kind { POINTER_DOWN, POINTER_UP, POINTER_MOVE, WHEEL, KEY_DOWN, KEY_UP, TEXT, FOCUS, CLOSE, LOW_MEMORY };
   Kind kind;
   int x = 0;
   int y = 0;
   UINT key = 0;
+  int wheel = 0;  // WHEEL: the turn, WHEEL_DELTA per notch
   const WCHAR* text = nullptr;
   bool focused = false;
 };

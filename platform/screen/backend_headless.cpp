@@ -7,6 +7,7 @@
 
 #include "platform/gdi.h"
 #include "platform/headless.h"
+#include "platform/window.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/backend.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 struct HeadlessState {
   std::wstring title;
+  std::wstring clipboard;
   std::function<bool()> idleHandler;
 };
 
@@ -28,6 +30,8 @@ bool OpenHeadless() { return true; }
 void PresentHeadless(cairo_surface_t*) {}
 void CloseHeadless() {}
 void SetHeadlessTitle(const WCHAR* title) { Headless().title = title; }
+void SetHeadlessClipboardText(const std::wstring& text) { Headless().clipboard = text; }
+std::wstring HeadlessClipboardText() { return Headless().clipboard; }
 
 // Synthetic input is delivered at once by the Headless... calls, so there is
 // never anything pending here; a wait asks the idle handler for more.
@@ -45,8 +49,9 @@ bool PumpHeadless(int timeout)
 
 const ScreenBackend& HeadlessBackend()
 {
-  static const ScreenBackend backend{"headless", OpenHeadless, PresentHeadless, PumpHeadless,
-                                     SetHeadlessTitle, CloseHeadless};
+  static const ScreenBackend backend{"headless",      OpenHeadless,  PresentHeadless,         PumpHeadless,
+                                     SetHeadlessTitle, CloseHeadless, SetHeadlessClipboardText, HeadlessClipboardText,
+                                     CARET_BLINK_NONE};
   return backend;
 }
 
@@ -74,6 +79,13 @@ void HeadlessPointerMove(int x, int y)
   ScreenEvent event{ScreenEvent::POINTER_MOVE};
   event.x = x;
   event.y = y;
+  DeliverInput(event);
+}
+
+void HeadlessWheel(int delta)
+{
+  ScreenEvent event{ScreenEvent::WHEEL};
+  event.wheel = delta;
   DeliverInput(event);
 }
 

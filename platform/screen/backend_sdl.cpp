@@ -2,18 +2,24 @@
 // the largest whole factor that fits the display, with nearest-neighbour
 // scaling so that pixels stay crisp. The mouse is the stylus; keys and text
 // input go to the window manager; the close button, focus changes and the
-// system's low-memory event become the matching Input... calls.
+// system's low-memory event become input events for the window manager; the
+// text clipboard is the desktop's.
 #include <SDL.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <string>
 
+#include "platform/base/utf8.h"
+#include "platform/window.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/backend.h"
+#include "platform/screen/sdl_input.h"
 
 namespace platform {
 namespace {
+
+constexpr UINT SDL_CARET_BLINK = 530;  // milliseconds per phase, as the handheld blinks
 
 struct SdlState {
   SDL_Window* window = nullptr;
@@ -83,47 +89,7 @@ void SetSdlTitle(const WCHAR* title)
 {
   SdlState& sdl = Sdl();
   if (sdl.window == nullptr) return;
-  std::string utf8;
-  for (const WCHAR* c = title; *c != L'\0'; ++c) {
-    auto code = static_cast<std::uint32_t>(*c);
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-    if (code < 0x80) {
-      utf8 += static_cast<char>(code);
-    } else if (code < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (code >> 6));
-      utf8 += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      utf8 += static_cast<char>(0xE0 | (code >> 12));
-      utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xF0 | (code >> 18));
-      utf8 += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  SDL_SetWindowTitle(sdl.window, utf8.c_str());
-}
-
-// UTF-8 from SDL's text input to one code point per WCHAR; malformed bytes
-// become U+FFFD.
-std::wstring DecodeUtf8(const char* text)
-{
-  std::wstring result;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  while (*bytes != 0) {
-    unsigned char lead = *bytes++;
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-    std::uint32_t code = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
-    bool valid = extra >= 0;
-    for (int i = 0; valid && i < extra; ++i) {
-      if ((*bytes & 0xC0) != 0x80) valid = false;
-      else code = (code << 6) | (*bytes++ & 0x3F);
-    }
-    result += valid ? static_cast<WCHAR>(code) : L'\xFFFD';
-  }
-  return result;
+  SDL_SetWindowTitle(sdl.window, WideToUtf8(title).c_str());
 }
 
 // SDL key codes to the handheld's virtual keys; 0 for keys it does not know.
@@ -131,90 +97,100 @@ UINT VirtualKeyOf(SDL_Keycode key)
 {
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + static_cast<UINT>(key - SDLK_a);
   if (key >= SDLK_0 && key <= SDLK_9) return '0' + static_cast<UINT>(key - SDLK_0);
-  if (key >= SDLK_F1 && key <= SDLK_F12) return 0x70 + static_cast<UINT>(key - SDLK_F1);
+  if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<UINT>(key - SDLK_F1);
   switch (key) {
-    case SDLK_BACKSPACE: return 0x08;
-    case SDLK_TAB: return 0x09;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 0x0D;
+    case SDLK_KP_ENTER: return VK_RETURN;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return 0x10;
+    case SDLK_RSHIFT: return VK_SHIFT;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return 0x11;
+    case SDLK_RCTRL: return VK_CONTROL;
     case SDLK_LALT:
-    case SDLK_RALT: return 0x12;
-    case SDLK_ESCAPE: return 0x1B;
-    case SDLK_SPACE: return 0x20;
-    case SDLK_PAGEUP: return 0x21;
-    case SDLK_PAGEDOWN: return 0x22;
-    case SDLK_END: return 0x23;
-    case SDLK_HOME: return 0x24;
-    case SDLK_LEFT: return 0x25;
-    case SDLK_UP: return 0x26;
-    case SDLK_RIGHT: return 0x27;
-    case SDLK_DOWN: return 0x28;
-    case SDLK_INSERT: return 0x2D;
-    case SDLK_DELETE: return 0x2E;
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
     default: return 0;
   }
 }
 
-void HandleEvent(const SDL_Event& event)
+}  // namespace
+
+bool TranslateSdlEvent(const SDL_Event& sdl, ScreenEvent* event, std::wstring* text)
 {
-  switch (event.type) {
+  switch (sdl.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (event.button.button == SDL_BUTTON_LEFT) {
-        ScreenEvent pointer{event.type == SDL_MOUSEBUTTONDOWN ? ScreenEvent::POINTER_DOWN : ScreenEvent::POINTER_UP};
-        pointer.x = event.button.x;
-        pointer.y = event.button.y;
-        DeliverInput(pointer);
-      }
-      break;
+      if (sdl.button.button != SDL_BUTTON_LEFT) return false;
+      *event = ScreenEvent{sdl.type == SDL_MOUSEBUTTONDOWN ? ScreenEvent::POINTER_DOWN : ScreenEvent::POINTER_UP};
+      event->x = sdl.button.x;
+      event->y = sdl.button.y;
+      return true;
     case SDL_MOUSEMOTION:
-      if ((event.motion.state & SDL_BUTTON_LMASK) != 0) {
-        ScreenEvent move{ScreenEvent::POINTER_MOVE};
-        move.x = event.motion.x;
-        move.y = event.motion.y;
-        DeliverInput(move);
-      }
-      break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      if (UINT key = VirtualKeyOf(event.key.keysym.sym)) {
-        ScreenEvent press{event.type == SDL_KEYDOWN ? ScreenEvent::KEY_DOWN : ScreenEvent::KEY_UP};
-        press.key = key;
-        DeliverInput(press);
-      }
-      break;
-    case SDL_TEXTINPUT: {
-      std::wstring text = DecodeUtf8(event.text.text);
-      ScreenEvent typed{ScreenEvent::TEXT};
-      typed.text = text.c_str();
-      DeliverInput(typed);
-      break;
+      // Moves without a button too: a pointer resting on a bar's button shows its tooltip.
+      *event = ScreenEvent{ScreenEvent::POINTER_MOVE};
+      event->x = sdl.motion.x;
+      event->y = sdl.motion.y;
+      return true;
+    case SDL_MOUSEWHEEL: {
+      int notches = sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdl.wheel.y : sdl.wheel.y;
+      if (notches == 0) return false;
+      *event = ScreenEvent{ScreenEvent::WHEEL};
+      event->wheel = notches * 120;
+      return true;
     }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      UINT key = VirtualKeyOf(sdl.key.keysym.sym);
+      if (key == 0) return false;
+      *event = ScreenEvent{sdl.type == SDL_KEYDOWN ? ScreenEvent::KEY_DOWN : ScreenEvent::KEY_UP};
+      event->key = key;
+      return true;
+    }
+    case SDL_TEXTINPUT:
+      *text = Utf8ToWide(sdl.text.text);
+      *event = ScreenEvent{ScreenEvent::TEXT};
+      event->text = text->c_str();
+      return true;
     case SDL_WINDOWEVENT:
-      switch (event.window.event) {
+      switch (sdl.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_FOCUS_LOST: {
-          ScreenEvent focus{ScreenEvent::FOCUS};
-          focus.focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-          DeliverInput(focus);
-          break;
-        }
-        case SDL_WINDOWEVENT_CLOSE: DeliverInput(ScreenEvent{ScreenEvent::CLOSE}); break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          if (Sdl().lastFrame != nullptr) PresentSdl(Sdl().lastFrame);
-          break;
-        default: break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          *event = ScreenEvent{ScreenEvent::FOCUS};
+          event->focused = sdl.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+          return true;
+        case SDL_WINDOWEVENT_CLOSE: *event = ScreenEvent{ScreenEvent::CLOSE}; return true;
+        default: return false;
       }
-      break;
-    case SDL_QUIT: DeliverInput(ScreenEvent{ScreenEvent::CLOSE}); break;
-    case SDL_APP_LOWMEMORY: DeliverInput(ScreenEvent{ScreenEvent::LOW_MEMORY}); break;
-    default: break;
+    case SDL_QUIT: *event = ScreenEvent{ScreenEvent::CLOSE}; return true;
+    case SDL_APP_LOWMEMORY: *event = ScreenEvent{ScreenEvent::LOW_MEMORY}; return true;
+    default: return false;
   }
+}
+
+namespace {
+
+void HandleEvent(const SDL_Event& event)
+{
+  if (event.type == SDL_WINDOWEVENT &&
+      (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+    if (Sdl().lastFrame != nullptr) PresentSdl(Sdl().lastFrame);
+    return;
+  }
+  ScreenEvent input{ScreenEvent::CLOSE};
+  std::wstring text;
+  if (TranslateSdlEvent(event, &input, &text)) DeliverInput(input);
 }
 
 bool PumpSdl(int timeout)
@@ -247,6 +223,17 @@ bool PumpSdl(int timeout)
   return handled;
 }
 
+void SetSdlClipboardText(const std::wstring& text) { SDL_SetClipboardText(WideToUtf8(text).c_str()); }
+
+std::wstring SdlClipboardText()
+{
+  char* utf8 = SDL_GetClipboardText();
+  if (utf8 == nullptr) return std::wstring();
+  std::wstring text = Utf8ToWide(utf8);
+  SDL_free(utf8);
+  return text;
+}
+
 void CloseSdl()
 {
   SdlState& sdl = Sdl();
@@ -262,7 +249,9 @@ void CloseSdl()
 
 const ScreenBackend& SdlBackend()
 {
-  static const ScreenBackend backend{"sdl", OpenSdl, PresentSdl, PumpSdl, SetSdlTitle, CloseSdl};
+  static const ScreenBackend backend{"sdl",    OpenSdl,  PresentSdl,         PumpSdl,
+                                     SetSdlTitle, CloseSdl, SetSdlClipboardText, SdlClipboardText,
+                                     SDL_CARET_BLINK};
   return backend;
 }
 

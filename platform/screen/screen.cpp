@@ -1,7 +1,7 @@
 // The device screen: one 240 x 320 frame buffer per process, the backend that
 // shows it (the desktop window when a display is present, memory otherwise or
 // when a test asks), SIGTERM / SIGINT turned into a close request, and the
-// road of every input event to the window manager.
+// road of every input event to the input sink the window manager installs.
 //
 // Start with ScreenSurface(), which chooses the backend on first use.
 #include <SDL.h>
@@ -25,6 +25,7 @@ struct ScreenState {
   bool headlessAsked = false;
   bool dirty = true;
   std::function<void(const ScreenEvent&)> observer;
+  const InputSink* sink = nullptr;
 };
 
 ScreenState& Screen()
@@ -119,6 +120,12 @@ void ScreenPresent()
 
 void ScreenSetDesktopTitle(const WCHAR* title) { ChosenBackend().setTitle(title != nullptr ? title : L""); }
 
+void ScreenSetClipboardText(const std::wstring& text) { ChosenBackend().setClipboardText(text); }
+
+std::wstring ScreenClipboardText() { return ChosenBackend().clipboardText(); }
+
+UINT ScreenCaretBlinkTime() { return ChosenBackend().caretBlinkTime; }
+
 bool ScreenPumpInputFor(int timeout)
 {
   const ScreenBackend& backend = ChosenBackend();
@@ -143,32 +150,40 @@ void ScreenSetInputObserver(std::function<void(const ScreenEvent&)> observer)
   Screen().observer = std::move(observer);
 }
 
+void ScreenSetInputSink(const InputSink* sink) { Screen().sink = sink; }
+
 void DeliverInput(const ScreenEvent& event)
 {
-  if (Screen().observer) Screen().observer(event);
+  ScreenState& screen = Screen();
+  if (screen.observer) screen.observer(event);
+  const InputSink* sink = screen.sink;
+  if (sink == nullptr) return;
   switch (event.kind) {
     case ScreenEvent::POINTER_DOWN:
     case ScreenEvent::POINTER_UP:
-      InputPointer(event.x, event.y, event.kind == ScreenEvent::POINTER_DOWN);
+      sink->pointer(event.x, event.y, event.kind == ScreenEvent::POINTER_DOWN);
       break;
     case ScreenEvent::POINTER_MOVE:
-      InputPointerMove(event.x, event.y);
+      sink->pointerMove(event.x, event.y);
+      break;
+    case ScreenEvent::WHEEL:
+      sink->wheel(event.wheel);
       break;
     case ScreenEvent::KEY_DOWN:
     case ScreenEvent::KEY_UP:
-      InputKey(event.key, event.kind == ScreenEvent::KEY_DOWN);
+      sink->key(event.key, event.kind == ScreenEvent::KEY_DOWN);
       break;
     case ScreenEvent::TEXT:
-      if (event.text != nullptr) InputText(event.text);
+      if (event.text != nullptr) sink->text(event.text);
       break;
     case ScreenEvent::FOCUS:
-      InputDesktopFocus(event.focused);
+      sink->desktopFocus(event.focused);
       break;
     case ScreenEvent::CLOSE:
-      InputCloseRequest();
+      sink->closeRequest();
       break;
     case ScreenEvent::LOW_MEMORY:
-      InputLowMemory();
+      sink->lowMemory();
       break;
   }
 }

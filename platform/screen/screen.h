@@ -2,13 +2,15 @@
 // code meet. The program never includes this header.
 //
 // The screen (screen.cpp, backends) owns one 240 x 320 frame buffer and the
-// backend that shows it and reads input. The window manager (window.cpp) owns
+// backend that shows it and reads input. The window manager (window/) owns
 // windows, the queue and focus; it paints windows into the frame buffer through
-// device contexts made by the drawing code (gdi.cpp), and receives input from
-// the backend through the Input... functions below.
+// device contexts made by the drawing code (gdi/), and receives input from
+// the backend through the input-sink table it installs here.
 #pragma once
 
 #include "platform/types.h"
+
+#include <string>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -36,6 +38,14 @@ void ScreenPresent();
 // Shows the active top-level window's title as the desktop window's title.
 void ScreenSetDesktopTitle(const WCHAR* title);
 
+// The text clipboard: the desktop's on the SDL2 screen, so that text moves
+// between Lirabel and other programs; one kept in the process on the headless screen.
+void ScreenSetClipboardText(const std::wstring& text);
+std::wstring ScreenClipboardText();
+
+// How fast carets blink on this screen (GetCaretBlinkTime).
+UINT ScreenCaretBlinkTime();
+
 // Reads pending backend events and hands them to the Input... functions.
 // With wait set, blocks until at least one event was handled (SDL2), or runs
 // the headless idle handler; returns false when the headless screen has no
@@ -43,16 +53,24 @@ void ScreenSetDesktopTitle(const WCHAR* title);
 // instead of hanging.
 bool ScreenPumpInput(bool wait);
 
-// ---- Input sink (implemented by the window manager) -------------------------------
-// Coordinates are screen pixels. Key codes are VK_ values.
+// ---- Input sink (installed by the window manager) ---------------------------------
+// The screen knows nothing of windows: it hands every input event to the table
+// the window manager installs (window/message.cpp). Without one, input is
+// dropped. Coordinates are screen pixels. Key codes are VK_ values.
 
-void InputPointer(int x, int y, bool down);   // stylus down / up
-void InputPointerMove(int x, int y);          // drag while down
-void InputKey(UINT virtualKey, bool down);
-void InputText(const WCHAR* text);            // typed characters (WM_CHAR to the focus)
-void InputDesktopFocus(bool focused);         // the desktop window lost or regained focus
-void InputCloseRequest();                     // desktop close button, SIGTERM, SIGINT
-void InputLowMemory();                        // sends WM_HIBERNATE to the top-level windows
+struct InputSink {
+  void (*pointer)(int x, int y, bool down);  // stylus down / up
+  void (*pointerMove)(int x, int y);         // drag while down
+  void (*key)(UINT virtualKey, bool down);
+  void (*text)(const WCHAR* text);           // typed characters (WM_CHAR to the focus)
+  void (*desktopFocus)(bool focused);        // the desktop window lost or regained focus
+  void (*closeRequest)();                    // desktop close button, SIGTERM, SIGINT
+  void (*lowMemory)();                       // sends WM_HIBERNATE to the top-level windows
+  void (*wheel)(int delta);                  // wheel turned: WHEEL_DELTA per notch, positive away
+};
+
+// Installs the table every later input event goes to; sink must outlive the process.
+void ScreenSetInputSink(const InputSink* sink);
 
 // ---- Device contexts on surfaces (implemented by the drawing code) ---------------
 

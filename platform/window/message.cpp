@@ -3,7 +3,7 @@
 // DispatchMessageW (which drops input to disabled windows), timers, and the
 // input sink that the screen's backends call.
 //
-// Input from the backend is not handled inside the backend's pump: each Input...
+// Input from the backend is not handled inside the backend's pump: each input-sink
 // call only records what happened (pendingInput), and the loops act on it once
 // the pump has returned, so that window procedures (and the modal loops they
 // may run) never run inside the backend.
@@ -241,6 +241,9 @@ void WaitForInput(HWND filter)
 HWND InputTarget()
 {
   auto& manager = Wm();
+  if (manager.keyboardGrab != nullptr) {
+    return manager.keyboardGrab;
+  }
   if (manager.focus != nullptr) {
     return manager.focus;
   }
@@ -310,6 +313,15 @@ void HandlePointerMove(int x, int y)
   PostInput(target, WM_MOUSEMOVE, manager.pointerDown ? MK_LBUTTON : 0, ClientPoint(target, point));
 }
 
+// The wheel goes to the focus, as keys do; the pointer's place rides along.
+void HandleWheel(int delta)
+{
+  auto& manager = Wm();
+  LPARAM place = MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(manager.pointer.x)),
+                            static_cast<WORD>(static_cast<SHORT>(manager.pointer.y)));
+  PostInput(InputTarget(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))), place);
+}
+
 void HandleKey(UINT virtualKey, bool down)
 {
   auto& manager = Wm();
@@ -320,7 +332,11 @@ void HandleKey(UINT virtualKey, bool down)
   manager.keyDown[virtualKey] = down ? 1 : 0;
   // lParam: repeat count 1; bit 30 the previous state; bit 31 set on release.
   LPARAM lParam = 1 | (wasDown ? (1L << 30) : 0) | (down ? 0 : static_cast<LPARAM>(1UL << 31));
-  PostInput(InputTarget(), down ? WM_KEYDOWN : WM_KEYUP, virtualKey, lParam);
+  HWND target = nullptr;
+  if (manager.keyboardGrab == nullptr && manager.softKeyTarget) {
+    target = manager.softKeyTarget(virtualKey);
+  }
+  PostInput(target != nullptr ? target : InputTarget(), down ? WM_KEYDOWN : WM_KEYUP, virtualKey, lParam);
 }
 
 void HandleText(const std::wstring& text)
@@ -367,6 +383,12 @@ void RemoveTimersFor(HWND window)
 }
 
 // ---- Input sink ----------------------------------------------------------------------------
+// The screen hands input to this table. It is installed as the process starts:
+// every program that reads messages links this file, and input that arrives
+// before the first window exists still waits in pendingInput for the loops.
+
+namespace {
+
 
 void InputPointer(int x, int y, bool down)
 {
@@ -376,6 +398,11 @@ void InputPointer(int x, int y, bool down)
 void InputPointerMove(int x, int y)
 {
   Wm().pendingInput.push_back([x, y] { HandlePointerMove(x, y); });
+}
+
+void InputWheel(int delta)
+{
+  Wm().pendingInput.push_back([delta] { HandleWheel(delta); });
 }
 
 void InputKey(UINT virtualKey, bool down)
@@ -408,6 +435,12 @@ void InputLowMemory()
 {
   Wm().pendingInput.push_back([] { HandleLowMemory(); });
 }
+
+const InputSink WINDOW_MANAGER_INPUT{InputPointer,      InputPointerMove,  InputKey,       InputText,
+                                     InputDesktopFocus, InputCloseRequest, InputLowMemory, InputWheel};
+[[maybe_unused]] const bool inputSinkInstalled = (ScreenSetInputSink(&WINDOW_MANAGER_INPUT), true);
+
+}  // namespace
 
 }  // namespace platform
 
@@ -566,6 +599,8 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC callback)
   manager.timers.push_back(timer);
   return id == 0 ? 1 : id;
 }
+
+UINT GetCaretBlinkTime() { return ScreenCaretBlinkTime(); }
 
 BOOL KillTimer(HWND window, UINT_PTR id)
 {

@@ -9,12 +9,9 @@
 #include "platform/error.h"
 #include "platform/gdi.h"
 #include "platform/screen/screen.h"
+#include "platform/window/class_registry.h"
 #include "platform/window/window_manager.h"
 
-#if __has_include("platform/controls.h")
-#include "platform/controls.h"
-#define LIRABEL_HAVE_CONTROLS 1
-#endif
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -158,18 +155,29 @@ WindowClass* FindClass(LPCWSTR className)
   return found == classes.end() ? nullptr : found->second.get();
 }
 
+struct ClassRegistrars {
+  std::vector<ClassRegistrar> pending;
+  bool ran = false;
+};
+
+ClassRegistrars& Registrars()
+{
+  static ClassRegistrars registrars;
+  return registrars;
+}
+
+// The dialog class and every added library's classes, once per process.
 void RegisterBuiltInClasses()
 {
-  static bool registered = false;
-  if (registered) {
+  ClassRegistrars& registrars = Registrars();
+  if (registrars.ran) {
     return;
   }
-  registered = true;
+  registrars.ran = true;
   RegisterDialogClass();
-#ifdef LIRABEL_HAVE_CONTROLS
-  INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), 0xFFFFFFFF};
-  InitCommonControlsEx(&init);
-#endif
+  for (ClassRegistrar registrar : registrars.pending) {
+    registrar();
+  }
 }
 
 DWORD CurrentThreadId()
@@ -372,6 +380,15 @@ LRESULT EraseWithClassBrush(Window* window, HDC dc)
 }
 
 }  // namespace
+
+void AddClassRegistrar(ClassRegistrar registrar)
+{
+  ClassRegistrars& registrars = Registrars();
+  registrars.pending.push_back(registrar);
+  if (registrars.ran) {
+    registrar();
+  }
+}
 
 WindowClass* LookUpClass(LPCWSTR className)
 {

@@ -1,6 +1,6 @@
 // Inside the layer only: the window manager's state, shared by window.cpp,
 // window/focus.cpp, window/paint.cpp, window/message.cpp, dialog/*.cpp, shell/shell.cpp and
-// navbar.cpp. One WindowManager per process, reached through Wm().
+// window/navbar.cpp. One WindowManager per process, reached through Wm().
 //
 // Handles are never reused: a destroyed window's handle stays invalid for the
 // life of the process. Code that calls a window procedure must look the window
@@ -109,6 +109,15 @@ struct WindowManager {
   POINT pointer{0, 0};  // where the stylus last was, in screen coordinates (MSG.pt)
   bool navbarPressed = false;
 
+  // An open menu takes every key and typed character while it is open.
+  HWND keyboardGrab = nullptr;
+  // Asked for each key before the focus gets it: a window that takes the key
+  // instead (the menu bar's soft keys), or null.
+  std::function<HWND(UINT virtualKey)> softKeyTarget;
+  // Called whenever the active window changes or the desktop loses the focus
+  // (open menus close, the menu bars follow the active window).
+  std::vector<std::function<void()>> activationListeners;
+
   Region desktopDirty{RECT{0, 26, 240, 320}};  // screen areas that need the desktop colour
   bool navbarDirty = true;
   std::wstring navbarTitle;
@@ -161,7 +170,7 @@ HWND FindWindowToPaint(HWND filter);
 void SubtractRect(Region& region, const RECT& rect);
 void IntersectRegion(Region& region, const RECT& rect);
 
-// ---- Navigation bar (navbar.cpp) -------------------------------------------------------
+// ---- Navigation bar (window/navbar.cpp) -------------------------------------------------------
 
 // Follows the active window's title and OK button; repaints when they changed.
 void UpdateNavbar();

@@ -1,5 +1,5 @@
-// Shared fixture of the data-file tests: a scratch home folder per test (HOME
-// and XDG_CONFIG_HOME point into LIRABEL_TEST_TMP, never at the user's own
+// Shared fixture of the data-file tests: a scratch home folder per test (HOME,
+// XDG_CONFIG_HOME and XDG_DATA_HOME point into LIRABEL_TEST_TMP, never at her own
 // documents), stores in their start state, a fixed local time, and helpers to
 // write, read and list the documents folder and to fill and compare diaries.
 #pragma once
@@ -123,6 +123,7 @@ protected:
     fs::create_directories(root_ / "home");
     setenv("HOME", (root_ / "home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);  // the backups
     documents_ = root_ / "home" / "Documents";
     file_ = documents_ / "lirabel.xml";
     ResetPreferencesForTest();
@@ -152,11 +153,14 @@ protected:
   }
 
   // Names in the documents folder, sorted.
-  std::vector<std::string> Listing() const
+  std::vector<std::string> Listing() const { return NamesIn(documents_); }
+
+  // Names in a folder, sorted; none when it is missing.
+  static std::vector<std::string> NamesIn(const fs::path& folder)
   {
     std::vector<std::string> names;
-    if (fs::exists(documents_))
-      for (const auto& item : fs::directory_iterator(documents_))
+    if (fs::exists(folder))
+      for (const auto& item : fs::directory_iterator(folder))
         names.push_back(item.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

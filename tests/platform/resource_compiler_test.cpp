@@ -1,7 +1,7 @@
 // The resource compiler run as the build runs it: scripts that compile into
 // bundles the loader accepts, with their generated source and dependency file,
 // and scripts with mistakes that are reported by file and line.
-#include "platform/base/text_internal.h"
+#include "platform/base/utf8.h"
 #include "platform/resource.h"
 
 #include <gtest/gtest.h>

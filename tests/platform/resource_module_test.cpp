@@ -3,7 +3,7 @@
 // program file's name and the <program file>.<hex>.mui naming, system libraries.
 #include "platform/error.h"
 #include "platform/resources/bundle.h"
-#include "platform/base/text_internal.h"
+#include "platform/base/utf8.h"
 #include "platform/resource.h"
 
 #include <gtest/gtest.h>
@@ -159,7 +159,9 @@ TEST_P(MalformedModule, IsRefusedLikeAMissingOne)
   std::vector<BYTE> bytes = good_;
   GetParam().apply(bytes);
   SetLastError(ERROR_SUCCESS);
-  EXPECT_EQ(LoadBytes(bytes, "damaged.mui"), nullptr);
+  // One file per case: CTest runs the cases side by side.
+  std::string name = std::string("damaged-") + GetParam().name + ".mui";
+  EXPECT_EQ(LoadBytes(bytes, name.c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
 

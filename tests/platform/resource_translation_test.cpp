@@ -1,8 +1,15 @@
 // Every translation of the program's resources (resources/lirabel.*.rc, built
 // into language modules) keeps in step with the program's own: the same
 // strings exist, and menus, menu bars and dialogs differ in their texts only.
-#include "platform/base/text_internal.h"
+// And in every language each text fits where it is shown on the 240-pixel
+// screen: labels, check boxes and buttons in their dialogs, list texts in their
+// drop-down boxes, the menu-bar labels, menu items and tooltips.
+#include "platform/base/utf8.h"
+#include "platform/controls.h"
+#include "platform/controls/painter.h"
+#include "platform/gdi.h"
 #include "platform/resource.h"
+#include "window_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +146,161 @@ TEST(Translations, KeepInStepWithTheProgramsResources)
     FreeLibrary(module);
   }
   FreeLibrary(program);
+}
+
+// Where a text is shown: its font, the room it has and how it is laid out.
+struct TextPlace {
+  std::wstring text;
+  HFONT font;
+  int width;
+  int height;  // 0: any height (a single line)
+  bool wraps;
+};
+
+// The text's extent as DrawTextW lays it out in place.
+SIZE Extent(const TextPlace& place)
+{
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, place.font);
+  RECT rect{0, 0, place.width, 0};
+  UINT format = DT_CALCRECT | DT_NOPREFIX | (place.wraps ? DT_WORDBREAK : DT_SINGLELINE);
+  DrawTextW(dc, place.text.c_str(), static_cast<int>(place.text.size()), &rect, format);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void ExpectFits(const TextPlace& place, const std::string& where)
+{
+  SIZE extent = Extent(place);
+  EXPECT_LE(extent.cx, place.width) << where << ": \"" << platform::WideToUtf8(place.text) << "\" is cut";
+  if (place.height > 0) {
+    EXPECT_LE(extent.cy, place.height) << where << ": \"" << platform::WideToUtf8(place.text) << "\" is cut";
+  }
+}
+
+std::wstring WindowText(HWND window)
+{
+  WCHAR text[512] = {};
+  GetWindowTextW(window, text, 512);
+  return text;
+}
+
+std::wstring ClassOf(HWND window)
+{
+  WCHAR name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::wstring StringOf(HMODULE module, UINT id)
+{
+  const WCHAR* text = LoadStringW(module, id, nullptr, 0);
+  return text != nullptr ? text : L"";
+}
+
+// The room a control gives its text, by the controls' own painting rules.
+TextPlace PlaceIn(HWND control, const std::wstring& text)
+{
+  RECT client{};
+  GetClientRect(control, &client);
+  auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  DWORD style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
+  std::wstring className = ClassOf(control);
+  if (className == L"BUTTON" && (style & BS_TYPEMASK) == BS_AUTOCHECKBOX)
+    return {text, font, client.right - platform::PAINTER_CHECK_SIZE - platform::PAINTER_CHECK_GAP, client.bottom, false};
+  if (className == L"BUTTON")
+    return {text, font, client.right - 4, client.bottom, false};  // inside the frame
+  if (className == L"COMBOBOX")
+    return {text, font, client.right - 20, 0, false};  // beside the arrow, inside the frame
+  return {text, font, client.right, client.bottom, true};
+}
+
+// A module's dialog, made from its template with the controls whose classes
+// this test program lacks left out, hidden, not yet full screen.
+HWND CreateDialogOf(HMODULE module, UINT id)
+{
+  std::vector<BYTE> bytes = Bytes(module, id, RT_DIALOG);
+  if (bytes.size() < 4)
+    return nullptr;
+  DWORD style = (Dword(bytes, 0) | DS_NOFAILCREATE) & ~WS_VISIBLE;
+  std::memcpy(bytes.data(), &style, 4);
+  auto procedure = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
+  return CreateDialogIndirectParamW(module, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), nullptr, procedure, 0);
+}
+
+// The list texts the dialogs put into their drop-down boxes.
+struct ListTexts {
+  UINT dialog;
+  int combo;
+  std::vector<UINT> strings;
+};
+const ListTexts LIST_TEXTS[] = {
+    {113, 1017, {40037, 40039, 40040, 40041, 40042, 40043, 40044}},
+    {113, 1003, {40047}},
+    {108, 1002, {40013, 40015, 40017, 40019}},
+    {108, 1007, {40027, 40028}},
+};
+
+void ExpectDialogTextsFit(HMODULE module, UINT id)
+{
+  HWND dialog = CreateDialogOf(module, id);
+  ASSERT_NE(dialog, nullptr) << "dialog " << id;
+  for (HWND control = GetWindow(dialog, GW_CHILD); control != nullptr; control = GetWindow(control, GW_HWNDNEXT)) {
+    std::string where = "dialog " + std::to_string(id) + " control " + std::to_string(GetDlgCtrlID(control));
+    RECT onScreen{};
+    GetWindowRect(control, &onScreen);
+    EXPECT_LE(onScreen.right, 240) << where << " reaches past the screen";
+    std::wstring className = ClassOf(control);
+    std::wstring text = WindowText(control);
+    if ((className == L"STATIC" || className == L"BUTTON") && !text.empty() && text[0] != DLG_ORDINAL_MARK)
+      ExpectFits(PlaceIn(control, text), where);
+  }
+  for (const ListTexts& list : LIST_TEXTS)
+    if (list.dialog == id)
+      for (UINT string : list.strings)
+        ExpectFits(PlaceIn(GetDlgItem(dialog, list.combo), StringOf(module, string)),
+                   "dialog " + std::to_string(id) + " list " + std::to_string(list.combo));
+  DestroyWindow(dialog);
+}
+
+// Menu-bar labels, tooltips and menu items are drawn in the system font on one
+// line; a menu or tooltip is at most the screen's width less its frame.
+void ExpectBarTextsFit(HMODULE module)
+{
+  auto font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+  constexpr int MENU_BAR_BUTTON_PADDING = 16;  // each button's margins and drop-down mark, generously
+  int barWidth = 0;
+  for (UINT label : {40005u, 40011u})
+    barWidth += Extent({StringOf(module, label), font, 240, 0, false}).cx + MENU_BAR_BUTTON_PADDING;
+  EXPECT_LE(barWidth, 240) << "the menu bar's labels";
+  for (UINT tip = 40059; tip <= 40064; ++tip)
+    ExpectFits({StringOf(module, tip), font, 240 - 8, 0, false}, "tooltip " + std::to_string(tip));
+  std::vector<BYTE> menu = Bytes(module, 102, RT_MENU);
+  for (size_t at = 8; at < menu.size();) {
+    DWORD flags = Dword(menu, at);
+    at += (flags & 0x10) ? 4 : 8;
+    std::wstring text;
+    SkipField(menu, &at, &text);
+    ExpectFits({text, font, 240 - 40, 0, false}, "menu item");  // less the frame, check and submenu marks
+  }
+}
+
+class TranslationsFit : public testing_support::WindowTest {};
+
+TEST_F(TranslationsFit, EveryTextFitsItsPlaceInEveryLanguage)
+{
+  std::vector<std::filesystem::path> files = LanguageModules();
+  files.insert(files.begin(), LIRABEL_PROGRAM_BUNDLE);
+  for (const std::filesystem::path& path : files) {
+    SCOPED_TRACE(path.filename().string());
+    HMODULE module = LoadLibraryW(platform::Utf8ToWide(path.string()).c_str());
+    ASSERT_NE(module, nullptr);
+    for (UINT id : {107u, 108u, 109u, 112u, 113u, 114u, 123u})
+      ExpectDialogTextsFit(module, id);
+    ExpectBarTextsFit(module);
+    FreeLibrary(module);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // reads it: the fixed file information, the string and translation values, a
 // block cut short, and files without a version block.
 #include "platform/error.h"
-#include "platform/base/text_internal.h"
+#include "platform/base/utf8.h"
 #include "platform/resource.h"
 #include "platform/text.h"
 

@@ -5,6 +5,8 @@
 // directly. Scripts are UTF-8.
 #include "script.h"
 
+#include "platform/base/utf8.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,28 +38,6 @@ std::string Directory(const std::string& path)
 {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-// Appends one UTF-8 decoded character of source at *at to out.
-bool DecodeUtf8(const std::string& source, size_t* at, char32_t* out)
-{
-  auto lead = static_cast<unsigned char>(source[*at]);
-  int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0 || *at + static_cast<size_t>(extra) >= source.size())
-    return false;
-  char32_t value = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    auto next = static_cast<unsigned char>(source[*at + static_cast<size_t>(i)]);
-    if ((next & 0xC0) != 0x80)
-      return false;
-    value = (value << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t SMALLEST[] = {0, 0x80, 0x800, 0x10000};
-  if (value < SMALLEST[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-    return false;
-  *out = value;
-  *at += static_cast<size_t>(extra) + 1;
-  return true;
 }
 
 int HexValue(char c)
@@ -326,10 +306,10 @@ private:
         }
         continue;
       }
-      char32_t value = 0;
-      if (!DecodeUtf8(source_, &at_, &value))
+      long value = platform::Utf8DecodeOne(source_, &at_);
+      if (value < 0)
         Fail(start, "string is not valid UTF-8");
-      text.push_back(value);
+      text.push_back(static_cast<char32_t>(value));
     }
   }
 

@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/utf8.h"
 #include "platform/gdi.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/screen/screen.h"
@@ -94,25 +95,10 @@ struct LayoutDeleter {
 };
 using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
 
-// One code point per WCHAR to UTF-8; what is no code point becomes U+FFFD.
+// One code point per WCHAR to UTF-8; a NUL or what is no code point becomes U+FFFD.
 void AppendUtf8(std::string& out, std::uint32_t code)
 {
-  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0) code = 0xFFFD;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
+  AppendUtf8Char(code == 0 ? UNICODE_REPLACEMENT : static_cast<char32_t>(code), &out);
 }
 
 // The text to lay out: '&' prefixes resolved (unless noPrefix), line breaks
@@ -649,15 +635,3 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics)
   metrics->tmPitchAndFamily = 0x20;  // variable pitch, swiss (a sans)
   return TRUE;
 }
-
-// Fontconfig and Pango keep process-wide caches (patterns, character sets,
-// the font map) that live until exit by design. Leak checking in the test
-// builds is told so here, once, instead of in every test program that draws text.
-extern "C" const char* __lsan_default_suppressions()
-{
-  return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
-         "leak:libharfbuzz.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libcairo.so\n";
-}
-
-// The suppressions above are expected on every run; listing them would only be noise.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

@@ -1,0 +1,118 @@
+// Daily backups of the data file (see backup.h). The copy is the layer's
+// CopyFileW: byte for byte, mode 0600, complete under its name or not there at
+// all. Start reading at BackUpDataFile.
+#include "datafile/backup.h"
+
+#include "platform/base/utf8.h"
+#include "platform/datetime.h"
+#include "platform/folders.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char BACKUP_PREFIX[] = "lirabel-";
+constexpr const char BACKUP_SUFFIX[] = ".xml";
+constexpr std::size_t BACKUP_NAME_LENGTH = 22;  // "lirabel-YYYY-MM-DD.xml"
+
+// "lirabel-YYYY-MM-DD.xml" for the local day.
+std::string TodaysBackupName()
+{
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char name[32];
+  std::snprintf(name, sizeof name, "%s%04d-%02d-%02d%s", BACKUP_PREFIX, now.wYear % 10000, now.wMonth, now.wDay,
+                BACKUP_SUFFIX);
+  return name;
+}
+
+// True for the names this module gives its copies, and only those: other
+// files in the folder are never removed.
+bool IsBackupName(const std::string& name)
+{
+  if (name.size() != BACKUP_NAME_LENGTH || name.rfind(BACKUP_PREFIX, 0) != 0 ||
+      name.compare(name.size() - 4, 4, BACKUP_SUFFIX) != 0)
+    return false;
+  for (std::size_t at = 8; at < 18; ++at) {
+    bool dash = at == 12 || at == 15;
+    if (dash ? name[at] != '-' : (name[at] < '0' || name[at] > '9'))
+      return false;
+  }
+  return true;
+}
+
+// Makes each missing level of folder with mode 0700, and the last level 0700
+// whatever it was. False when it is not a folder afterwards.
+bool MakePrivateFolder(const fs::path& folder)
+{
+  std::error_code error;
+  fs::path level;
+  for (const fs::path& part : folder) {
+    level /= part;
+    if (fs::is_directory(level, error))
+      continue;
+    if (!fs::create_directory(level, error) && !fs::is_directory(level, error))
+      return false;
+    fs::permissions(level, fs::perms::owner_all, fs::perm_options::replace, error);
+  }
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+  return !error && fs::is_directory(folder, error);
+}
+
+// Removes the oldest copies (by the date in their names) beyond BACKUP_KEEP_COPIES.
+void RemoveOldBackups(const fs::path& folder)
+{
+  std::error_code error;
+  std::vector<std::string> names;
+  for (fs::directory_iterator item(folder, error), end; !error && item != end; item.increment(error))
+    if (IsBackupName(item->path().filename().string()))
+      names.push_back(item->path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (std::size_t index = 0; index + BACKUP_KEEP_COPIES < names.size(); ++index)
+    fs::remove(folder / names[index], error);
+}
+
+}  // namespace
+
+std::string BackupFolderPath()
+{
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome != nullptr && dataHome[0] == '/')
+    return std::string(dataHome) + "/lirabel/backups";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/')
+    return std::string(home) + "/.local/share/lirabel/backups";
+  return "";
+}
+
+int BackUpDataFile(const WCHAR* dataFilePath)
+{
+  std::string dataFile;
+  if (dataFilePath == nullptr || !xmlutf8::AppendUtf8(dataFilePath, false, &dataFile))
+    return 0;
+  std::error_code error;
+  if (!fs::is_regular_file(dataFile, error))
+    return 1;  // nothing saved yet: nothing to keep
+  const std::string folderPath = BackupFolderPath();
+  if (folderPath.empty())
+    return 0;
+  const fs::path folder(folderPath);
+  const fs::path backup = folder / TodaysBackupName();
+  if (fs::exists(fs::symlink_status(backup, error)))
+    return 1;  // today's copy was made by an earlier save
+  if (!MakePrivateFolder(folder))
+    return 0;
+  std::wstring backupPath;
+  xmlutf8::AppendWide(backup.string(), &backupPath);
+  if (!CopyFileW(dataFilePath, backupPath.c_str(), TRUE))
+    return 0;
+  RemoveOldBackups(folder);
+  return 1;
+}

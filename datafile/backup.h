@@ -1,0 +1,27 @@
+// Daily backups of the data file: on the first save of each day the file as
+// it was before that save is kept as "lirabel-YYYY-MM-DD.xml" in a private
+// folder, $XDG_DATA_HOME/lirabel/backups (else ~/.local/share/lirabel/backups,
+// mode 0700; copies 0600, written atomically like the data file), and only the
+// newest BACKUP_KEEP_COPIES copies stay. Restoring is copying one back over
+// lirabel.xml while the program is not running. SaveDataFile calls
+// BackUpDataFile just before it replaces the file; a backup that fails never
+// keeps the save from happening.
+#pragma once
+
+#include "platform/types.h"
+
+#include <string>
+
+inline constexpr int BACKUP_KEEP_COPIES = 14;
+
+// On the first call of the local day (no copy dated today in the backups
+// folder yet), copies the data file at dataFilePath there and then removes
+// the oldest copies beyond BACKUP_KEEP_COPIES. 1 when a copy was made or none
+// was due (already one today, no data file yet); 0 when one was due and could
+// not be made. Never changes the data file.
+int BackUpDataFile(const WCHAR* dataFilePath);
+
+// The backups folder's path in UTF-8: $XDG_DATA_HOME/lirabel/backups when that
+// variable holds an absolute path, else $HOME/.local/share/lirabel/backups;
+// empty when neither can be had.
+std::string BackupFolderPath();

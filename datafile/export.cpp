@@ -1,0 +1,354 @@
+// The CSV and iCalendar exports and the command line that asks for them (see
+// export.h). The texts come from the core's own tables (fluids, flags,
+// temperature steps) and the predictions from the core's day functions, so an
+// export says exactly what the calendar shows. Start reading at
+// RunExportCommand.
+#include "datafile/export.h"
+
+#include "core/dates.h"
+#include "core/diary.h"
+#include "core/prediction.h"
+#include "core/preferences.h"
+#include "datafile/datafile.h"
+#include "datafile/datafile_internal.h"
+#include "platform/base/utf8.h"
+#include "platform/datetime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+std::string Utf8Of(const WCHAR* text)
+{
+  std::string out;
+  xmlutf8::AppendUtf8(text, false, &out);  // what UTF-8 cannot carry is left out
+  return out;
+}
+
+// "YYYY-MM-DD", or with basic "YYYYMMDD".
+std::string FormatIsoDate(const SYSTEMTIME* date, bool basic)
+{
+  char text[16];
+  std::snprintf(text, sizeof text, basic ? "%04u%02u%02u" : "%04u-%02u-%02u", date->wYear % 10000u,
+                date->wMonth % 100u, date->wDay % 100u);
+  return text;
+}
+
+// ---- CSV ----
+
+void AppendCsvField(std::string* out, const std::string& field, bool alwaysQuote)
+{
+  if (!alwaysQuote && field.find_first_of(",\"\r\n") == std::string::npos) {
+    *out += field;
+    return;
+  }
+  *out += '"';
+  for (char c : field) {
+    if (c == '"')
+      *out += '"';
+    *out += c;
+  }
+  *out += '"';
+}
+
+// The temperature step's value in the stored scale, with a dot and two
+// decimals whatever the locale; empty for no temperature or an unknown step.
+std::string TemperatureText(std::int32_t step)
+{
+  if (step < 1 || step > TEMPERATURE_STEPS)
+    return "";
+  float value = GetTemperatureFormat() == 2 ? FahrenheitStepValue(step - 1) : CelsiusStepValue(step - 1);
+  long hundredths = std::lround(value * 100.0);
+  char text[48];
+  std::snprintf(text, sizeof text, "%ld.%02ld", hundredths / 100, hundredths % 100);
+  return text;
+}
+
+// The fluid's text; empty for nothing recorded; the number for a value the
+// list does not know (a data file may hold one).
+std::string FluidText(std::int32_t fluid)
+{
+  if (fluid == FLUID_DRY)
+    return "";
+  if (fluid > 0 && fluid < FLUID_COUNT)
+    return Utf8Of(FluidList[fluid].text);
+  return std::to_string(fluid);
+}
+
+int CollectEntry(DiaryEntry* entry, void* context)
+{
+  static_cast<std::vector<const DiaryEntry*>*>(context)->push_back(entry);
+  return 1;
+}
+
+bool IsEarlier(const DiaryEntry* a, const DiaryEntry* b)
+{
+  if (a->date.wYear != b->date.wYear)
+    return a->date.wYear < b->date.wYear;
+  if (a->date.wMonth != b->date.wMonth)
+    return a->date.wMonth < b->date.wMonth;
+  return a->date.wDay < b->date.wDay;
+}
+
+// ---- iCalendar ----
+
+// TEXT value escaping: backslash, semicolon, comma and line breaks.
+std::string EscapeIcsText(const std::string& text)
+{
+  std::string out;
+  for (char c : text) {
+    if (c == '\\' || c == ';' || c == ',')
+      out += '\\';
+    if (c == '\n')
+      out += "\\n";
+    else if (c != '\r')
+      out += c;
+  }
+  return out;
+}
+
+struct DayRange {
+  SYSTEMTIME first;
+  int length;  // 0: none
+};
+
+// The days of the cycle starting at start for which inCycle gives an index,
+// as the core's predictions place them.
+DayRange PredictedDays(const SYSTEMTIME* start, int (*inCycle)(const SYSTEMTIME*, const SYSTEMTIME*))
+{
+  DayRange range{};
+  SYSTEMTIME day = *start;
+  for (int offset = 0; offset < GetCycleLength(); ++offset, AddDays(&day, 1))
+    if (inCycle(start, &day) >= 0) {
+      if (range.length == 0)
+        range.first = day;
+      ++range.length;
+    }
+  return range;
+}
+
+void AppendEvent(std::string* out, const std::string& uid, const std::string& stamp, const DayRange& days,
+                 const char* summary, const std::string& description)
+{
+  SYSTEMTIME end = days.first;
+  AddDays(&end, days.length);
+  AppendIcsLine(out, "BEGIN:VEVENT");
+  AppendIcsLine(out, "UID:" + uid);
+  AppendIcsLine(out, "DTSTAMP:" + stamp);
+  AppendIcsLine(out, "DTSTART;VALUE=DATE:" + FormatIsoDate(&days.first, true));
+  AppendIcsLine(out, "DTEND;VALUE=DATE:" + FormatIsoDate(&end, true));
+  AppendIcsLine(out, "SUMMARY:" + EscapeIcsText(summary));
+  AppendIcsLine(out, "DESCRIPTION:" + EscapeIcsText(description));
+  AppendIcsLine(out, "TRANSP:TRANSPARENT");
+  AppendIcsLine(out, "END:VEVENT");
+}
+
+std::string GoalText()
+{
+  static const char* const GOALS[] = {"Avoid Pregnancy", "Conceive a child", "Conceive a girl", "Conceive a boy"};
+  int goal = GetGoal();
+  return goal >= 1 && goal <= 4 ? GOALS[goal - 1] : "";
+}
+
+// ---- Command line ----
+
+constexpr const char USAGE[] =
+    "Usage: lirabel [OPTION]\n"
+    "A personal menstrual-cycle and fertility calendar. Without an option it opens\n"
+    "its window.\n"
+    "\n"
+    "  --export-csv FILE  write the diary as CSV (UTF-8) to FILE\n"
+    "  --export-ics FILE  write the predicted menstruation days and fertile windows\n"
+    "                     of the next 12 cycles to FILE as an iCalendar file\n"
+    "  -h, --help         show this help and end\n"
+    "\n"
+    "FILE \"-\" is the standard output. The exports read the data file, lirabel.xml\n"
+    "in the documents folder, as the program last saved it, and never change it.\n"
+    "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
+
+// Loads the data file into the stores, runs the export and empties them.
+int RunExport(bool csv, const char* path)
+{
+  WCHAR dataFile[MAX_PATH];
+  std::string dataFileName = BuildDataFilePath(dataFile) ? Utf8Of(dataFile) : "lirabel.xml";
+  DiaryInit();
+  if (!LoadDataFile()) {
+    std::fprintf(stderr, "lirabel: the data file %s could not be read; nothing was exported\n",
+                 dataFileName.c_str());
+    DiaryClearAll();
+    return 1;
+  }
+  std::string text;
+  int built = 1;
+  if (csv) {
+    BuildDiaryCsv(&text);
+  } else {
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    SYSTEMTIME stamp = today;  // the local time stands in should the clock give no UTC time
+    std::time_t now = std::time(nullptr);
+    if (const std::tm* utc = std::gmtime(&now)) {
+      stamp.wYear = static_cast<WORD>(utc->tm_year + 1900);
+      stamp.wMonth = static_cast<WORD>(utc->tm_mon + 1);
+      stamp.wDay = static_cast<WORD>(utc->tm_mday);
+      stamp.wHour = static_cast<WORD>(utc->tm_hour);
+      stamp.wMinute = static_cast<WORD>(utc->tm_min);
+      stamp.wSecond = static_cast<WORD>(std::min(utc->tm_sec, 59));
+    }
+    built = BuildPredictionsIcs(&today, &stamp, &text);
+    if (!built)
+      std::fprintf(stderr, "lirabel: no cycle start is set, so there is nothing to predict\n");
+  }
+  DiaryClearAll();
+  if (!built)
+    return 1;
+  if (!WriteExportFile(path, text)) {
+    std::fprintf(stderr, "lirabel: cannot write %s\n", path);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void BuildDiaryCsv(std::string* out)
+{
+  std::vector<const DiaryEntry*> entries;
+  DiaryWalk(CollectEntry, &entries);
+  std::stable_sort(entries.begin(), entries.end(), IsEarlier);
+  out->clear();
+  *out += "Date,Fluid,";
+  *out += GetTemperatureFormat() == 2 ? "Temperature (\u00B0F)" : "Temperature (\u00B0C)";
+  for (const DayFlagInfo& flag : DayFlagList) {
+    *out += ',';
+    AppendCsvField(out, Utf8Of(flag.text), false);
+  }
+  *out += ",Note\r\n";
+  for (const DiaryEntry* entry : entries) {
+    *out += FormatIsoDate(&entry->date, false) + ',';
+    AppendCsvField(out, FluidText(entry->fluid), false);
+    *out += ',' + TemperatureText(entry->temperature);
+    for (const DayFlagInfo& flag : DayFlagList)
+      *out += (entry->flags & flag.bit) != 0 ? ",1" : ",0";
+    *out += ',';
+    AppendCsvField(out, Utf8Of(entry->note), true);
+    *out += "\r\n";
+  }
+}
+
+int BuildPredictionsIcs(const SYSTEMTIME* today, const SYSTEMTIME* stampUtc, std::string* out)
+{
+  SYSTEMTIME stored{};
+  SYSTEMTIME start{};
+  if (!GetCycleStart(&stored) || !CycleStartFor(today, &start))
+    return 0;
+  char stamp[24];
+  std::snprintf(stamp, sizeof stamp, "%sT%02u%02u%02uZ", FormatIsoDate(stampUtc, true).c_str(),
+                stampUtc->wHour % 100u, stampUtc->wMinute % 100u, stampUtc->wSecond % 100u);
+  const std::string basis = "Predicted by Lirabel from the cycle start of " + FormatIsoDate(&stored, false) +
+                            ", a cycle of " + std::to_string(GetCycleLength()) + " days, a menstrual period of " +
+                            std::to_string(GetMenstrualPeriod()) + " days and a fertile period of " +
+                            std::to_string(GetFertilePeriod()) + " days; goal: " + GoalText() + ".";
+  const std::string idStem = FormatIsoDate(&stored, true) + "-";
+  out->clear();
+  AppendIcsLine(out, "BEGIN:VCALENDAR");
+  AppendIcsLine(out, "VERSION:2.0");
+  AppendIcsLine(out, "PRODID:-//Lirabel//Lirabel//EN");
+  AppendIcsLine(out, "CALSCALE:GREGORIAN");
+  AppendIcsLine(out, "X-WR-CALNAME:Lirabel predictions");
+  for (int cycle = 0; cycle < EXPORT_CYCLES; ++cycle) {
+    const std::string number = std::to_string(DaysBetween(&start, &stored) / GetCycleLength());
+    DayRange menstruation = PredictedDays(&start, MenstrualDayInCycle);
+    DayRange fertile = PredictedDays(&start, FertileDayInCycle);
+    if (menstruation.length > 0)
+      AppendEvent(out, idStem + number + "-menstruation@lirabel", stamp, menstruation, "Menstruation (predicted)",
+                  basis);
+    if (fertile.length > 0)
+      AppendEvent(out, idStem + number + "-fertile@lirabel", stamp, fertile, "Fertile window (predicted)", basis);
+    NextCycleStart(&start, &start);
+  }
+  AppendIcsLine(out, "END:VCALENDAR");
+  return 1;
+}
+
+void AppendIcsLine(std::string* out, const std::string& line)
+{
+  constexpr std::size_t LINE_OCTETS = 75;
+  std::size_t at = 0;
+  bool first = true;
+  while (line.size() - at > (first ? LINE_OCTETS : LINE_OCTETS - 1)) {
+    std::size_t cut = at + (first ? LINE_OCTETS : LINE_OCTETS - 1);
+    while (cut > at + 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+      --cut;  // never inside a UTF-8 sequence
+    if (!first)
+      *out += ' ';
+    out->append(line, at, cut - at);
+    *out += "\r\n";
+    at = cut;
+    first = false;
+  }
+  if (!first)
+    *out += ' ';
+  out->append(line, at, std::string::npos);
+  *out += "\r\n";
+}
+
+int WriteExportFile(const char* path, const std::string& text)
+{
+  if (path == nullptr || path[0] == '\0')
+    return 0;
+  if (std::strcmp(path, "-") == 0)
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 ? 1 : 0;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const std::string temporary = std::string(path) + ".tmp-" + std::to_string(getpid());
+  std::FILE* file = std::fopen(temporary.c_str(), "wbx");
+  if (file == nullptr)
+    return 0;
+  // Her diary is hers: readable by her alone from the start.
+  fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
+  bool written = !error && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  written = std::fclose(file) == 0 && written;
+  if (written)
+    fs::rename(temporary, path, error);
+  if (!written || error) {
+    fs::remove(temporary, error);
+    return 0;
+  }
+  return 1;
+}
+
+int RunExportCommand(int argc, char** argv, int* exitCode)
+{
+  if (argc < 2 || argv == nullptr || argv[1] == nullptr || argv[1][0] != '-')
+    return 0;
+  const char* option = argv[1];
+  if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
+    std::fputs(USAGE, stdout);
+    *exitCode = argc == 2 ? 0 : 2;
+    return 1;
+  }
+  const bool csv = std::strcmp(option, "--export-csv") == 0;
+  const bool ics = std::strcmp(option, "--export-ics") == 0;
+  if (!csv && !ics) {
+    std::fprintf(stderr, "lirabel: unknown option %s\nTry 'lirabel --help'.\n", option);
+    *exitCode = 2;
+    return 1;
+  }
+  if (argc != 3) {
+    std::fprintf(stderr, "lirabel: %s needs exactly one FILE\nTry 'lirabel --help'.\n", option);
+    *exitCode = 2;
+    return 1;
+  }
+  *exitCode = RunExport(csv, argv[2]);
+  return 1;
+}

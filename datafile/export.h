@@ -1,0 +1,46 @@
+// Exports for other programs, from the command line: the diary as CSV and the
+// predicted menstruation days and fertile windows as an iCalendar file. Both
+// read the stores that LoadDataFile filled and write UTF-8. The program's
+// main hands its command line to RunExportCommand before anything else; it
+// answers --help, --export-csv FILE and --export-ics FILE without opening a
+// window. Start reading at RunExportCommand.
+#pragma once
+
+#include "platform/types.h"
+
+#include <string>
+
+inline constexpr int EXPORT_CYCLES = 12;  // cycles of predictions in the iCalendar file
+
+// The whole diary as CSV (RFC 4180: comma-separated, CR LF after every row,
+// fields with a comma, quote or line break quoted, quotes doubled), one row
+// per entry in date order after a header row: the date (ISO 8601,
+// YYYY-MM-DD), the fluid text (empty when none is recorded), the temperature
+// as a number of the stored scale with a dot (empty when none), the six flags
+// as 1 or 0, and the note, always quoted. Replaces *out.
+void BuildDiaryCsv(std::string* out);
+
+// An iCalendar file (RFC 5545) of all-day events: the predicted menstruation
+// days and the fertile window of EXPORT_CYCLES cycles, from the cycle that
+// holds today on. Each event's UID is made of the stored cycle start, the
+// cycle's number and the kind, so that importing a later export again
+// replaces its events. stampUtc is the DTSTAMP of every event. 0 and *out
+// untouched when no cycle start is set (there is nothing to predict).
+int BuildPredictionsIcs(const SYSTEMTIME* today, const SYSTEMTIME* stampUtc, std::string* out);
+
+// Appends one content line to out, folded after at most 75 octets (never
+// inside a UTF-8 sequence) with CR LF and a blank, and ended with CR LF.
+void AppendIcsLine(std::string* out, const std::string& line);
+
+// Writes text to the file at path (UTF-8 bytes), or to standard output for
+// "-". A file is written beside its final name with mode 0600 and renamed
+// over it when complete, so an existing file is replaced whole or not at all.
+// 1 when written, else 0.
+int WriteExportFile(const char* path, const std::string& text);
+
+// Handles the command-line options: --help (-h), --export-csv FILE and
+// --export-ics FILE. Returns 0 when argv holds no option (the program starts
+// as usual); otherwise 1 with *exitCode set (0 done, 1 failed, 2 a wrong
+// command line) after loading the data file read-only and writing what was
+// asked. Messages go to standard error, the help to standard output.
+int RunExportCommand(int argc, char** argv, int* exitCode);

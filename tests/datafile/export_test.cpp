@@ -1,0 +1,295 @@
+// The exports read back: the CSV by an RFC 4180 reader (quotes, commas and
+// line breaks in notes), the iCalendar file unfolded and checked for the
+// properties a calendar needs, its dates and its folding; and the command
+// line that asks for them.
+#include "datafile/export.h"
+#include "datafile_fixture.h"
+
+#include <sys/stat.h>
+
+namespace datafiletest {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// An RFC 4180 reader: rows end with CR LF; a quoted field may hold anything,
+// a doubled quote standing for one. Fails the test on a malformed text.
+Rows ReadCsv(const std::string& text)
+{
+  Rows rows(1);
+  std::string field;
+  bool quoted = false;
+  bool wasQuoted = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    char c = text[at];
+    if (quoted) {
+      if (c == '"' && at + 1 < text.size() && text[at + 1] == '"') {
+        field += '"';
+        ++at;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      EXPECT_TRUE(field.empty() && !wasQuoted) << "a quote inside an unquoted field";
+      quoted = wasQuoted = true;
+    } else if (c == ',') {
+      rows.back().push_back(field);
+      field.clear();
+      wasQuoted = false;
+    } else if (c == '\r') {
+      EXPECT_EQ(text[at + 1], '\n') << "a row ends with CR LF";
+      ++at;
+      rows.back().push_back(field);
+      field.clear();
+      wasQuoted = false;
+      rows.emplace_back();
+    } else {
+      EXPECT_NE(c, '\n') << "a bare line break outside quotes";
+      field += c;
+    }
+  }
+  EXPECT_FALSE(quoted) << "an unclosed quote";
+  EXPECT_TRUE(rows.back().empty() && field.empty()) << "the last row ends with CR LF";
+  rows.pop_back();
+  return rows;
+}
+
+// The content lines of an iCalendar text, unfolded; fails the test when a
+// physical line is longer than 75 octets, lacks its CR LF or starts inside a
+// UTF-8 sequence.
+std::vector<std::string> UnfoldIcs(const std::string& text)
+{
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find("\r\n", at);
+    EXPECT_NE(end, std::string::npos) << "every line ends with CR LF";
+    if (end == std::string::npos)
+      break;
+    std::string physical = text.substr(at, end - at);
+    EXPECT_LE(physical.size(), 75u) << physical;
+    EXPECT_FALSE(!physical.empty() && (static_cast<unsigned char>(physical[physical.size() - 1]) & 0xC0) == 0xC0)
+        << "a UTF-8 sequence cut at the fold";
+    if (!physical.empty() && physical[0] == ' ') {
+      EXPECT_FALSE(lines.empty());
+      EXPECT_NE(static_cast<unsigned char>(physical[1]) & 0xC0, 0x80u) << "a fold inside a UTF-8 sequence";
+      lines.back() += physical.substr(1);
+    } else {
+      lines.push_back(physical);
+    }
+    at = end + 2;
+  }
+  return lines;
+}
+
+struct Event {
+  std::map<std::string, std::string> properties;  // name (with parameters) -> value
+};
+
+std::vector<Event> EventsOf(const std::vector<std::string>& lines)
+{
+  std::vector<Event> events;
+  bool inside = false;
+  for (const std::string& line : lines) {
+    if (line == "BEGIN:VEVENT") {
+      EXPECT_FALSE(inside);
+      inside = true;
+      events.emplace_back();
+    } else if (line == "END:VEVENT") {
+      inside = false;
+    } else if (inside) {
+      std::size_t colon = line.find(':');
+      EXPECT_NE(colon, std::string::npos) << line;
+      events.back().properties[line.substr(0, colon)] = line.substr(colon + 1);
+    }
+  }
+  EXPECT_FALSE(inside);
+  return events;
+}
+
+class ExportTest : public DataFileTest {};
+
+TEST_F(ExportTest, CsvReadsBackWithQuotesCommasAndLineBreaksInNotes)
+{
+  AddDay(Day{2004, 3, 14, 5, 6, FLAG_LOVE | FLAG_SECRET, L"He said \"maybe\", then left\r\nsecond line\nthird"});
+  AddDay(Day{2004, 3, 2, 2, 0, FLAG_CRAMPS | FLAG_PMS, L""});
+  AddDay(Day{2003, 12, 31, 0, 45, 0, L"caf\u00E9, \u2764"});
+  SetTemperatureFormat(1);
+  std::string csv;
+  BuildDiaryCsv(&csv);
+  const Rows rows = ReadCsv(csv);
+  const Rows expected = {
+      {"Date", "Fluid", "Temperature (\u00B0C)", "Dr's appt.", "Cramps", "PMS", "Love", "Protection", "Secret",
+       "Note"},
+      {"2003-12-31", "", "38.00", "0", "0", "0", "0", "0", "0", "caf\u00E9, \u2764"},
+      {"2004-03-02", "Normal Bleeding", "", "0", "1", "1", "0", "0", "0", ""},
+      {"2004-03-14", "Cloudy, Sticky", "36.05", "0", "0", "0", "1", "0", "1",
+       "He said \"maybe\", then left\r\nsecond line\nthird"},
+  };
+  EXPECT_EQ(rows, expected);
+
+  SetTemperatureFormat(2);
+  BuildDiaryCsv(&csv);
+  EXPECT_EQ(ReadCsv(csv)[0][2], "Temperature (\u00B0F)");
+  EXPECT_EQ(ReadCsv(csv)[3][2], "96.90") << "the stored scale's value of the same step";
+}
+
+TEST_F(ExportTest, IcsHoldsTwelveCyclesOfAllDayEventsWithStableUids)
+{
+  SYSTEMTIME start = Date(2004, 3, 1);
+  ASSERT_EQ(SetCycleStart(&start), 1);
+  SYSTEMTIME today = Date(2004, 4, 20);  // in the second cycle
+  SYSTEMTIME stamp = Date(2026, 12, 22);
+  stamp.wHour = 10;
+  stamp.wMinute = 5;
+  std::string ics;
+  ASSERT_EQ(BuildPredictionsIcs(&today, &stamp, &ics), 1);
+  const std::vector<std::string> lines = UnfoldIcs(ics);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.front(), "BEGIN:VCALENDAR");
+  EXPECT_EQ(lines.back(), "END:VCALENDAR");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "VERSION:2.0"), lines.end());
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("PRODID:", 0) == 0; }));
+
+  const std::vector<Event> events = EventsOf(lines);
+  ASSERT_EQ(events.size(), 2u * EXPORT_CYCLES);
+  std::set<std::string> uids;
+  for (const Event& event : events) {
+    for (const char* required : {"UID", "DTSTAMP", "DTSTART;VALUE=DATE", "DTEND;VALUE=DATE", "SUMMARY"})
+      EXPECT_EQ(event.properties.count(required), 1u) << required;
+    EXPECT_EQ(event.properties.at("DTSTAMP"), "20261222T100500Z");
+    uids.insert(event.properties.at("UID"));
+  }
+  EXPECT_EQ(uids.size(), events.size()) << "every UID is its own";
+  // The cycle holding today starts on 29 March: menstruation 29 March to 2
+  // April, fertile window 8 to 12 April (DTEND is the day after).
+  EXPECT_EQ(events[0].properties.at("DTSTART;VALUE=DATE"), "20040329");
+  EXPECT_EQ(events[0].properties.at("DTEND;VALUE=DATE"), "20040403");
+  EXPECT_EQ(events[0].properties.at("SUMMARY"), "Menstruation (predicted)");
+  EXPECT_EQ(events[1].properties.at("DTSTART;VALUE=DATE"), "20040408");
+  EXPECT_EQ(events[1].properties.at("DTEND;VALUE=DATE"), "20040413");
+  EXPECT_EQ(events[1].properties.at("SUMMARY"), "Fertile window (predicted)");
+  EXPECT_EQ(events[22].properties.at("DTSTART;VALUE=DATE"), "20050131") << "the twelfth cycle";
+  EXPECT_NE(events[1].properties.at("DESCRIPTION").find("2004-03-01\\, a cycle of 28 days"), std::string::npos)
+      << "TEXT escaping, and the long description unfolded whole: " << events[1].properties.at("DESCRIPTION");
+  EXPECT_NE(events[1].properties.at("DESCRIPTION").find("days\\; goal: Avoid Pregnancy."), std::string::npos);
+  EXPECT_NE(ics.find("\r\n "), std::string::npos) << "the description is long enough to be folded";
+
+  // A later export, a month on and at another time: the same cycles keep their UIDs.
+  SYSTEMTIME later = Date(2004, 5, 1);
+  stamp.wDay = 23;
+  std::string again;
+  ASSERT_EQ(BuildPredictionsIcs(&later, &stamp, &again), 1);
+  std::vector<Event> next = EventsOf(UnfoldIcs(again));
+  ASSERT_EQ(next.size(), events.size());
+  EXPECT_EQ(next[0].properties.at("UID"), events[2].properties.at("UID"));
+  EXPECT_EQ(next[0].properties.at("DTSTART;VALUE=DATE"), "20040426");
+}
+
+TEST_F(ExportTest, IcsNeedsACycleStart)
+{
+  SYSTEMTIME today = Date(2004, 4, 20);
+  std::string ics = "untouched";
+  EXPECT_EQ(BuildPredictionsIcs(&today, &today, &ics), 0);
+  EXPECT_EQ(ics, "untouched");
+}
+
+TEST_F(ExportTest, LongLinesFoldAtOctetsNeverInsideACharacter)
+{
+  std::string line = "DESCRIPTION:";
+  for (int i = 0; i < 100; ++i)
+    line += "\u00FC\u2764a";
+  std::string out;
+  AppendIcsLine(&out, line);
+  const std::vector<std::string> lines = UnfoldIcs(out);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], line);
+  out.clear();
+  AppendIcsLine(&out, std::string(75, 'x'));
+  EXPECT_EQ(out, std::string(75, 'x') + "\r\n") << "75 octets fit one line";
+}
+
+class ExportCommandTest : public DataFileTest {
+protected:
+  int Run(std::vector<std::string> arguments, int* exitCode)
+  {
+    arguments.insert(arguments.begin(), "lirabel");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+      argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return RunExportCommand(static_cast<int>(arguments.size()), argv.data(), exitCode);
+  }
+};
+
+TEST_F(ExportCommandTest, ExportsTheSavedDataFileAndLeavesItAlone)
+{
+  AddDay(Day{2004, 3, 2, 2, 0, FLAG_CRAMPS, L"a, \"b\""});
+  SYSTEMTIME start = Date(2004, 3, 1);
+  ASSERT_EQ(SetCycleStart(&start), 1);
+  ASSERT_EQ(SaveDataFile(), 1);
+  std::string expected;
+  BuildDiaryCsv(&expected);
+  ResetStores();
+  const std::string fileBefore = ReadBytes(file_);
+
+  int exitCode = -1;
+  const fs::path csv = root_ / "diary.csv";
+  WriteBytes(csv, "an older export");
+  ASSERT_EQ(Run({"--export-csv", csv.string()}, &exitCode), 1);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(ReadBytes(csv), expected);
+  struct stat status {};
+  ASSERT_EQ(stat(csv.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+  const fs::path ics = root_ / "cycles.ics";
+  ASSERT_EQ(Run({"--export-ics", ics.string()}, &exitCode), 1);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(EventsOf(UnfoldIcs(ReadBytes(ics))).size(), 2u * EXPORT_CYCLES);
+
+  EXPECT_EQ(ReadBytes(file_), fileBefore) << "the data file is only read";
+  EXPECT_EQ(Listing(), std::vector<std::string>{"lirabel.xml"});
+  EXPECT_TRUE(StoredDays().empty()) << "the stores are left empty";
+  EXPECT_EQ(NamesIn(root_), (std::vector<std::string>{"cycles.ics", "diary.csv", "home"}))
+      << "no temporary file stays beside the exports";
+}
+
+TEST_F(ExportCommandTest, ACommandLineThatCannotBeDoneEndsWithItsCode)
+{
+  struct Case {
+    std::vector<std::string> arguments;
+    int handled;
+    int exitCode;
+  };
+  const fs::path out = root_ / "out.csv";
+  const Case cases[] = {
+      {{}, 0, -1},
+      {{"a-file-the-desktop-passed"}, 0, -1},
+      {{"--help"}, 1, 0},
+      {{"-h"}, 1, 0},
+      {{"--frobnicate"}, 1, 2},
+      {{"--export-csv"}, 1, 2},
+      {{"--export-csv", out.string(), "extra"}, 1, 2},
+      {{"--export-ics", out.string()}, 1, 1},  // no cycle start
+      {{"--export-csv", (root_ / "no" / "folder.csv").string()}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    int exitCode = -1;
+    EXPECT_EQ(Run(c.arguments, &exitCode), c.handled) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(exitCode, c.exitCode) << ::testing::PrintToString(c.arguments);
+  }
+  EXPECT_FALSE(fs::exists(out));
+
+  // A data file that cannot be read exports nothing rather than part of it.
+  WriteBytes(file_, "<lirabel><diary><id date=\"2004-3-2\">");
+  int exitCode = -1;
+  EXPECT_EQ(Run({"--export-csv", out.string()}, &exitCode), 1);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_FALSE(fs::exists(out));
+}
+
+}  // namespace
+}  // namespace datafiletest

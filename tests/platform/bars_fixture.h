@@ -1,0 +1,170 @@
+// Shared by the menu, menu-bar, command-bar and tooltip tests: the control
+// fixture's parent window stretched over the whole work area like the main
+// window, the program's own resource bundle loaded as a module (menu-bar
+// descriptors 102 and 104, menus 102 and 104, bitmaps 121 and 122, the
+// strings), and helpers that build the program's two bars as its main window
+// does, wait for timers, and find the open menu.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "control_fixture.h"
+#include "platform/base/utf8.h"
+#include "platform/commandbar.h"
+#include "platform/menu.h"
+#include "platform/resource.h"
+#include "platform/shell.h"
+
+namespace bars_test {
+
+using control_test::Notifications;
+using control_test::OnNotification;
+
+// The program's commands and ids the tests use.
+inline constexpr int IDM_VIEWMENU = 40004;
+inline constexpr int IDM_MAINMENU = 40010;
+inline constexpr int IDM_CALENDAR = 40006;
+inline constexpr int IDM_CHART = 40007;
+inline constexpr int IDM_HELP = 40029;
+inline constexpr int IDM_EXIT = 40009;
+inline constexpr int IDM_TODAY = 40012;
+inline constexpr int IDM_STARTCYCLE = 40036;
+inline constexpr int IDM_CLEARDB = 40038;
+inline constexpr int IDM_ABOUT = 40018;
+inline constexpr int IDB_EDITDAY = 1004;
+inline constexpr int IDB_FIRSTMONTH = 1005;
+inline constexpr int IDB_PREVMONTH = 1006;
+inline constexpr int IDB_NEXTMONTH = 1007;
+inline constexpr int IDB_LASTMONTH = 1008;
+inline constexpr int IDC_COMMANDBAR = 10003;
+inline constexpr int IDC_MONTHCOMBO = 10004;
+inline constexpr int IDC_YEAREDIT = 10005;
+inline constexpr int IDC_YEARSPIN = 10006;
+
+class BarsTest : public control_test::ControlTest {
+ protected:
+  static void SetUpTestSuite()
+  {
+    ControlTest::SetUpTestSuite();
+    module_ = LoadLibraryW(platform::Utf8ToWide(LIRABEL_PROGRAM_BUNDLE).c_str());
+  }
+  static void TearDownTestSuite() { FreeLibrary(module_); }
+
+  void SetUp() override
+  {
+    ControlTest::SetUp();
+    ASSERT_NE(module_, nullptr) << LIRABEL_PROGRAM_BUNDLE;
+    MoveWindow(parent_, 0, 26, 240, 294, TRUE);
+    Pump();
+  }
+
+  // A menu bar of descriptor `id` for `owner` (the parent when null); null when refused.
+  HWND MakeMenuBar(UINT id, HWND owner = nullptr)
+  {
+    SHMENUBARINFO info{};
+    info.cbSize = SHMENUBARINFO_SIZE;
+    info.hwndParent = owner != nullptr ? owner : parent_;
+    info.nToolBarId = id;
+    info.hInstRes = module_;
+    if (!SHCreateMenuBar(&info)) return nullptr;
+    Pump();
+    return info.hwndMB;
+  }
+
+  // The main window's menu bar: "View", "Menu" and six image buttons with tooltips.
+  HWND MakeProgramMenuBar()
+  {
+    HWND bar = MakeMenuBar(102);
+    if (bar == nullptr) return nullptr;
+    CommandBar_AddBitmap(bar, module_, 121, 6, 16, 16);
+    const int commands[6] = {IDM_CALENDAR, IDM_CHART, IDM_TODAY, IDB_EDITDAY, IDM_STARTCYCLE, IDM_CLEARDB};
+    TBBUTTON buttons[6] = {};
+    for (int image = 0; image < 6; ++image) {
+      buttons[image] = TBBUTTON{image, commands[image], TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, -1};
+    }
+    SendMessageW(bar, TB_ADDBUTTONSW, 6, reinterpret_cast<LPARAM>(buttons));
+    const UINT tooltipStrings[6] = {40059, 40060, 40061, 40062, 40064, 40063};
+    for (int index = 0; index < 6; ++index) tooltips_[index + 2] = LoadStringW(module_, tooltipStrings[index], nullptr, 0);
+    SendMessageW(bar, TB_SETTOOLTIPS, 8, reinterpret_cast<LPARAM>(tooltips_));
+    Pump();
+    return bar;
+  }
+
+  // The main window's command bar: four arrows, three placeholders, the month
+  // combo box before button 2 and the year edit box with its up-down control.
+  HWND MakeProgramCommandBar()
+  {
+    HWND bar = CommandBar_Create(module_, parent_, IDC_COMMANDBAR);
+    if (bar == nullptr) return nullptr;
+    CommandBar_AddBitmap(bar, module_, 122, 7, 16, 16);
+    const int commands[7] = {IDB_FIRSTMONTH, IDB_PREVMONTH, 0, 0, 0, IDB_NEXTMONTH, IDB_LASTMONTH};
+    TBBUTTON buttons[7] = {};
+    for (int image = 0; image < 7; ++image) {
+      BYTE state = commands[image] != 0 ? TBSTATE_ENABLED : 0;
+      buttons[image] = TBBUTTON{image, commands[image], state, TBSTYLE_BUTTON, {}, 0, -1};
+    }
+    SendMessageW(bar, TB_ADDBUTTONSW, 7, reinterpret_cast<LPARAM>(buttons));
+    combo_ = CommandBar_InsertComboBox(bar, module_, 70, 0x200003, IDC_MONTHCOMBO, 2);
+    const WCHAR* months[3] = {L"Jan", L"Feb", L"Mar"};
+    for (const WCHAR* month : months) SendMessageW(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(month));
+    yearEdit_ = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 120, 1, 74, 20, bar,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_YEAREDIT)), module_, nullptr);
+    yearSpin_ = CreateUpDownControl(0x50000216, 0, 0, 0, 0, bar, IDC_YEARSPIN, module_, yearEdit_, 0, 2020, 2002);
+    Pump();
+    Notifications().clear();
+    return bar;
+  }
+
+  // Delivers messages (timers included) until `done` or `milliseconds` have passed.
+  static bool PumpUntil(const std::function<bool()>& done, int milliseconds)
+  {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+      Pump();
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  // The open menu's top window, or null.
+  static HWND OpenMenuWindow()
+  {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
+  }
+
+  static RECT ItemRect(HWND bar, int index)
+  {
+    RECT rect{};
+    SendMessageW(bar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect));
+    return rect;
+  }
+
+  // Taps the middle of button `index` of the bar.
+  static void TapButton(HWND bar, int index)
+  {
+    RECT rect = ItemRect(bar, index);
+    Tap(bar, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  }
+
+  // The commands the parent received, in order.
+  static std::vector<int> Commands()
+  {
+    std::vector<int> commands;
+    for (const control_test::Notification& notification : Notifications()) commands.push_back(notification.id);
+    return commands;
+  }
+
+  static HMODULE module_;
+  LPCWSTR tooltips_[8] = {};
+  HWND combo_ = nullptr;
+  HWND yearEdit_ = nullptr;
+  HWND yearSpin_ = nullptr;
+};
+
+inline HMODULE BarsTest::module_ = nullptr;
+
+}  // namespace bars_test
