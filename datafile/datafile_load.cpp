@@ -33,15 +33,9 @@ int readFaults = 0;
 std::wstring entryText;
 std::wstring dateValue;
 
-void NoteReadFault()
-{
-  readFaults = 1;
-}
+void NoteReadFault() { readFaults = 1; }
 
-bool IsBlank(WCHAR c)
-{
-  return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
-}
+bool IsBlank(WCHAR c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r'; }
 
 // One "%d" of a scan: white space, a sign, at least one digit. Saturates at
 // the 32-bit range. Returns the position after the number, or null when there
@@ -51,19 +45,14 @@ const WCHAR* ScanInteger(const WCHAR* text, long* value)
   while (IsBlank(*text))
     ++text;
   bool negative = false;
-  if (*text == L'+' || *text == L'-')
-    negative = *text++ == L'-';
-  if (*text < L'0' || *text > L'9')
-    return nullptr;
+  if (*text == L'+' || *text == L'-') negative = *text++ == L'-';
+  if (*text < L'0' || *text > L'9') return nullptr;
   long long magnitude = 0;
   for (; *text >= L'0' && *text <= L'9'; ++text)
-    if (magnitude <= static_cast<long long>(INT_MAX) + 1)
-      magnitude = magnitude * 10 + (*text - L'0');
+    if (magnitude <= static_cast<long long>(INT_MAX) + 1) magnitude = magnitude * 10 + (*text - L'0');
   long long result = negative ? -magnitude : magnitude;
-  if (result > INT_MAX)
-    result = INT_MAX;
-  if (result < INT_MIN)
-    result = INT_MIN;
+  if (result > INT_MAX) result = INT_MAX;
+  if (result < INT_MIN) result = INT_MIN;
   *value = static_cast<long>(result);
   return text;
 }
@@ -135,8 +124,7 @@ void ReadDateText(const WCHAR* text, SYSTEMTIME* date)
   const WCHAR* at = text;
   for (int i = 0; i < 3 && at != nullptr; ++i) {
     if (i > 0) {
-      if (*at != L'-')
-        break;
+      if (*at != L'-') break;
       ++at;
     }
     at = ScanInteger(at, &parts[i]);
@@ -150,8 +138,7 @@ void ReadDateText(const WCHAR* text, SYSTEMTIME* date)
 VARIANT_BOOL LoadXmlFile(const WCHAR* path, XmlDocument* document)
 {
   VARIANT_BOOL success = VARIANT_FALSE;
-  if (path == nullptr || document == nullptr)
-    return success;
+  if (path == nullptr || document == nullptr) return success;
   document->load(path, &success);
   return success;
 }
@@ -163,14 +150,16 @@ void ReadPreferencesElement(const XmlNode* node)
     int (*set)(int);
   };
   static const Key KEYS[] = {
-      {L"cyclelength", SetCycleLength},   {L"fertileperiod", SetFertilePeriod},
-      {L"menstrualperiod", SetMenstrualPeriod}, {L"lutealphaselength", SetLutealPhaseLength},
-      {L"goal", SetGoal},                 {L"temperatureformat", SetTemperatureFormat},
+      {L"cyclelength", SetCycleLength},
+      {L"fertileperiod", SetFertilePeriod},
+      {L"menstrualperiod", SetMenstrualPeriod},
+      {L"lutealphaselength", SetLutealPhaseLength},
+      {L"goal", SetGoal},
+      {L"temperatureformat", SetTemperatureFormat},
   };
   XmlNodeList children;
   LONG length = 0;
-  if (!GetChildren(node, &children, &length))
-    return;
+  if (!GetChildren(node, &children, &length)) return;
   // The text lives across the loop so that its buffer is reused.
   std::wstring text;
   std::wstring_view name;
@@ -180,8 +169,7 @@ void ReadPreferencesElement(const XmlNode* node)
       NoteReadFault();
       continue;
     }
-    if (!ReadElementText(&child, &text))
-      continue;
+    if (!ReadElementText(&child, &text)) continue;
     if (FAILED(child.get_nodeName(&name))) {
       NoteReadFault();
       continue;
@@ -200,18 +188,15 @@ void ReadCyclesElement(const XmlNode* node)
 {
   XmlNodeList children;
   LONG length = 0;
-  if (!GetChildren(node, &children, &length))
-    return;
+  if (!GetChildren(node, &children, &length)) return;
   std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    if (!GetChild(&children, i, &child, &name) || name != L"cycledate")
-      continue;
+    if (!GetChild(&children, i, &child, &name) || name != L"cycledate") continue;
     SYSTEMTIME date{};
     bool present = false;
     // SetCycleStart refuses a date with a zero part, so a bad date changes nothing.
-    if (ReadDateAttribute(&child, &date, &present) && present)
-      SetCycleStart(&date);
+    if (ReadDateAttribute(&child, &date, &present) && present) SetCycleStart(&date);
   }
 }
 
@@ -219,8 +204,7 @@ void ReadFlagsElement(const XmlNode* node, DiaryEntry* entry)
 {
   XmlNodeList children;
   LONG length = 0;
-  if (!GetChildren(node, &children, &length))
-    return;
+  if (!GetChildren(node, &children, &length)) return;
   // The flag names as views, made once: comparing one is mostly comparing
   // two lengths.
   static const auto FLAG_NAMES = [] {
@@ -232,11 +216,9 @@ void ReadFlagsElement(const XmlNode* node, DiaryEntry* entry)
   std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    if (!GetChild(&children, i, &child, &name))
-      continue;
+    if (!GetChild(&children, i, &child, &name)) continue;
     for (int flag = 0; flag < DAY_FLAG_COUNT; ++flag)
-      if (name == FLAG_NAMES[static_cast<std::size_t>(flag)])
-        entry->flags |= DayFlagList[flag].bit;
+      if (name == FLAG_NAMES[static_cast<std::size_t>(flag)]) entry->flags |= DayFlagList[flag].bit;
   }
 }
 
@@ -258,11 +240,9 @@ static int ReadDiaryValues(const XmlNode* id, DiaryEntry* entry)
   std::wstring& text = entryText;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    if (!GetChild(&children, i, &child, &name))
-      continue;
+    if (!GetChild(&children, i, &child, &name)) continue;
     if (name == L"fluid") {
-      if (ReadElementText(&child, &text))
-        entry->fluid = static_cast<std::int32_t>(ReadLeadingInteger(text.c_str()));
+      if (ReadElementText(&child, &text)) entry->fluid = static_cast<std::int32_t>(ReadLeadingInteger(text.c_str()));
     } else if (name == L"temperature") {
       if (ReadElementText(&child, &text))
         entry->temperature = static_cast<std::int32_t>(ReadLeadingInteger(text.c_str()));
@@ -283,13 +263,11 @@ void ReadDiaryElement(const XmlNode* node)
 {
   XmlNodeList children;
   LONG length = 0;
-  if (!GetChildren(node, &children, &length))
-    return;
+  if (!GetChildren(node, &children, &length)) return;
   std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    if (!GetChild(&children, i, &child, &name) || name != L"id")
-      continue;
+    if (!GetChild(&children, i, &child, &name) || name != L"id") continue;
     // A missing date leaves 0-0-0; the entry is still added.
     SYSTEMTIME date{};
     bool present = false;
@@ -334,8 +312,7 @@ int LoadDataFile()
   document.put_async(VARIANT_TRUE);
 
   if (!LoadXmlFile(path, &document)) {
-    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
-      return 1;  // first run: nothing to read
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return 1;  // first run: nothing to read
     SetKeepDataFile(1);
     return 0;
   }
@@ -351,8 +328,7 @@ int LoadDataFile()
   for (LONG i = 0; i < length; ++i) {
     XmlNode section;
     std::wstring_view name;
-    if (!GetChild(&sections, i, &section, &name))
-      continue;
+    if (!GetChild(&sections, i, &section, &name)) continue;
     if (name == L"preferences")
       ReadPreferencesElement(&section);
     else if (name == L"cycles")

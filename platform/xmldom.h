@@ -56,7 +56,7 @@ struct XmlTreeBase {
 // A counted reference to a document's storage; the last one frees it. The
 // count is not atomic: a document and all its handles belong to one thread.
 class XmlTreeRef {
-public:
+ public:
   XmlTreeRef() = default;
   explicit XmlTreeRef(XmlTreeBase* tree) : tree_(tree) { Hold(); }
   XmlTreeRef(const XmlTreeRef& other) : tree_(other.tree_) { Hold(); }
@@ -93,16 +93,14 @@ public:
   bool operator==(const XmlTreeRef& other) const { return tree_ == other.tree_; }
   XmlTree* operator->() const;  // inside the layer only
 
-private:
+ private:
   void Hold() const
   {
-    if (tree_ != nullptr)
-      ++tree_->references;
+    if (tree_ != nullptr) ++tree_->references;
   }
   static void Drop(XmlTreeBase* tree)
   {
-    if (tree != nullptr && --tree->references == 0)
-      delete tree;
+    if (tree != nullptr && --tree->references == 0) delete tree;
   }
   XmlTreeBase* tree_ = nullptr;
 };
@@ -114,7 +112,7 @@ class XmlElement;
 // default-made handle is null; calls on a null handle return E_POINTER. A
 // handle keeps its document's storage alive.
 class XmlNode {
-public:
+ public:
   XmlNode() = default;
   explicit operator bool() const { return bool(tree_); }
 
@@ -149,7 +147,7 @@ public:
   // The element view of this node; E_FAIL (and *element null) when it is no element.
   HRESULT QueryElement(XmlElement* element) const;
 
-protected:
+ protected:
   friend struct XmlAccess;
   XmlTreeRef tree_;
   std::uint32_t node_ = 0;       // the node's place in its document's storage; for an attribute: 0
@@ -157,7 +155,7 @@ protected:
 };
 
 class XmlElement : public XmlNode {
-public:
+ public:
   // S_OK and the value when the element has the attribute; S_FALSE and an
   // empty value when it has not.
   HRESULT getAttribute(const WCHAR* name, std::wstring* value) const;
@@ -166,12 +164,12 @@ public:
 // The children of a node, as they are when the list is read. Walking it in
 // order costs one step per item; the list holds no copy of the children.
 class XmlNodeList {
-public:
+ public:
   HRESULT get_length(LONG* length) const;
   // S_OK and the node; S_FALSE and a null node when index is out of range.
   HRESULT get_item(LONG index, XmlNode* item) const;
 
-private:
+ private:
   friend class XmlNode;
   XmlTreeRef tree_;
   std::uint32_t parent_ = 0;
@@ -185,7 +183,7 @@ private:
 
 // The attributes of one element.
 class XmlNamedNodeMap {
-public:
+ public:
   // Gives the element the attribute's name and value, replacing an attribute
   // of the same name; *result is the element's attribute node.
   HRESULT setNamedItem(const XmlNode& attribute, XmlNode* result);
@@ -193,7 +191,7 @@ public:
   HRESULT getNamedItem(const WCHAR* name, XmlNode* attribute) const;
   HRESULT get_length(LONG* length) const;
 
-private:
+ private:
   friend class XmlNode;
   XmlTreeRef tree_;
   std::uint32_t element_ = 0;
@@ -202,7 +200,7 @@ private:
 // A document. Not copyable: load gives it new storage, and every handle taken
 // before keeps the old storage, so no handle ever points into freed memory.
 class XmlDocument : public XmlNode {
-public:
+ public:
   XmlDocument() = default;
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
@@ -246,7 +244,7 @@ public:
   // a root element.
   HRESULT save(const WCHAR* path) const;
 
-private:
+ private:
   friend struct XmlAccess;
   VARIANT_BOOL preserveWhiteSpace_ = VARIANT_TRUE;
   VARIANT_BOOL async_ = VARIANT_TRUE;

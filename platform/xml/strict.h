@@ -23,8 +23,8 @@
 // white space is kept so that it can apply the document's own rule; fragment
 // parsing keeps text outside the root element, which XML does not allow.
 inline constexpr unsigned int XML_STRICT_PARSE_OPTIONS =
-    pugi::parse_cdata | pugi::parse_eol | pugi::parse_wconv_attribute | pugi::parse_ws_pcdata |
-    pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment;
+    pugi::parse_cdata | pugi::parse_eol | pugi::parse_wconv_attribute | pugi::parse_ws_pcdata | pugi::parse_comments |
+    pugi::parse_pi | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment;
 
 // The file's bytes as UTF-8 text. bytes holds the file; on success it holds
 // the text from *start on (the byte-order mark, if any, left before it),

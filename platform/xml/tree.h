@@ -58,7 +58,7 @@ struct XmlTree : XmlTreeBase {
   std::vector<XmlStoredNode> nodes;
   std::vector<XmlStoredAttribute> attributes;
   std::string texts;
-  std::deque<XmlName> names;  // a deque: a name's strings never move
+  std::deque<XmlName> names;                                      // a deque: a name's strings never move
   std::unordered_map<std::string_view, std::uint32_t> nameIndex;  // UTF-8 name to its place
   std::uint32_t changes = 0;  // counts every change of the tree, for live child lists
 
@@ -112,10 +112,7 @@ struct XmlAccess {
   static VARIANT_BOOL PreserveWhiteSpace(const XmlDocument& document) { return document.preserveWhiteSpace_; }
 };
 
-inline XmlTree* XmlTreeRef::operator->() const
-{
-  return static_cast<XmlTree*>(tree_);
-}
+inline XmlTree* XmlTreeRef::operator->() const { return static_cast<XmlTree*>(tree_); }
 
 // What every DOM call touches of the failure hook: its count, and whether any
 // rule stands at all. Kept apart from the rules so that the check costs an
@@ -138,10 +135,7 @@ inline bool XmlTestFails(XmlCall call, const char* name)
 
 // Whether any failure rule stands, so that a caller can skip looking up the
 // name a rule would match.
-inline bool XmlTestAnyRule()
-{
-  return xmlHookFast.anyRule;
-}
+inline bool XmlTestAnyRule() { return xmlHookFast.anyRule; }
 
 // Whether a test asked for named temporary files.
 bool XmlTestWantsNamedFiles();

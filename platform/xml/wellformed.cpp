@@ -17,16 +17,12 @@
 
 namespace {
 
-bool IsSpace(char c)
-{
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool IsAllSpace(const char* text)
 {
   for (; *text != 0; ++text)
-    if (!IsSpace(*text))
-      return false;
+    if (!IsSpace(*text)) return false;
   return true;
 }
 
@@ -38,26 +34,18 @@ bool IsAllSpace(const char* text)
 long ReadReference(const char* text, std::size_t* length)
 {
   const char* end = std::strchr(text, ';');
-  if (end == nullptr)
-    return -1;
+  if (end == nullptr) return -1;
   const std::string_view name(text, static_cast<std::size_t>(end - text));
   *length = name.size() + 1;
-  if (name == "lt")
-    return '<';
-  if (name == "gt")
-    return '>';
-  if (name == "amp")
-    return '&';
-  if (name == "apos")
-    return '\'';
-  if (name == "quot")
-    return '"';
-  if (name.size() < 2 || name[0] != '#')
-    return -1;
+  if (name == "lt") return '<';
+  if (name == "gt") return '>';
+  if (name == "amp") return '&';
+  if (name == "apos") return '\'';
+  if (name == "quot") return '"';
+  if (name.size() < 2 || name[0] != '#') return -1;
   const bool hex = name[1] == 'x';
   const std::string_view digits = name.substr(hex ? 2 : 1);
-  if (digits.empty())
-    return -1;
+  if (digits.empty()) return -1;
   unsigned long value = 0;
   for (char c : digits) {
     int digit;
@@ -70,8 +58,7 @@ long ReadReference(const char* text, std::size_t* length)
     else
       return -1;
     value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
-    if (value > 0x10FFFF)
-      return -1;
+    if (value > 0x10FFFF) return -1;
   }
   return xmlutf8::IsXmlChar(static_cast<char32_t>(value)) ? static_cast<long>(value) : -1;
 }
@@ -106,8 +93,7 @@ bool DecodeReferences(const char* constText, bool attribute, std::size_t* length
 {
   *length = 0;
   // An empty text may be pugixml's shared empty string: nothing to change.
-  if (*constText == 0)
-    return true;
+  if (*constText == 0) return true;
   // Parsed in place, every other text lies in the document's own buffer.
   char* const text = const_cast<char*>(constText);
   const char* from = text;
@@ -116,24 +102,19 @@ bool DecodeReferences(const char* constText, bool attribute, std::size_t* length
   for (;;) {
     // Copy up to the next character that needs a look.
     const std::size_t plain = std::strcspn(from, special);
-    if (to != from)
-      std::memmove(to, from, plain);
+    if (to != from) std::memmove(to, from, plain);
     to += plain;
     from += plain;
-    if (*from == 0)
-      break;
-    if (*from == '<')
-      return false;
+    if (*from == 0) break;
+    if (*from == '<') return false;
     if (*from == ']') {
-      if (from[1] == ']' && from[2] == '>')
-        return false;
+      if (from[1] == ']' && from[2] == '>') return false;
       *to++ = *from++;
       continue;
     }
     std::size_t length = 0;
     const long c = ReadReference(from + 1, &length);
-    if (c < 0)
-      return false;
+    if (c < 0) return false;
     to = PutUtf8(c, to);
     from += 1 + length;
   }
@@ -144,10 +125,7 @@ bool DecodeReferences(const char* constText, bool attribute, std::size_t* length
 
 // ---- Names, comments, processing instructions, attributes ---------------------------
 
-bool IsName(const char* name)
-{
-  return name != nullptr && xmlutf8::IsXmlName(name);
-}
+bool IsName(const char* name) { return name != nullptr && xmlutf8::IsXmlName(name); }
 
 bool IsCommentText(const char* text)
 {
@@ -158,8 +136,7 @@ bool IsCommentText(const char* text)
 // A processing instruction's target: a name other than "xml" in any case.
 bool IsProcessingTarget(const char* target)
 {
-  if (!IsName(target))
-    return false;
+  if (!IsName(target)) return false;
   return !(std::strlen(target) == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
            (target[2] | 0x20) == 'l');
 }
@@ -170,14 +147,12 @@ bool CheckAttributes(pugi::xml_node element, XmlTreeSize* size)
   std::size_t count = 0;
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
     std::size_t length = 0;
-    if (!DecodeReferences(a.value(), true, &length))
-      return false;
+    if (!DecodeReferences(a.value(), true, &length)) return false;
     size->textBytes += length;
     ++count;
   }
   size->attributes += count;
-  if (count < 2)
-    return true;
+  if (count < 2) return true;
   std::vector<std::string_view> names;
   names.reserve(count);
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
@@ -193,8 +168,7 @@ bool SkipLiteral(std::string_view text, std::size_t* at)
 {
   const char quote = text[*at];
   const std::size_t close = text.find(quote, *at + 1);
-  if (close == std::string_view::npos)
-    return false;
+  if (close == std::string_view::npos) return false;
   *at = close + 1;
   return true;
 }
@@ -219,28 +193,23 @@ bool CheckInternalSubset(std::string_view subset)
       at += close + 3;
     } else if (rest.substr(0, 2) == "<?") {
       const std::size_t close = rest.find("?>", 2);
-      if (close == std::string_view::npos)
-        return false;
+      if (close == std::string_view::npos) return false;
       std::size_t targetEnd = 2;
       while (targetEnd < close && !IsSpace(rest[targetEnd]))
         ++targetEnd;
-      if (!IsProcessingTarget(std::string(rest.substr(2, targetEnd - 2)).c_str()))
-        return false;
+      if (!IsProcessingTarget(std::string(rest.substr(2, targetEnd - 2)).c_str())) return false;
       at += close + 2;
     } else if (rest.substr(0, 10) == "<!ELEMENT " || rest.substr(0, 11) == "<!NOTATION ") {
       std::size_t end = 2;
       while (end < rest.size() && rest[end] != '>') {
         if (rest[end] == '"' || rest[end] == '\'') {
-          if (!SkipLiteral(rest, &end))
-            return false;
+          if (!SkipLiteral(rest, &end)) return false;
         } else {
-          if (rest[end] == '%' || rest[end] == '<')
-            return false;
+          if (rest[end] == '%' || rest[end] == '<') return false;
           ++end;
         }
       }
-      if (end >= rest.size())
-        return false;
+      if (end >= rest.size()) return false;
       at += end + 1;
     } else {
       return false;
@@ -260,23 +229,18 @@ bool CheckDocumentType(const char* value)
   std::size_t nameEnd = at;
   while (nameEnd < text.size() && !IsSpace(text[nameEnd]) && text[nameEnd] != '[')
     ++nameEnd;
-  if (!IsName(std::string(text.substr(at, nameEnd - at)).c_str()))
-    return false;
+  if (!IsName(std::string(text.substr(at, nameEnd - at)).c_str())) return false;
   at = nameEnd;
   while (at < text.size() && IsSpace(text[at]))
     ++at;
-  if (at == text.size())
-    return true;
+  if (at == text.size()) return true;
   // An external identifier (SYSTEM or PUBLIC) names a subset this DOM never
   // reads, whose declarations it would silently miss: refused like them.
-  if (text[at] != '[')
-    return false;
+  if (text[at] != '[') return false;
   const std::size_t close = text.rfind(']');
-  if (close == std::string_view::npos || close < at)
-    return false;
+  if (close == std::string_view::npos || close < at) return false;
   for (std::size_t after = close + 1; after < text.size(); ++after)
-    if (!IsSpace(text[after]))
-      return false;
+    if (!IsSpace(text[after])) return false;
   return CheckInternalSubset(text.substr(at + 1, close - at - 1));
 }
 
@@ -294,45 +258,40 @@ bool CheckChildren(pugi::xml_node element, bool preserveWhiteSpace, XmlTreeSize*
   while (child) {
     const pugi::xml_node next = child.next_sibling();
     switch (child.type()) {
-    case pugi::node_element:
-      if (!CheckAttributes(child, size))
-        return false;
-      ++size->nodes;
-      keptBefore = true;
-      break;
-    case pugi::node_cdata:
-      ++size->nodes;
-      size->textBytes += std::strlen(child.value());
-      keptBefore = true;
-      break;
-    case pugi::node_pcdata:
-      if (!preserveWhiteSpace && IsAllSpace(child.value())) {
-        if (keptBefore || next) {
-          element.remove_child(child);
-          break;
-        }
-      }
-      {
-        std::size_t length = 0;
-        if (!DecodeReferences(child.value(), false, &length))
-          return false;
+      case pugi::node_element:
+        if (!CheckAttributes(child, size)) return false;
         ++size->nodes;
-        size->textBytes += length;
-      }
-      keptBefore = true;
-      break;
-    case pugi::node_comment:
-      if (!IsCommentText(child.value()))
-        return false;
-      element.remove_child(child);
-      break;
-    case pugi::node_pi:
-      if (!IsProcessingTarget(child.name()))
-        return false;
-      element.remove_child(child);
-      break;
-    default:
-      return false;  // a declaration or document type inside an element
+        keptBefore = true;
+        break;
+      case pugi::node_cdata:
+        ++size->nodes;
+        size->textBytes += std::strlen(child.value());
+        keptBefore = true;
+        break;
+      case pugi::node_pcdata:
+        if (!preserveWhiteSpace && IsAllSpace(child.value())) {
+          if (keptBefore || next) {
+            element.remove_child(child);
+            break;
+          }
+        }
+        {
+          std::size_t length = 0;
+          if (!DecodeReferences(child.value(), false, &length)) return false;
+          ++size->nodes;
+          size->textBytes += length;
+        }
+        keptBefore = true;
+        break;
+      case pugi::node_comment:
+        if (!IsCommentText(child.value())) return false;
+        element.remove_child(child);
+        break;
+      case pugi::node_pi:
+        if (!IsProcessingTarget(child.name())) return false;
+        element.remove_child(child);
+        break;
+      default: return false;  // a declaration or document type inside an element
     }
     child = next;
   }
@@ -343,13 +302,11 @@ bool CheckChildren(pugi::xml_node element, bool preserveWhiteSpace, XmlTreeSize*
 // included), without recursion: the depth of a file is unbounded.
 bool CheckElementTree(pugi::xml_node root, bool preserveWhiteSpace, XmlTreeSize* size)
 {
-  if (!CheckAttributes(root, size))
-    return false;
+  if (!CheckAttributes(root, size)) return false;
   ++size->nodes;
   pugi::xml_node current = root;
   for (;;) {
-    if (!CheckChildren(current, preserveWhiteSpace, size))
-      return false;
+    if (!CheckChildren(current, preserveWhiteSpace, size)) return false;
     // Depth first over the elements only: their children are now checked.
     pugi::xml_node down = current.first_child();
     while (down && down.type() != pugi::node_element)
@@ -359,8 +316,7 @@ bool CheckElementTree(pugi::xml_node root, bool preserveWhiteSpace, XmlTreeSize*
       continue;
     }
     for (;;) {
-      if (current == root)
-        return true;
+      if (current == root) return true;
       pugi::xml_node across = current.next_sibling();
       while (across && across.type() != pugi::node_element)
         across = across.next_sibling();
@@ -386,43 +342,34 @@ bool XmlCheckTree(pugi::xml_document* document, bool declared, bool preserveWhit
   while (child) {
     const pugi::xml_node next = child.next_sibling();
     switch (child.type()) {
-    case pugi::node_declaration:
-      // Only the one XmlDecodeToUtf8 found at the very start, already checked.
-      if (!first || !declared)
-        return false;
-      sawDeclaration = true;
-      break;
-    case pugi::node_doctype:
-      if (typed || root || !CheckDocumentType(child.value()))
-        return false;
-      typed = true;
-      break;
-    case pugi::node_comment:
-      if (!IsCommentText(child.value()))
-        return false;
-      break;
-    case pugi::node_pi:
-      if (!IsProcessingTarget(child.name()))
-        return false;
-      break;
-    case pugi::node_pcdata:
-      if (!IsAllSpace(child.value()))
-        return false;
-      break;
-    case pugi::node_element:
-      if (root)
-        return false;
-      root = child;
-      break;
-    default:
-      return false;
+      case pugi::node_declaration:
+        // Only the one XmlDecodeToUtf8 found at the very start, already checked.
+        if (!first || !declared) return false;
+        sawDeclaration = true;
+        break;
+      case pugi::node_doctype:
+        if (typed || root || !CheckDocumentType(child.value())) return false;
+        typed = true;
+        break;
+      case pugi::node_comment:
+        if (!IsCommentText(child.value())) return false;
+        break;
+      case pugi::node_pi:
+        if (!IsProcessingTarget(child.name())) return false;
+        break;
+      case pugi::node_pcdata:
+        if (!IsAllSpace(child.value())) return false;
+        break;
+      case pugi::node_element:
+        if (root) return false;
+        root = child;
+        break;
+      default: return false;
     }
-    if (child != root)
-      document->remove_child(child);
+    if (child != root) document->remove_child(child);
     first = false;
     child = next;
   }
-  if (declared != sawDeclaration)
-    return false;
+  if (declared != sawDeclaration) return false;
   return root && CheckElementTree(root, preserveWhiteSpace, size);
 }
