@@ -63,28 +63,6 @@ long ReadReference(const char* text, std::size_t* length)
   return xmlutf8::IsXmlChar(static_cast<char32_t>(value)) ? static_cast<long>(value) : -1;
 }
 
-// Writes the UTF-8 form of c at to; returns the position after it.
-char* PutUtf8(long c, char* to)
-{
-  const auto code = static_cast<unsigned long>(c);
-  if (code < 0x80) {
-    *to++ = static_cast<char>(code);
-  } else if (code < 0x800) {
-    *to++ = static_cast<char>(0xC0 | (code >> 6));
-    *to++ = static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    *to++ = static_cast<char>(0xE0 | (code >> 12));
-    *to++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *to++ = static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    *to++ = static_cast<char>(0xF0 | (code >> 18));
-    *to++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    *to++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *to++ = static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return to;
-}
-
 // Checks the text of a text node (attribute false) or an attribute value and
 // replaces each reference by its character, in place: a character is never
 // longer than its reference. false when a reference is bad, when character
@@ -115,7 +93,7 @@ bool DecodeReferences(const char* constText, bool attribute, std::size_t* length
     std::size_t length = 0;
     const long c = ReadReference(from + 1, &length);
     if (c < 0) return false;
-    to = PutUtf8(c, to);
+    to += platform::Utf8EncodeOne(static_cast<char32_t>(c), to);
     from += 1 + length;
   }
   *to = 0;
