@@ -5,10 +5,15 @@
 // and owned strings the place of allocated ones, so nothing is released by hand.
 // Every call that can fail says so in its HRESULT.
 //
-// Safety: loading never processes a document type declaration, never expands
-// an entity, never opens anything but the named file, and refuses files larger
-// than XML_MAX_FILE_BYTES, so the memory a load takes is bounded by a fixed
-// multiple of that size. Saving always produces well-formed XML 1.0 in UTF-8:
+// Safety: loading is as strict as a conforming XML 1.0 processor: a file loads
+// only when it is well-formed, every byte is valid in its encoding (a declared
+// encoding is honoured, any that ICU knows; an unknown one makes the file
+// unreadable), and its references are the five predefined entities and
+// characters XML allows. Loading never processes a document type declaration
+// (one that declares entities or attribute lists, or names an external
+// subset, makes the file unreadable), never opens anything but the named
+// file, and refuses files larger than XML_MAX_FILE_BYTES, so the memory a
+// load takes is bounded by a fixed multiple of that size. Saving always produces well-formed XML 1.0 in UTF-8:
 // characters that XML 1.0 cannot carry are left out of text and attribute
 // values, and the file is replaced atomically (see XmlDocument::save).
 //
@@ -232,16 +237,19 @@ class XmlDocument : public XmlNode {
   HRESULT SetInterfaceSafetyOptions(DWORD optionMask, DWORD enabledOptions);
 
   // Replaces the document's content with the file's. S_OK and *success
-  // VARIANT_TRUE when the file was read and is well-formed (one root element);
-  // otherwise S_FALSE, *success VARIANT_FALSE and an empty document.
+  // VARIANT_TRUE when the file was read and is well-formed XML 1.0 (see
+  // Safety above); otherwise S_FALSE, *success VARIANT_FALSE and an empty
+  // document.
   HRESULT load(const WCHAR* path, VARIANT_BOOL* success);
 
   // Writes the document to path, replacing the file atomically: the bytes go
   // to a new file of mode 0600 in the same folder, which is flushed, renamed
   // over path, and the folder flushed. When path is a symbolic link, the file
   // it points to is replaced. On any failure the previous file is left as it
-  // was and no temporary file stays behind. E_FAIL also for a document without
-  // a root element.
+  // was and no temporary file stays behind. After a save that succeeded, the
+  // temporary files an earlier save killed half-way left in the folder are
+  // removed (names of exactly that form only). E_FAIL also for a document
+  // without a root element.
   HRESULT save(const WCHAR* path) const;
 
  private:
