@@ -80,56 +80,6 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* bytes)
   return ok;
 }
 
-// Copies a checked pugixml tree (elements, attributes, text and CDATA only)
-// of the size given into the document's storage in one walk, checking each
-// name the first time it is met. false when one is no XML name.
-bool CopyTree(pugi::xml_node root, const XmlTreeSize& size, XmlTree* tree)
-{
-  if (size.nodes >= XML_NONE - 1 || size.attributes >= XML_NONE - 1 || size.textBytes > 0xFFFFFFF0u)
-    throw std::bad_alloc();
-  tree->nodes.reserve(size.nodes + 1);
-  tree->attributes.reserve(size.attributes);
-  tree->texts.reserve(size.textBytes);
-
-  std::uint32_t parent = XML_DOCUMENT_NODE;
-  for (pugi::xml_node node = root; node;) {
-    std::uint32_t made;
-    if (node.type() == pugi::node_element) {
-      const std::uint32_t name = tree->InternParsed(node.name());
-      if (name == XML_NONE) return false;
-      made = tree->NewNode(XML_KIND_ELEMENT, name);
-      std::uint32_t* link = &tree->nodes[made].attributes;
-      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        const std::uint32_t attributeName = tree->InternParsed(a.name());
-        if (attributeName == XML_NONE) return false;
-        const std::string_view value(a.value());
-        const std::uint32_t offset = tree->AddText(value);
-        tree->attributes.push_back(
-            XmlStoredAttribute{attributeName, made, XML_NONE, offset, static_cast<std::uint32_t>(value.size())});
-        *link = static_cast<std::uint32_t>(tree->attributes.size() - 1);
-        link = &tree->attributes.back().next;
-      }
-    } else {
-      made = tree->NewNode(node.type() == pugi::node_cdata ? XML_KIND_CDATA : XML_KIND_TEXT, 0);
-      const std::string_view value(node.value());
-      tree->nodes[made].first = tree->AddText(value);
-      tree->nodes[made].last = static_cast<std::uint32_t>(value.size());
-    }
-    tree->Link(parent, made);
-    if (node.first_child()) {
-      parent = made;
-      node = node.first_child();
-      continue;
-    }
-    while (node != root && !node.next_sibling()) {
-      node = node.parent();
-      parent = tree->nodes[parent].parent;
-    }
-    node = node == root ? pugi::xml_node() : node.next_sibling();
-  }
-  return true;
-}
-
 // ---- Writing ---------------------------------------------------------------------------
 
 // Collects output and writes it to a file descriptor in large pieces. After the
@@ -460,9 +410,8 @@ HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
       pugi::xml_document parsed;
       const pugi::xml_parse_result result = parsed.load_buffer_inplace(bytes.data() + start, bytes.size() - start,
                                                                        XML_STRICT_PARSE_OPTIONS, pugi::encoding_utf8);
-      XmlTreeSize size{};
-      if (!result || !XmlCheckTree(&parsed, declared, preserveWhiteSpace_ != VARIANT_FALSE, &size)) return S_FALSE;
-      if (!CopyTree(parsed.document_element(), size, tree.operator->())) return S_FALSE;
+      if (!result || !XmlCheckAndCopy(&parsed, declared, preserveWhiteSpace_ != VARIANT_FALSE, tree.operator->()))
+        return S_FALSE;
     }
     XmlAccess::Reset(this, std::move(tree));
     *success = VARIANT_TRUE;

@@ -4,15 +4,17 @@
 //
 // A load runs them in this order: XmlDecodeToUtf8 (xml/encoding.cpp) turns the
 // file into checked UTF-8 text by its byte-order mark and declared encoding;
-// pugixml parses that text with the options XML_STRICT_PARSE_OPTIONS;
-// XmlCheckTree (xml/wellformed.cpp) checks what pugixml left unchecked, turns
-// references into their characters, and takes out every node the DOM never
-// shows (declaration, document type, comments, processing instructions, and
-// white space the document's setting drops); and the copy into the DOM's
-// storage checks each element and attribute name the first time it is met.
+// pugixml parses that text with the options XML_STRICT_PARSE_OPTIONS; and
+// XmlCheckAndCopy (xml/wellformed.cpp) checks what pugixml left unchecked and
+// copies the tree into the DOM's own storage in one walk, references turned
+// into their characters, leaving out every node the DOM never shows
+// (declaration, document type, comments, processing instructions, and white
+// space the document's setting drops).
 #pragma once
 
 #include <pugixml.hpp>
+
+struct XmlTree;
 
 #include <cstddef>
 #include <string_view>
@@ -41,19 +43,11 @@ bool XmlDecodeToUtf8(std::vector<char>* bytes, std::size_t* start, bool* declare
 // name (empty when it names none).
 bool XmlReadDeclaration(std::string_view text, bool* present, std::string_view* encoding);
 
-// What a checked tree holds: elements, text and CDATA nodes; attributes; the
-// bytes of all text and attribute values.
-struct XmlTreeSize {
-  std::size_t nodes;
-  std::size_t attributes;
-  std::size_t textBytes;
-};
-
 // Checks a tree that pugixml parsed with XML_STRICT_PARSE_OPTIONS from text
-// XmlDecodeToUtf8 gave, declared as it said. true when the document is
-// well-formed (but for the names of elements and attributes, which the copy
-// into the DOM's storage checks, once per distinct name) and has one root element, no entity or attribute-list
-// declaration and no external subset; the tree then holds only elements,
-// attributes, text and CDATA sections, with every reference replaced, and
-// *size says how much.
-bool XmlCheckTree(pugi::xml_document* document, bool declared, bool preserveWhiteSpace, XmlTreeSize* size);
+// XmlDecodeToUtf8 gave, declared as it said, and copies it into tree (a new
+// document's storage) in the same walk. true when the document is
+// well-formed and has one root element, no entity or attribute-list
+// declaration and no external subset; tree then holds its elements,
+// attributes, text and CDATA sections, every reference replaced. pugixml's
+// tree is changed (references are replaced in place).
+bool XmlCheckAndCopy(pugi::xml_document* document, bool declared, bool preserveWhiteSpace, XmlTree* tree);

@@ -1,19 +1,24 @@
 // The checks of a loaded tree that pugixml leaves out, so that a document
-// loads only when it is well-formed XML 1.0: unique attributes, "<" in no attribute value, "]]>" in no text,
+// loads only when it is well-formed XML 1.0, made while the tree is copied
+// into the DOM's storage in one walk: names by the full character classes
+// (once per distinct name), unique attributes, "<" in no attribute value,
+// "]]>" in no text,
 // references only to the five predefined entities and to characters XML
 // allows (each replaced by its character here, as pugixml's own escape
 // handling is off), comments without "--", processing instructions of proper
 // names, nothing but white space, comments and processing instructions
 // around the one root element, and a document type declaration only when it
 // declares no entity or attribute list and names no external subset. Start
-// reading at XmlCheckTree.
+// reading at XmlCheckAndCopy.
 #include "platform/xml/strict.h"
+
+#include "platform/xml/tree.h"
 
 #include "platform/base/utf8.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -119,24 +124,47 @@ bool IsProcessingTarget(const char* target)
            (target[2] | 0x20) == 'l');
 }
 
-// Names, uniqueness and values of the element's attributes, counted into size.
-bool CheckAttributes(pugi::xml_node element, XmlTreeSize* size)
+// Copies element (its name, and its attributes with their values checked
+// and their references replaced) into tree, unplaced. Each name is checked
+// to be an XML name the first time the document uses it. setOn: by name,
+// the element an attribute of that name was last set on. XML_NONE when a
+// name or a value is bad, or an attribute is given twice.
+std::uint32_t CopyElement(pugi::xml_node element, XmlTree* tree, std::vector<std::uint32_t>* setOn)
 {
-  std::size_t count = 0;
+  const std::uint32_t name = tree->InternParsed(element.name());
+  if (name == XML_NONE) return XML_NONE;
+  const std::uint32_t made = tree->NewNode(XML_KIND_ELEMENT, name);
+  std::uint32_t last = XML_NONE;
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const std::uint32_t attributeName = tree->InternParsed(a.name());
     std::size_t length = 0;
-    if (!DecodeReferences(a.value(), true, &length)) return false;
-    size->textBytes += length;
-    ++count;
+    if (attributeName == XML_NONE || !DecodeReferences(a.value(), true, &length)) return XML_NONE;
+    // The element a name was last set on tells a name given twice, at one
+    // step per attribute however many an element has.
+    if (setOn->size() <= attributeName) setOn->resize(tree->names.size(), XML_NONE);
+    if ((*setOn)[attributeName] == made) return XML_NONE;
+    (*setOn)[attributeName] = made;
+    const std::uint32_t offset = tree->AddText(std::string_view(a.value(), length));
+    tree->attributes.push_back(
+        XmlStoredAttribute{attributeName, made, XML_NONE, offset, static_cast<std::uint32_t>(length)});
+    const auto added = static_cast<std::uint32_t>(tree->attributes.size() - 1);
+    if (last == XML_NONE)
+      tree->nodes[made].attributes = added;
+    else
+      tree->attributes[last].next = added;
+    last = added;
   }
-  size->attributes += count;
-  if (count < 2) return true;
-  std::vector<std::string_view> names;
-  names.reserve(count);
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
-    names.emplace_back(a.name());
-  std::sort(names.begin(), names.end());
-  return std::adjacent_find(names.begin(), names.end()) == names.end();
+  return made;
+}
+
+// A text or CDATA node of the given UTF-8, unplaced.
+std::uint32_t CopyText(XmlKind kind, std::string_view text, XmlTree* tree)
+{
+  const std::uint32_t made = tree->NewNode(kind, 0);
+  const std::uint32_t offset = tree->AddText(text);
+  tree->nodes[made].first = offset;
+  tree->nodes[made].last = static_cast<std::uint32_t>(text.size());
+  return made;
 }
 
 // ---- The document type declaration ----------------------------------------------------
@@ -224,94 +252,71 @@ bool CheckDocumentType(const char* value)
 
 // ---- The tree -------------------------------------------------------------------------
 
-// Checks the children of element (not their own children), replaces the
-// references of its text, takes out comments and processing instructions,
-// and drops white-space text as pugixml's parse_ws_pcdata_single would have:
-// kept only when it stands directly before the end tag with nothing but
-// comments, processing instructions and dropped white space before it.
-bool CheckChildren(pugi::xml_node element, bool preserveWhiteSpace, XmlTreeSize* size)
+// Checks the element tree under root and copies it into tree, in one walk
+// without recursion (the depth of a file is unbounded). Comments and
+// processing instructions are checked and left out; white-space text is
+// dropped as pugixml's parse_ws_pcdata_single would have: kept only when it
+// stands directly before the end tag with nothing but comments, processing
+// instructions and dropped white space before it.
+bool CheckAndCopyElements(pugi::xml_node root, bool preserveWhiteSpace, XmlTree* tree)
 {
-  bool keptBefore = false;
-  pugi::xml_node child = element.first_child();
-  while (child) {
-    const pugi::xml_node next = child.next_sibling();
+  struct Level {
+    pugi::xml_node next;  // the next child to look at
+    std::uint32_t stored;
+    bool keptBefore;  // whether a child was kept before next
+  };
+  std::vector<std::uint32_t> setOn;
+  const std::uint32_t top = CopyElement(root, tree, &setOn);
+  if (top == XML_NONE) return false;
+  tree->Link(XML_DOCUMENT_NODE, top);
+  std::vector<Level> levels;
+  levels.push_back(Level{root.first_child(), top, false});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    const pugi::xml_node child = level.next;
+    if (!child) {
+      levels.pop_back();
+      continue;
+    }
+    level.next = child.next_sibling();
+    const std::uint32_t parent = level.stored;
     switch (child.type()) {
-      case pugi::node_element:
-        if (!CheckAttributes(child, size)) return false;
-        ++size->nodes;
-        keptBefore = true;
+      case pugi::node_element: {
+        const std::uint32_t made = CopyElement(child, tree, &setOn);
+        if (made == XML_NONE) return false;
+        tree->Link(parent, made);
+        level.keptBefore = true;
+        levels.push_back(Level{child.first_child(), made, false});  // level is no longer valid
         break;
+      }
       case pugi::node_cdata:
-        ++size->nodes;
-        size->textBytes += std::strlen(child.value());
-        keptBefore = true;
+        tree->Link(parent, CopyText(XML_KIND_CDATA, child.value(), tree));
+        level.keptBefore = true;
         break;
-      case pugi::node_pcdata:
-        if (!preserveWhiteSpace && IsAllSpace(child.value())) {
-          if (keptBefore || next) {
-            element.remove_child(child);
-            break;
-          }
-        }
-        {
-          std::size_t length = 0;
-          if (!DecodeReferences(child.value(), false, &length)) return false;
-          ++size->nodes;
-          size->textBytes += length;
-        }
-        keptBefore = true;
+      case pugi::node_pcdata: {
+        if (!preserveWhiteSpace && (level.keptBefore || level.next) && IsAllSpace(child.value())) break;
+        std::size_t length = 0;
+        if (!DecodeReferences(child.value(), false, &length)) return false;
+        tree->Link(parent, CopyText(XML_KIND_TEXT, std::string_view(child.value(), length), tree));
+        level.keptBefore = true;
         break;
+      }
       case pugi::node_comment:
         if (!IsCommentText(child.value())) return false;
-        element.remove_child(child);
         break;
       case pugi::node_pi:
         if (!IsProcessingTarget(child.name())) return false;
-        element.remove_child(child);
         break;
       default: return false;  // a declaration or document type inside an element
     }
-    child = next;
   }
   return true;
 }
 
-// Checks every element under root (root's own name and attributes
-// included), without recursion: the depth of a file is unbounded.
-bool CheckElementTree(pugi::xml_node root, bool preserveWhiteSpace, XmlTreeSize* size)
-{
-  if (!CheckAttributes(root, size)) return false;
-  ++size->nodes;
-  pugi::xml_node current = root;
-  for (;;) {
-    if (!CheckChildren(current, preserveWhiteSpace, size)) return false;
-    // Depth first over the elements only: their children are now checked.
-    pugi::xml_node down = current.first_child();
-    while (down && down.type() != pugi::node_element)
-      down = down.next_sibling();
-    if (down) {
-      current = down;
-      continue;
-    }
-    for (;;) {
-      if (current == root) return true;
-      pugi::xml_node across = current.next_sibling();
-      while (across && across.type() != pugi::node_element)
-        across = across.next_sibling();
-      if (across) {
-        current = across;
-        break;
-      }
-      current = current.parent();
-    }
-  }
-}
-
 }  // namespace
 
-bool XmlCheckTree(pugi::xml_document* document, bool declared, bool preserveWhiteSpace, XmlTreeSize* size)
+bool XmlCheckAndCopy(pugi::xml_document* document, bool declared, bool preserveWhiteSpace, XmlTree* tree)
 {
-  *size = XmlTreeSize{};
   pugi::xml_node root;
   bool typed = false;
   bool first = true;
@@ -344,10 +349,9 @@ bool XmlCheckTree(pugi::xml_document* document, bool declared, bool preserveWhit
         break;
       default: return false;
     }
-    if (child != root) document->remove_child(child);
     first = false;
     child = next;
   }
   if (declared != sawDeclaration) return false;
-  return root && CheckElementTree(root, preserveWhiteSpace, size);
+  return root && CheckAndCopyElements(root, preserveWhiteSpace, tree);
 }
