@@ -636,6 +636,70 @@ int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size)
   return Answer(*info, data, size);
 }
 
+namespace {
+
+// Opening an ICU date formatter costs far more than formatting a date with
+// it, and the same few are asked for again and again (the main window's
+// title at every date change): the patterns of the date forms and the
+// formatters of the patterns are kept per locale, on the thread that made
+// them, a bounded number of each.
+constexpr size_t KEPT_DATE_FORMATS = 16;
+
+struct KeptPattern {
+  std::string locale;
+  DWORD form;
+  std::u16string pattern;
+};
+
+struct KeptFormat {
+  std::string locale;
+  std::u16string pattern;
+  DateFormat format;
+};
+
+thread_local std::vector<KeptPattern> keptPatterns;
+thread_local std::vector<KeptFormat> keptFormats;
+
+// The locale's pattern of a date form (DATE_LONGDATE, DATE_YEARMONTH, else
+// the short date).
+std::u16string FormPattern(const std::string& locale, DWORD form)
+{
+  for (const KeptPattern& kept : keptPatterns)
+    if (kept.form == form && kept.locale == locale)
+      return kept.pattern;
+  std::u16string pattern;
+  if (form == DATE_LONGDATE) {
+    DateFormat full = OpenDateFormat(locale, UDAT_FULL);
+    pattern = full ? PatternOf(full.get()) : u"EEEE, MMMM d, y";
+  } else if (form == DATE_YEARMONTH) {
+    pattern = BestPattern(locale, u"yMMMM");
+  } else {
+    pattern = ShortDatePattern(locale);
+  }
+  if (keptPatterns.size() >= KEPT_DATE_FORMATS)
+    keptPatterns.clear();
+  keptPatterns.push_back(KeptPattern{locale, form, pattern});
+  return pattern;
+}
+
+// A formatter of the pattern for the locale, kept for the next call; null
+// when ICU cannot make one.
+UDateFormat* CachedDateFormat(const std::string& locale, const std::u16string& pattern)
+{
+  for (const KeptFormat& kept : keptFormats)
+    if (kept.pattern == pattern && kept.locale == locale)
+      return kept.format.get();
+  DateFormat format = OpenDateFormat(locale, UDAT_PATTERN, pattern);
+  if (!format)
+    return nullptr;
+  if (keptFormats.size() >= KEPT_DATE_FORMATS)
+    keptFormats.clear();
+  keptFormats.push_back(KeptFormat{locale, pattern, std::move(format)});
+  return keptFormats.back().format.get();
+}
+
+}  // namespace
+
 int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR picture, LPWSTR dateText, int size)
 {
   if (size < 0 || (size > 0 && dateText == nullptr)) {
@@ -670,21 +734,13 @@ int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR pic
   if (!icu)
     return 0;
 
-  std::u16string pattern;
-  if (picture != nullptr)
-    pattern = ToUtf16(PictureToPattern(picture, day.wYear));
-  else if (forms == DATE_LONGDATE) {
-    DateFormat full = OpenDateFormat(*icu, UDAT_FULL);
-    pattern = full ? PatternOf(full.get()) : u"EEEE, MMMM d, y";
-  } else if (forms == DATE_YEARMONTH)
-    pattern = BestPattern(*icu, u"yMMMM");
-  else
-    pattern = ShortDatePattern(*icu);
+  std::u16string pattern =
+      picture != nullptr ? ToUtf16(PictureToPattern(picture, day.wYear)) : FormPattern(*icu, forms);
 
   std::wstring text;
   if (!pattern.empty()) {
-    DateFormat format = OpenDateFormat(*icu, UDAT_PATTERN, pattern);
-    if (!format) {
+    UDateFormat* format = CachedDateFormat(*icu, pattern);
+    if (format == nullptr) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     }
@@ -693,7 +749,7 @@ int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR pic
     double milliseconds = (static_cast<double>(count / 10000) - 11644473600000.0);
     UChar buffer[256];
     UErrorCode status = U_ZERO_ERROR;
-    int32_t length = udat_format(format.get(), milliseconds, buffer, 256, nullptr, &status);
+    int32_t length = udat_format(format, milliseconds, buffer, 256, nullptr, &status);
     if (U_FAILURE(status) || length >= 256) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
