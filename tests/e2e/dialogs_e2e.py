@@ -68,7 +68,7 @@ class Run:
 
     def Shot(self, window, name):
         """The window's pixels, also written to the outputs for review."""
-        pixels = window.Pixels()
+        pixels = window.SettledPixels()
         self.shots += 1
         screen.WritePng(pixels, os.path.join(self.output, "%02d_%s.png" % (self.shots, name)))
         return pixels
@@ -120,9 +120,10 @@ def DiaryEntryRoundTrip(run):
     window = screen.Window(run.display)
     window.Focus()
     Active(window)
+    plain = window.SettledPixels()
     window.Keys("Return")  # the first Enter marks the cycle start on today
-    time.sleep(0.5)
-    before = run.Shot(window, "cycle_start")
+    before = window.ChangedPixels(plain)
+    screen.WritePng(before, os.path.join(run.output, "cycle_start.png"))
     window.Keys("Return")  # now it opens the day
     window.WaitForTitle(lambda title: not title.startswith("Tavrin"), "the day entry dialog titled with the day")
     window.Tap(*DAYENTRY["cramps"])
@@ -137,8 +138,8 @@ def DiaryEntryRoundTrip(run):
     run.Shot(window, "day_entry_filled")
     window.Tap(*DAYENTRY["done"])
     Active(window)
-    time.sleep(0.5)
-    after = run.Shot(window, "day_marked")
+    after = window.ChangedPixels(before)
+    screen.WritePng(after, os.path.join(run.output, "day_marked.png"))
     changed = screen.DifferingPixels(before, after)
     Check(changed, "the day's cell shows its diary icons")
     xs = [x for x, _ in changed]
@@ -147,7 +148,6 @@ def DiaryEntryRoundTrip(run):
           ((min(xs), min(ys), max(xs), max(ys)),))
     window.Keys("Return")
     window.WaitForTitle(lambda title: not title.startswith("Tavrin"), "the day entry dialog again")
-    time.sleep(0.5)
     reopened = run.Shot(window, "day_entry_reopened")
     window.Tap(*DAYENTRY["cancel"])
     Active(window)
@@ -167,7 +167,6 @@ def DiaryEntryRoundTrip(run):
     Active(window)
     window.Keys("Return")
     window.WaitForTitle(lambda title: not title.startswith("Tavrin"), "the day entry dialog after a new start")
-    time.sleep(0.5)
     restarted = run.Shot(window, "day_entry_after_restart")
     Check(len(screen.DifferingPixels(reopened, restarted)) <= MAX_DIFFERING,
           "after a new start the day shows the same fluid, temperature, flag and two-line note")
@@ -244,7 +243,7 @@ def HelpAndAbout(run):
     window.Tap(*VIEW_BUTTON)
     window.Tap(*VIEW_HELP)
     run.ExpectGolden(window, "help")
-    top = window.Pixels()
+    top = window.SettledPixels()
     window.Keys("Next", "Next")
     scrolled = run.Shot(window, "help_scrolled")
     Check(len(screen.DifferingPixels(top, scrolled, region=(0, 30, 225, 290))) > 2000, "Page Down scrolls the page")

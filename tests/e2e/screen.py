@@ -54,7 +54,7 @@ class Display:
         self.server.wait(10)
 
 
-def WaitFor(condition, seconds=15, what="a condition"):
+def WaitFor(condition, seconds=30, what="a condition"):
     """Polls condition until it gives a true value, which is returned."""
     end = time.monotonic() + seconds
     while True:
@@ -71,7 +71,7 @@ class Window:
 
     def __init__(self, display, title_prefix="Tavrin"):
         self.display = display
-        self.id = WaitFor(lambda: self._Find(title_prefix), what="the program's window")
+        self.id = WaitFor(lambda: self._Find(title_prefix), seconds=60, what="the program's window")
 
     def _Find(self, prefix):
         for window in self.display.Run("search", "--name", "^" + prefix).split():
@@ -103,6 +103,24 @@ class Window:
     def Type(self, text):
         self.display.Run("type", "--window", self.id, "--delay", "40", text)
         time.sleep(0.3)
+
+    def SettledPixels(self):
+        """The pixels once two looks in a row agree: the window has painted."""
+        last = self.Pixels()
+
+        def Same():
+            nonlocal last
+            now = self.Pixels()
+            same, last = now == last, now
+            return now if same else None
+
+        time.sleep(0.2)
+        return WaitFor(Same, what="the window to finish painting")
+
+    def ChangedPixels(self, previous):
+        """The settled pixels once they differ from previous."""
+        WaitFor(lambda: self.Pixels() != previous, what="the window to change")
+        return self.SettledPixels()
 
     def Pixels(self):
         """The window's pixels as rows of (r, g, b)."""
