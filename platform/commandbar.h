@@ -16,8 +16,9 @@
 // on it for a moment, and hidden when the stylus is lifted or the pointer
 // leaves. The bar keeps the pointers it was given, not copies.
 //
-// The implementation: controls/toolbar.cpp (buttons, drawing, input),
-// controls/commandbar.cpp (CommandBar_ calls), controls/tooltip.cpp.
+// The implementation: controls/commandbar.cpp (the toolbar window: buttons,
+// drawing, input, and the CommandBar_ calls), controls/tooltip.cpp (the
+// tooltip window); the menu bar over it in shell/menubar.cpp.
 #pragma once
 
 #include "platform/types.h"

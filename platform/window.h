@@ -463,6 +463,12 @@ LONG GetMessageTime();
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC callback);
 BOOL KillTimer(HWND window, UINT_PTR id);
 
+// Milliseconds per phase of a blinking caret, or CARET_BLINK_NONE where the
+// screen keeps carets steady (the headless screen: its pictures must not
+// depend on time).
+inline constexpr UINT CARET_BLINK_NONE = 0xFFFFFFFF;
+UINT GetCaretBlinkTime();
+
 // ---- Rectangles (GDI integer geometry) --------------------------------------------------------------------------
 
 // Left and top inclusive, right and bottom exclusive.

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Lirabel need,
 # when any of them is missing. Safe to run again; does nothing when all are there.
+# clang (for the fuzzer) and its runtime libraries are named at one version.
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ clang-14 libclang-rt-14-dev clang-format-14 pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libicu-dev libpugixml-dev liblitehtml-dev zlib1g-dev
   fonts-dejavu-core fonts-dejavu-extra

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "views/backbuffer.h"
 #include "views/protocol.h"
 
 inline constexpr int CALENDAR_COLUMNS = 7;
@@ -25,9 +26,7 @@ struct DayCell {
 
 // One per calendar window, zero-filled at creation, kept in GWL_USERDATA.
 struct CalendarState {
-  HDC memoryDC;            // the back buffer
-  HBITMAP bitmap;          // as large as the window at creation, never resized
-  HGDIOBJ previousObject;  // selected in memoryDC before the bitmap
+  BackBuffer buffer;  // as large as the window at creation, never resized
   WORD year;               // the selected date, stored as given
   WORD month;
   WORD day;

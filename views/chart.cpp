@@ -49,26 +49,10 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTW* create)
   if (state == nullptr) {
     return 0;
   }
-  HDC windowDC = GetDC(window);
-  if (windowDC == nullptr) {
+  if (!CreateBackBuffer(window, create->cx, create->cy, &state->buffer)) {
     std::free(state);
     return 0;
   }
-  state->memoryDC = CreateCompatibleDC(windowDC);
-  if (state->memoryDC == nullptr) {
-    ReleaseDC(window, windowDC);
-    std::free(state);
-    return 0;
-  }
-  state->bitmap = CreateCompatibleBitmap(windowDC, create->cx, create->cy);
-  if (state->bitmap == nullptr) {
-    DeleteDC(state->memoryDC);
-    ReleaseDC(window, windowDC);
-    std::free(state);
-    return 0;
-  }
-  state->previousObject = SelectObject(state->memoryDC, state->bitmap);
-  ReleaseDC(window, windowDC);
 
   state->window = window;
   SYSTEMTIME today;
@@ -86,9 +70,7 @@ LRESULT OnDestroy(HWND window)
   if (state == nullptr) {
     return 1;
   }
-  SelectObject(state->memoryDC, state->previousObject);
-  DeleteObject(state->bitmap);
-  DeleteDC(state->memoryDC);
+  DestroyBackBuffer(&state->buffer);
   SetWindowLongPtrW(window, GWL_USERDATA, 0);
   std::free(state);
   return 1;
@@ -102,10 +84,8 @@ LRESULT OnPaint(HWND window)
   if (state != nullptr) {
     RECT client{0, 0, 0, 0};
     GetClientRect(window, &client);
-    PaintChart(window, state->memoryDC, &client, state);
-    BitBlt(screenDC, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
-           paint.rcPaint.bottom - paint.rcPaint.top, state->memoryDC, paint.rcPaint.left,
-           paint.rcPaint.top, SRCCOPY);
+    PaintChart(window, state->buffer.memoryDC, &client, state);
+    CopyBackBuffer(&state->buffer, screenDC, &paint.rcPaint);
   }
   EndPaint(window, &paint);
   return 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "views/backbuffer.h"
 #include "views/protocol.h"
 
 inline constexpr WCHAR CHART_CLASS_NAME[] = L"LirabelChartClass";
@@ -15,9 +16,7 @@ inline constexpr RECT CHART_PLOT_RECT = {30, 25, 206, 245};
 
 // One per chart window, zero-filled at creation, kept in GWL_USERDATA.
 struct ChartState {
-  HDC memoryDC;            // the back buffer
-  HBITMAP bitmap;          // as large as the window at creation, never resized
-  HGDIOBJ previousObject;  // selected in memoryDC before the bitmap
+  BackBuffer buffer;  // as large as the window at creation, never resized
   WORD year;               // the chart's date: year and month choose the plot,
   WORD month;              // the day travels with UM_MONTHCHANGED
   WORD day;

@@ -5,14 +5,7 @@
 #pragma once
 
 #include "platform/types.h"
-
-// Icon resources of the program (resources/icons.rc).
-inline constexpr WORD IDI_GIRL = 110;         // 9 x 9, female sign
-inline constexpr WORD IDI_BOY = 111;          // 9 x 9, male sign
-inline constexpr WORD IDI_AVOID = 112;        // 9 x 9, red exclamation mark
-inline constexpr WORD IDI_CONCEIVE = 113;     // 9 x 9, red heart
-inline constexpr WORD IDI_NOTE = 114;         // 9 x 17, grey pen nib
-inline constexpr WORD IDI_TEMPERATURE = 115;  // 9 x 17, grey thermometer
+#include "resources/resource_ids.h"  // IDI_GIRL ... IDI_TEMPERATURE
 
 inline constexpr int GOAL_ICON_SIZE = 9;
 inline constexpr int DIARY_ICON_WIDTH = 9;

@@ -9,6 +9,7 @@
 
 #include "platform/controls.h"
 #include "platform/gdi.h"
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/control_state.h"
 #include "platform/controls/painter.h"
 #include "platform/window.h"
@@ -36,23 +37,6 @@ bool IsRadioButton(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUT
 bool IsCheckable(DWORD type)
 {
   return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || IsRadioButton(type);
-}
-
-std::wstring WindowText(HWND hwnd)
-{
-  int length = GetWindowTextLengthW(hwnd);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  int copied = GetWindowTextW(hwnd, text.data(), length + 1);
-  text.resize(static_cast<size_t>(copied < 0 ? 0 : copied));
-  return text;
-}
-
-void NotifyParent(HWND hwnd, WORD code)
-{
-  HWND parent = GetParent(hwnd);
-  if (!parent) return;
-  SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
-               reinterpret_cast<LPARAM>(hwnd));
 }
 
 // An automatic radio button, when clicked, is checked and unchecks the other
@@ -102,13 +86,7 @@ void OnClicked(HWND hwnd)
 // answers to WM_CTLCOLORSTATIC, else the dialogs' background colour.
 HBRUSH BackgroundBrush(HWND hwnd, HDC hdc)
 {
-  HWND parent = GetParent(hwnd);
-  if (parent) {
-    LRESULT answer = SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc),
-                                  reinterpret_cast<LPARAM>(hwnd));
-    if (answer) return reinterpret_cast<HBRUSH>(answer);
-  }
-  return GetSysColorBrush(COLOR_STATIC);
+  return ParentBackgroundBrush(hwnd, hdc, WM_CTLCOLORSTATIC, COLOR_STATIC);
 }
 
 void PaintPush(HWND hwnd, HDC hdc, const ButtonState& state, const RECT& client, const std::wstring& text)
@@ -255,6 +233,8 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   if (message == WM_CREATE) buttonStates.Create(hwnd);
   ButtonState* state = buttonStates.Find(hwnd);
   if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
+  LRESULT result = 0;
+  if (HandleFontTextEnable(hwnd, &state->font, message, wParam, lParam, &result)) return result;
 
   switch (message) {
     case WM_NCDESTROY:
@@ -265,20 +245,6 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers every pixel
-    case WM_SETFONT:
-      state->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state->font);
-    case WM_SETTEXT: {
-      LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return result;
-    }
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
     case WM_GETDLGCODE:
       return OnGetDlgCode(hwnd);
     case WM_SETFOCUS:

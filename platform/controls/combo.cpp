@@ -18,6 +18,7 @@
 
 #include "platform/controls.h"
 #include "platform/gdi.h"
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/control_state.h"
 #include "platform/controls/painter.h"
 #include "platform/controls/scrollbar.h"
@@ -80,14 +81,6 @@ int ItemHeight(HWND hwnd, const ComboState& state)
 
 int ClosedHeight(HWND hwnd, const ComboState& state) { return ItemHeight(hwnd, state) + 4; }
 
-void Notify(HWND hwnd, WORD code)
-{
-  HWND parent = GetParent(hwnd);
-  if (!parent) return;
-  SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
-               reinterpret_cast<LPARAM>(hwnd));
-}
-
 // Shrinks the box to one line, keeping its width and position.
 void FitClosedHeight(HWND hwnd, const ComboState& state)
 {
@@ -142,8 +135,8 @@ void CloseList(HWND hwnd, ComboState& state, bool choose)
   InvalidateRect(hwnd, nullptr, FALSE);
   // The state is settled before the parent hears of it: its handling may
   // even destroy the box.
-  Notify(hwnd, CBN_CLOSEUP);
-  if (changed && IsWindow(hwnd)) Notify(hwnd, CBN_SELCHANGE);
+  NotifyParent(hwnd, CBN_CLOSEUP);
+  if (changed && IsWindow(hwnd)) NotifyParent(hwnd, CBN_SELCHANGE);
 }
 
 bool RegisterListClass()
@@ -159,7 +152,7 @@ bool RegisterListClass()
 void OpenList(HWND hwnd, ComboState& state)
 {
   if (state.list || !RegisterListClass()) return;
-  Notify(hwnd, CBN_DROPDOWN);
+  NotifyParent(hwnd, CBN_DROPDOWN);
   if (!IsWindow(hwnd)) return;  // the parent destroyed the box meanwhile
   RECT box = {};
   GetWindowRect(hwnd, &box);
@@ -287,7 +280,7 @@ void ChooseByUser(HWND hwnd, ComboState& state, int index)
   if (index == state.selected) return;
   state.selected = index;
   InvalidateRect(hwnd, nullptr, FALSE);
-  Notify(hwnd, CBN_SELCHANGE);
+  NotifyParent(hwnd, CBN_SELCHANGE);
 }
 
 void MoveHot(HWND hwnd, ComboState& state, int index)
@@ -523,13 +516,13 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
       state->focused = true;
       InvalidateRect(hwnd, nullptr, FALSE);
-      Notify(hwnd, CBN_SETFOCUS);
+      NotifyParent(hwnd, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       state->focused = false;
       CloseList(hwnd, *state, false);
       InvalidateRect(hwnd, nullptr, FALSE);
-      Notify(hwnd, CBN_KILLFOCUS);
+      NotifyParent(hwnd, CBN_KILLFOCUS);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

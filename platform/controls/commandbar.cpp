@@ -81,17 +81,6 @@ bool HasImage(const ToolbarState& state, const TBBUTTON& button)
 
 // ---- Layout ------------------------------------------------------------------------------
 
-int TextWidth(HWND hwnd, const std::wstring& text)
-{
-  HDC hdc = GetDC(hwnd);
-  HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
-  SIZE size{};
-  GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(hdc, oldFont);
-  ReleaseDC(hwnd, hdc);
-  return size.cx;
-}
-
 int ButtonWidth(HWND hwnd, const ToolbarState& state, const ToolbarButton& entry)
 {
   const TBBUTTON& button = entry.button;
@@ -99,7 +88,7 @@ int ButtonWidth(HWND hwnd, const ToolbarState& state, const ToolbarButton& entry
   if (entry.control != nullptr) return entry.controlWidth + 2 * TOOLBAR_CONTROL_MARGIN;
   if (IsSeparator(button)) return button.iBitmap > 0 ? button.iBitmap : TOOLBAR_SEPARATOR_WIDTH;
   if (!entry.label.empty()) {
-    int width = TextWidth(hwnd, entry.label) + 2 * TOOLBAR_TEXT_PADDING;
+    int width = PainterTextExtent(hwnd, entry.label).cx + 2 * TOOLBAR_TEXT_PADDING;
     if (HasImage(state, button)) width += state.imageWidth + TOOLBAR_IMAGE_PADDING;
     return width + MENUBAR_BUTTON_GAP;
   }
@@ -663,13 +652,13 @@ void HoldToolbarButton(HWND bar, int index)
   InvalidateRect(bar, nullptr, FALSE);
 }
 
-bool WorkToolbarButton(HWND bar, int index)
+bool WorkToolbarButton(HWND bar, int index, bool fromKeyboard)
 {
   ToolbarState* state = toolbarStates.Find(bar);
   if (state == nullptr || !IsPressable(*state, index)) return false;
   if (IsDropDown(*state, index)) {
     ToolbarDropDownHandler dropDown = state->dropDown;
-    dropDown(bar, index, true);
+    dropDown(bar, index, fromKeyboard);
   } else {
     Click(bar, *state, index);
   }

@@ -27,9 +27,10 @@ void MakeToolbarMenuBar(HWND bar, ToolbarDropDownHandler dropDown);
 // open), without notifying. -1 releases whichever was held.
 void HoldToolbarButton(HWND bar, int index);
 
-// Works the button as the keyboard does: a drop-down button opens, another
-// enabled one sends its command. False when there is no such enabled button.
-bool WorkToolbarButton(HWND bar, int index);
+// Works the button at once: a drop-down button opens its menu (its first item
+// selected when fromKeyboard), another enabled one sends its command. False
+// when there is no such enabled button.
+bool WorkToolbarButton(HWND bar, int index, bool fromKeyboard);
 
 // The button's rectangle in screen coordinates; empty for no such button.
 RECT ToolbarButtonScreenRect(HWND bar, int index);

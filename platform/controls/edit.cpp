@@ -19,8 +19,8 @@
 
 #include "platform/controls.h"
 #include "platform/gdi.h"
-#include "platform/headless.h"
 #include "platform/controls/edit.h"
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/control_state.h"
 #include "platform/controls/painter.h"
 #include "platform/controls/scrollbar.h"
@@ -38,15 +38,15 @@ using namespace edit;
 ControlStates<EditState> editStates;
 
 constexpr UINT_PTR EDIT_CARET_TIMER = 1;
-constexpr UINT EDIT_CARET_BLINK = 530;  // milliseconds per phase
 
 // Shows the caret and starts its blinking anew, so that it is always visible
-// right after the user did something. The headless screen keeps it steady:
-// its pictures must not depend on time.
+// right after the user did something; a screen that keeps carets steady
+// (GetCaretBlinkTime) gets no timer.
 void RestartCaretBlink(HWND hwnd, EditState& state)
 {
   state.caretHidden = false;
-  if (state.focused && !PlatformIsHeadless()) SetTimer(hwnd, EDIT_CARET_TIMER, EDIT_CARET_BLINK, nullptr);
+  UINT blink = GetCaretBlinkTime();
+  if (state.focused && blink != CARET_BLINK_NONE) SetTimer(hwnd, EDIT_CARET_TIMER, blink, nullptr);
 }
 
 void OnCaretTimer(HWND hwnd, EditState& state)
@@ -61,22 +61,14 @@ void OnCaretTimer(HWND hwnd, EditState& state)
 
 // ---- Editing -----------------------------------------------------------------------
 
-void Notify(HWND hwnd, WORD code)
-{
-  HWND parent = GetParent(hwnd);
-  if (!parent) return;
-  SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
-               reinterpret_cast<LPARAM>(hwnd));
-}
-
 void Changed(HWND hwnd, EditState& state, bool notify)
 {
   RestartCaretBlink(hwnd, state);
   Rescroll(hwnd, state);
   InvalidateRect(hwnd, nullptr, FALSE);
   if (notify) {
-    Notify(hwnd, EN_UPDATE);
-    Notify(hwnd, EN_CHANGE);
+    NotifyParent(hwnd, EN_UPDATE);
+    NotifyParent(hwnd, EN_CHANGE);
   }
 }
 
@@ -142,7 +134,7 @@ void UserReplace(HWND hwnd, EditState& state, const std::wstring& insert, bool t
     state.typingRun = typing;
     Changed(hwnd, state, true);
   }
-  if (truncated) Notify(hwnd, EN_MAXTEXT);
+  if (truncated) NotifyParent(hwnd, EN_MAXTEXT);
 }
 
 void Undo(HWND hwnd, EditState& state)
@@ -618,7 +610,7 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       state->focused = true;
       RestartCaretBlink(hwnd, *state);
       InvalidateRect(hwnd, nullptr, FALSE);
-      Notify(hwnd, EN_SETFOCUS);
+      NotifyParent(hwnd, EN_SETFOCUS);
       return 0;
     case WM_TIMER:
       if (wParam == EDIT_CARET_TIMER) OnCaretTimer(hwnd, *state);
@@ -628,7 +620,7 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       KillTimer(hwnd, EDIT_CARET_TIMER);
       OnStylusUp(hwnd, *state);
       InvalidateRect(hwnd, nullptr, FALSE);
-      Notify(hwnd, EN_KILLFOCUS);
+      NotifyParent(hwnd, EN_KILLFOCUS);
       return 0;
     case WM_CHAR:
       OnChar(hwnd, *state, static_cast<WCHAR>(wParam));

@@ -3,6 +3,7 @@
 // drawn one by one at the positions the layout measured.
 #include <algorithm>
 
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/painter.h"
 #include "platform/controls/scrollbar.h"
@@ -11,16 +12,12 @@ namespace platform::edit {
 
 namespace {
 
+// A read-only or disabled box has the static background.
 HBRUSH BackgroundBrush(HWND hwnd, HDC hdc)
 {
-  HWND parent = GetParent(hwnd);
   bool readOnly = (EditStyle(hwnd) & ES_READONLY) != 0 || !IsWindowEnabled(hwnd);
-  if (parent) {
-    UINT message = readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-    LRESULT answer = SendMessageW(parent, message, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(hwnd));
-    if (answer) return reinterpret_cast<HBRUSH>(answer);
-  }
-  return GetSysColorBrush(readOnly ? COLOR_STATIC : COLOR_WINDOW);
+  return readOnly ? ParentBackgroundBrush(hwnd, hdc, WM_CTLCOLORSTATIC, COLOR_STATIC)
+                  : ParentBackgroundBrush(hwnd, hdc, WM_CTLCOLOREDIT, COLOR_WINDOW);
 }
 
 // Draws count characters from start one by one from x, and returns the x after them.

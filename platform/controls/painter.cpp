@@ -6,6 +6,7 @@
 #include "platform/controls/painter.h"
 
 #include "platform/gdi.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -52,6 +53,17 @@ COLORREF PainterFaceColor() { return GetSysColor(COLOR_BTNFACE); }
 COLORREF PainterFrameColor() { return GetSysColor(COLOR_WINDOWFRAME); }
 COLORREF PainterHighlightColor() { return GetSysColor(COLOR_HIGHLIGHT); }
 COLORREF PainterHighlightTextColor() { return GetSysColor(COLOR_HIGHLIGHTTEXT); }
+
+SIZE PainterTextExtent(HWND window, const std::wstring& text)
+{
+  HDC hdc = GetDC(window);
+  HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+  SIZE size{};
+  GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(hdc, oldFont);
+  ReleaseDC(window, hdc);
+  return size;
+}
 
 void PaintSolid(HDC hdc, const RECT& rect, COLORREF color)
 {

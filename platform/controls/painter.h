@@ -4,6 +4,8 @@
 // the same and a change of look is made once. controls/painter.cpp implements it.
 #pragma once
 
+#include <string>
+
 #include "platform/types.h"
 
 namespace platform {
@@ -31,6 +33,10 @@ COLORREF PainterFaceColor();       // push buttons, arrows
 COLORREF PainterFrameColor();
 COLORREF PainterHighlightColor();  // selected text, pressed faces
 COLORREF PainterHighlightTextColor();
+
+// The size of one line of text in the system font, the font of the bars,
+// menus and tooltips, measured on window's device context (null: the screen).
+SIZE PainterTextExtent(HWND window, const std::wstring& text);
 
 // Fills rect with one colour.
 void PaintSolid(HDC hdc, const RECT& rect, COLORREF color);

@@ -6,6 +6,7 @@
 
 #include "platform/controls.h"
 #include "platform/gdi.h"
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/control_state.h"
 #include "platform/controls/painter.h"
 #include "platform/window.h"
@@ -55,11 +56,11 @@ void DropIcon(StaticState& state)
   state.ownsIcon = false;
 }
 
+// The parent's brush, or the static colours when it chooses none.
 HBRUSH BackgroundBrush(HWND hwnd, HDC hdc)
 {
-  HWND parent = GetParent(hwnd);
-  if (parent) {
-    LRESULT answer = SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc),
+  if (GetParent(hwnd)) {
+    LRESULT answer = SendMessageW(GetParent(hwnd), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc),
                                   reinterpret_cast<LPARAM>(hwnd));
     if (answer) return reinterpret_cast<HBRUSH>(answer);
   }
@@ -97,10 +98,7 @@ void OnPaint(HWND hwnd, StaticState& state)
       DrawIconEx(hdc, client.left, client.top, state.icon, 0, 0, 0, nullptr, DI_NORMAL);
     }
   } else {
-    int length = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    int copied = GetWindowTextW(hwnd, text.data(), length + 1);
-    text.resize(static_cast<size_t>(copied < 0 ? 0 : copied));
+    std::wstring text = WindowText(hwnd);
     HGDIOBJ oldFont = SelectObject(hdc, state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT));
     if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, PainterTextColor(false));
     SetBkMode(hdc, TRANSPARENT);
@@ -118,6 +116,8 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   if (message == WM_CREATE) staticStates.Create(hwnd);
   StaticState* state = staticStates.Find(hwnd);
   if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
+  LRESULT result = 0;
+  if (HandleFontTextEnable(hwnd, &state->font, message, wParam, lParam, &result)) return result;
 
   switch (message) {
     case WM_CREATE:
@@ -132,30 +132,10 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_SETFONT:
-      state->font = reinterpret_cast<HFONT>(wParam);
-      if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state->font);
-    case WM_SETTEXT: {
-      LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return result;
-    }
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
     case WM_GETDLGCODE:
       return DLGC_STATIC;
     case WM_LBUTTONDOWN:
-      if (GetWindowLongW(hwnd, GWL_STYLE) & SS_NOTIFY) {
-        HWND parent = GetParent(hwnd);
-        if (parent) {
-          SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), STN_CLICKED),
-                       reinterpret_cast<LPARAM>(hwnd));
-        }
-      }
+      if (GetWindowLongW(hwnd, GWL_STYLE) & SS_NOTIFY) NotifyParent(hwnd, STN_CLICKED);
       return 0;
     case STM_SETICON: {
       HICON former = state->ownsIcon ? nullptr : state->icon;

@@ -29,17 +29,6 @@ std::wstring TextOf(HWND hwnd)
   return text;
 }
 
-SIZE TextSize(HWND hwnd, const std::wstring& text)
-{
-  HDC hdc = GetDC(hwnd);
-  HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
-  SIZE size{};
-  GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(hdc, oldFont);
-  ReleaseDC(hwnd, hdc);
-  return size;
-}
-
 void OnPaint(HWND hwnd)
 {
   PAINTSTRUCT paint{};
@@ -90,7 +79,7 @@ void ShowTooltip(HWND tooltip, LPCWSTR text, const RECT& anchor, bool above)
 {
   if (!IsWindow(tooltip)) return;
   SetWindowTextW(tooltip, text);
-  SIZE size = TextSize(tooltip, text);
+  SIZE size = PainterTextExtent(tooltip, text);
   int width = std::min<int>(size.cx + 2 * TOOLTIP_PADDING_X, SCREEN_WIDTH);
   int height = size.cy + 2 * TOOLTIP_PADDING_Y;
   int x = std::clamp<int>((anchor.left + anchor.right - width) / 2, 0, SCREEN_WIDTH - width);

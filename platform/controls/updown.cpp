@@ -15,6 +15,7 @@
 
 #include "platform/controls.h"
 #include "platform/gdi.h"
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/control_state.h"
 #include "platform/controls/painter.h"
 #include "platform/locale.h"
@@ -117,9 +118,7 @@ void WriteBuddy(HWND hwnd, const UpDownState& state)
 bool ReadBuddy(HWND hwnd, UpDownState& state)
 {
   if (!SetsBuddyInt(hwnd, state)) return true;
-  int length = GetWindowTextLengthW(state.buddy);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  text.resize(static_cast<size_t>(std::max(0, GetWindowTextW(state.buddy, text.data(), length + 1))));
+  std::wstring text = WindowText(state.buddy);
   int value = 0;
   if (!ParsePosition(text, &value) || Clamp(state, value) != value) return false;
   state.position = value;

@@ -24,6 +24,7 @@ struct ScreenBackend {
   void (*close)();
   void (*setClipboardText)(const std::wstring& text);  // the desktop's clipboard, or one in memory
   std::wstring (*clipboardText)();
+  UINT caretBlinkTime;  // milliseconds per phase; CARET_BLINK_NONE: carets stay steady
 };
 
 const ScreenBackend& SdlBackend();

@@ -7,6 +7,7 @@
 
 #include "platform/gdi.h"
 #include "platform/headless.h"
+#include "platform/window.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/backend.h"
 
@@ -49,7 +50,8 @@ bool PumpHeadless(int timeout)
 const ScreenBackend& HeadlessBackend()
 {
   static const ScreenBackend backend{"headless",      OpenHeadless,  PresentHeadless,         PumpHeadless,
-                                     SetHeadlessTitle, CloseHeadless, SetHeadlessClipboardText, HeadlessClipboardText};
+                                     SetHeadlessTitle, CloseHeadless, SetHeadlessClipboardText, HeadlessClipboardText,
+                                     CARET_BLINK_NONE};
   return backend;
 }
 

@@ -19,6 +19,8 @@
 namespace platform {
 namespace {
 
+constexpr UINT SDL_CARET_BLINK = 530;  // milliseconds per phase, as the handheld blinks
+
 struct SdlState {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -136,7 +138,7 @@ bool TranslateSdlEvent(const SDL_Event& sdl, ScreenEvent* event, std::wstring* t
       event->y = sdl.button.y;
       return true;
     case SDL_MOUSEMOTION:
-      if ((sdl.motion.state & SDL_BUTTON_LMASK) == 0) return false;
+      // Moves without a button too: a pointer resting on a bar's button shows its tooltip.
       *event = ScreenEvent{ScreenEvent::POINTER_MOVE};
       event->x = sdl.motion.x;
       event->y = sdl.motion.y;
@@ -250,7 +252,8 @@ void RaiseSdlWindow()
 const ScreenBackend& SdlBackend()
 {
   static const ScreenBackend backend{"sdl",    OpenSdl,  PresentSdl,         PumpSdl,
-                                     SetSdlTitle, CloseSdl, SetSdlClipboardText, SdlClipboardText};
+                                     SetSdlTitle, CloseSdl, SetSdlClipboardText, SdlClipboardText,
+                                     SDL_CARET_BLINK};
   return backend;
 }
 

@@ -135,6 +135,8 @@ void ScreenSetClipboardText(const std::wstring& text) { ChosenBackend().setClipb
 
 std::wstring ScreenClipboardText() { return ChosenBackend().clipboardText(); }
 
+UINT ScreenCaretBlinkTime() { return ChosenBackend().caretBlinkTime; }
+
 bool ScreenPumpInputFor(int timeout)
 {
   const ScreenBackend& backend = ChosenBackend();

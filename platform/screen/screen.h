@@ -48,6 +48,9 @@ void ScreenBringToFront();
 void ScreenSetClipboardText(const std::wstring& text);
 std::wstring ScreenClipboardText();
 
+// How fast carets blink on this screen (GetCaretBlinkTime).
+UINT ScreenCaretBlinkTime();
+
 // Reads pending backend events and hands them to the Input... functions.
 // With wait set, blocks until at least one event was handled (SDL2), or runs
 // the headless idle handler; returns false when the headless screen has no

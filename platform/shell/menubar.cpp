@@ -182,10 +182,27 @@ bool OnMenuKey(HWND bar, int index, UINT key)
   if (key == VK_TSOFT1 || key == VK_TSOFT2) {
     int button = key == VK_TSOFT1 ? 0 : 1;
     CloseOpenMenu();
-    if (button != index && IsWindow(bar)) WorkToolbarButton(bar, button);
+    if (button != index && IsWindow(bar)) WorkToolbarButton(bar, button, true);
     return true;
   }
   return false;
+}
+
+// A tap that closed the open menu, landing on another button of the bar,
+// works that button too: its menu opens, or its command goes at once (the
+// stylus's release was meant for the menu, which has gone).
+void PassTapToBar(HWND bar, int openIndex, POINT screen)
+{
+  RECT barRect{};
+  if (!IsWindow(bar) || !IsWindowEnabled(bar) || !GetWindowRect(bar, &barRect) || !PtInRect(&barRect, screen)) return;
+  for (int index = 0; index < ButtonCount(bar); ++index) {
+    RECT button = ToolbarButtonScreenRect(bar, index);
+    // A tap on the open menu's own button only closed it.
+    if (index != openIndex && PtInRect(&button, screen)) {
+      WorkToolbarButton(bar, index, false);
+      return;
+    }
+  }
 }
 
 void OpenDropDown(HWND bar, int index, bool fromKeyboard)
@@ -221,6 +238,7 @@ void OpenDropDown(HWND bar, int index, bool fromKeyboard)
     if (command != 0 && IsWindow(parent)) SendMessageW(parent, WM_COMMAND, MAKEWPARAM(command, 0), 0);
   };
   request.unhandledKey = [bar, index](UINT key) { return OnMenuKey(bar, index, key); };
+  request.tappedOutside = [bar, index](POINT screen) { PassTapToBar(bar, index, screen); };
   HoldToolbarButton(bar, index);
   state->openButton = index;
   if (OpenMenu(request) == nullptr) {
@@ -236,7 +254,7 @@ void OnSoftKey(HWND bar, UINT key)
     if (first >= 0) OpenDropDown(bar, first, true);
     return;
   }
-  WorkToolbarButton(bar, key == VK_TSOFT1 ? 0 : 1);
+  WorkToolbarButton(bar, key == VK_TSOFT1 ? 0 : 1, true);
 }
 
 void AddDescriptorButtons(HWND bar, HINSTANCE instance, const Descriptor& descriptor, MenuBarState& state)
@@ -283,7 +301,12 @@ LRESULT MenuBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case SHCMBM_SETSUBMENU:
     case SHCMBM_GETMENU:
       return state != nullptr ? OnSubmenuMessage(*state, message, wParam, lParam) : 0;
+    case WM_LBUTTONDOWN:
+      // A bar whose window cannot take input (under a modal dialog) takes none either.
+      if (state != nullptr && !IsWindowEnabled(state->parent)) return 0;
+      break;
     case WM_KEYDOWN:
+      if (state != nullptr && !IsWindowEnabled(state->parent)) return 0;
       if (wParam == VK_TSOFT1 || wParam == VK_TSOFT2 || wParam == VK_F10) {
         OnSoftKey(hwnd, static_cast<UINT>(wParam));
         return 0;

@@ -79,6 +79,14 @@ void RaiseTopLevel(HWND window)
   SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+// Tells the menus and menu bars that the activation moved.
+void NotifyActivationListeners()
+{
+  for (const auto& listener : std::vector<std::function<void()>>(Wm().activationListeners)) {
+    listener();
+  }
+}
+
 }  // namespace
 
 void ActivateWindow(HWND window, WORD how)
@@ -94,9 +102,7 @@ void ActivateWindow(HWND window, WORD how)
   RememberFocus(old);
   manager.active = window;
   UpdateNavbar();
-  for (const auto& listener : std::vector<std::function<void()>>(manager.activationListeners)) {
-    listener();
-  }
+  NotifyActivationListeners();
   if (!manager.desktopFocused) {
     return;
   }
@@ -154,6 +160,7 @@ void SetDesktopFocus(bool focused)
     manager.desktopFocused = false;
     SendActivate(active, WA_INACTIVE, nullptr);
     DropFocus();
+    NotifyActivationListeners();
     return;
   }
   manager.desktopFocused = true;

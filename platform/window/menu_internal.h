@@ -48,6 +48,9 @@ struct MenuOpenRequest {
   // menu, the soft keys); true when it took the key. The menu bar moves to
   // its neighbouring menu with them.
   std::function<bool(UINT virtualKey)> unhandledKey;
+  // Called after a tap outside every level has closed the menu, with the
+  // tap's screen point (the menu bar passes a tap on another button on).
+  std::function<void(POINT screen)> tappedOutside;
 };
 
 // Opens the menu; any menu already open is closed first (without a choice).

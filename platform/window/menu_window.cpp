@@ -46,6 +46,7 @@ struct OpenMenuState {
   bool closing = false;
   std::function<void(UINT)> closed;
   std::function<bool(UINT)> unhandledKey;
+  std::function<void(POINT)> tappedOutside;
 };
 
 std::unique_ptr<OpenMenuState> current;
@@ -82,16 +83,11 @@ SIZE MenuSize(HMENU menu)
   SIZE size{MENU_MIN_WIDTH, 2 * MENU_PADDING};
   MenuRecord* record = FindMenuRecord(menu);
   if (record == nullptr) return size;
-  HDC hdc = GetDC(nullptr);
-  HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
   for (const MenuItem& item : record->items) {
     size.cy += ItemHeight(item);
-    SIZE text{};
-    GetTextExtentPoint32W(hdc, item.text.c_str(), static_cast<int>(item.text.size()), &text);
-    size.cx = std::max<LONG>(size.cx, 2 * MENU_FRAME + MENU_TEXT_LEFT + text.cx + 1 + MENU_TEXT_RIGHT);
+    LONG text = PainterTextExtent(nullptr, item.text).cx;
+    size.cx = std::max<LONG>(size.cx, 2 * MENU_FRAME + MENU_TEXT_LEFT + text + 1 + MENU_TEXT_RIGHT);
   }
-  SelectObject(hdc, oldFont);
-  ReleaseDC(nullptr, hdc);
   size.cx = std::min<LONG>(size.cx, SCREEN_WIDTH);
   size.cy = std::min<LONG>(size.cy, SCREEN_HEIGHT);
   return size;
@@ -242,10 +238,13 @@ void Choose(size_t level, int index, bool fromKeyboard)
 
 void OnPointer(HWND hwnd, UINT message, LPARAM lParam)
 {
-  Hit hit = HitTest(ScreenPoint(hwnd, lParam));
+  POINT screen = ScreenPoint(hwnd, lParam);
+  Hit hit = HitTest(screen);
   if (message == WM_LBUTTONDOWN) {
     if (hit.level < 0) {
+      std::function<void(POINT)> tappedOutside = current->tappedOutside;
       CloseMenu(0);
+      if (tappedOutside) tappedOutside(screen);
       return;
     }
     current->stylusDown = true;
@@ -366,7 +365,7 @@ void PaintLevel(HWND hwnd, const MenuLevel& level)
 
 void CloseOnActivationChange()
 {
-  if (current && !current->closing && Wm().active != current->activeAtOpen) CloseMenu(0);
+  if (current && !current->closing && (Wm().active != current->activeAtOpen || !Wm().desktopFocused)) CloseMenu(0);
 }
 
 }  // namespace
@@ -394,6 +393,7 @@ HWND OpenMenu(const MenuOpenRequest& request)
   current->stylusDown = request.stylusDown;
   current->closed = request.closed;
   current->unhandledKey = request.unhandledKey;
+  current->tappedOutside = request.tappedOutside;
   current->levels.push_back(MenuLevel{request.menu, window, request.fromKeyboard ? FirstSelectable(request.menu, 0, 1) : -1});
   SetCapture(window);
   Wm().keyboardGrab = window;

@@ -616,6 +616,8 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC callback)
   return id == 0 ? 1 : id;
 }
 
+UINT GetCaretBlinkTime() { return ScreenCaretBlinkTime(); }
+
 BOOL KillTimer(HWND window, UINT_PTR id)
 {
   auto& timers = Wm().timers;

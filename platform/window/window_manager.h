@@ -114,7 +114,8 @@ struct WindowManager {
   // Asked for each key before the focus gets it: a window that takes the key
   // instead (the menu bar's soft keys), or null.
   std::function<HWND(UINT virtualKey)> softKeyTarget;
-  // Called whenever the active window changes (the menu bars follow it).
+  // Called whenever the active window changes or the desktop loses the focus
+  // (open menus close, the menu bars follow the active window).
   std::vector<std::function<void()>> activationListeners;
 
   Region desktopDirty{RECT{0, 26, 240, 320}};  // screen areas that need the desktop colour

@@ -140,6 +140,41 @@ TEST_F(MenuBarTest, ATapOutsideOrOnItsButtonClosesTheMenuWithoutACommand)
   EXPECT_TRUE(Notifications().empty());
 }
 
+TEST_F(MenuBarTest, ATapOnAnotherButtonWhileAMenuIsOpenWorksThatButton)
+{
+  HWND bar = MakeProgramMenuBar();
+  TapButton(bar, 0);
+  HWND viewMenu = OpenMenuWindow();
+  ASSERT_NE(viewMenu, nullptr);
+  RECT viewRect{};
+  GetWindowRect(viewMenu, &viewRect);
+  TapButton(bar, 1);
+  HWND mainMenu = OpenMenuWindow();
+  ASSERT_NE(mainMenu, nullptr) << "the Menu button opened its own menu";
+  RECT mainRect{};
+  GetWindowRect(mainMenu, &mainRect);
+  EXPECT_GT(mainRect.bottom - mainRect.top, viewRect.bottom - viewRect.top) << "the eight-item menu";
+  TapButton(bar, 3);
+  EXPECT_EQ(OpenMenuWindow(), nullptr);
+  EXPECT_EQ(Commands(), std::vector<int>{IDM_CHART}) << "the image button acted on the same tap";
+}
+
+TEST_F(MenuBarTest, DestroyingTheParentWithAMenuOpenClosesIt)
+{
+  HWND bar = MakeProgramMenuBar();
+  TapButton(bar, 1);
+  ASSERT_NE(OpenMenuWindow(), nullptr);
+  DestroyWindow(parent_);
+  Pump();
+  EXPECT_FALSE(IsWindow(bar));
+  EXPECT_EQ(OpenMenuWindow(), nullptr);
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_TRUE(Notifications().empty());
+  parent_ = CreateWindowExW(0, control_test::PARENT_CLASS, L"Again", WS_POPUP | WS_VISIBLE, 0, 26, 240, 294, nullptr,
+                            nullptr, nullptr, nullptr);
+}
+
 TEST_F(MenuBarTest, KeyboardPathThroughTheMenus)
 {
   HWND bar = MakeProgramMenuBar();
@@ -261,6 +296,13 @@ TEST_F(MenuBarTest, ABarOfADisabledWindowTakesNoInput)
   Pump();
   TapButton(bar, 3);
   EXPECT_EQ(Commands(), std::vector<int>{IDM_CHART});
+  // Disabled from code while it stays active: the bar follows at once.
+  EnableWindow(parent_, FALSE);
+  TapButton(bar, 3);
+  Key(VK_TSOFT2);
+  EXPECT_EQ(OpenMenuWindow(), nullptr);
+  EXPECT_EQ(Commands(), std::vector<int>{IDM_CHART});
+  EnableWindow(parent_, TRUE);
 }
 
 }  // namespace

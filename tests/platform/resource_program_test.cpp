@@ -3,6 +3,7 @@
 // on being there under their numbers.
 #include "platform/base/utf8.h"
 #include "platform/resource.h"
+#include "resources/resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST_F(ProgramResources, TitleAndTexts)
   EXPECT_STREQ(LoadStringW(module_, 1, nullptr, 0), L"Tavrin");
   EXPECT_STREQ(LoadStringW(module_, 40027, nullptr, 0), L"\u00B0C Celsius");
   EXPECT_STREQ(LoadStringW(module_, 40065, nullptr, 0), L"Help File is Not Available");
-  EXPECT_EQ(LoadStringW(module_, 40035, nullptr, 0), nullptr) << "the wrong-password text is left to translations";
+  EXPECT_STREQ(LoadStringW(module_, 40035, nullptr, 0), L"Wrong password, please try again.");
   // Every tooltip of the menu bar is there.
   for (UINT id : {40059u, 40060u, 40061u, 40062u, 40063u, 40064u})
     EXPECT_NE(LoadStringW(module_, id, nullptr, 0), nullptr) << id;
@@ -100,8 +101,10 @@ TEST_F(ProgramResources, ImagesOfTheBarsAndIcons)
     LPCWSTR type;
     DWORD width, height;
   };
-  const Image images[] = {{101, RT_ICON, 16, 16}, {108, RT_ICON, 16, 16}, {121, RT_BITMAP, 6 * 16, 16},
-                          {122, RT_BITMAP, 7 * 16, 16}};
+  const Image images[] = {{IDI_PROGRAM, RT_ICON, 16, 16},
+                          {IDI_KEY, RT_ICON, 16, 16},
+                          {IDR_MENUBAR_IMAGES, RT_BITMAP, 6 * 16, 16},
+                          {IDR_COMMANDBAR_IMAGES, RT_BITMAP, 7 * 16, 16}};
   for (const Image& image : images) {
     std::vector<BYTE> bytes = Bytes(image.id, image.type);
     ASSERT_GE(bytes.size(), 8u) << image.id;

@@ -102,11 +102,14 @@ TEST(SdlInput, OnlyTheLeftButtonIsTheStylus)
   move.type = SDL_MOUSEMOTION;
   move.motion.x = 20;
   move.motion.y = 30;
-  EXPECT_FALSE(platform::TranslateSdlEvent(move, &event, &text)) << "a hover is no drag";
-  move.motion.state = SDL_BUTTON_LMASK;
-  ASSERT_TRUE(platform::TranslateSdlEvent(move, &event, &text));
-  EXPECT_EQ(event.kind, ScreenEvent::POINTER_MOVE);
-  EXPECT_EQ(event.x, 20);
+  // A hover moves the pointer too (tooltips); the window manager tells it from
+  // a drag by whether the stylus is down.
+  for (Uint32 state : {0U, static_cast<Uint32>(SDL_BUTTON_LMASK)}) {
+    move.motion.state = state;
+    ASSERT_TRUE(platform::TranslateSdlEvent(move, &event, &text));
+    EXPECT_EQ(event.kind, ScreenEvent::POINTER_MOVE);
+    EXPECT_EQ(event.x, 20);
+  }
 }
 
 TEST(SdlInput, DesktopEventsBecomeFocusCloseAndLowMemory)

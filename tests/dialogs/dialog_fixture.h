@@ -1,0 +1,160 @@
+// Shared by the dialog tests: the program's world on the headless screen (its
+// own resources, en_US, default preferences, an empty diary, no password) with
+// a stand-in main window as owner, and script steps that act on the dialog in
+// front the way the user does: taps on its controls, typed text and keys.
+// Every step runs when the dialog's loop has nothing left to do.
+#pragma once
+
+#include "platform/window_testing.h"
+
+#include "app/shellstate.h"
+#include "core/diary.h"
+#include "core/preferences.h"
+#include "dialogs/ids.h"
+#include "dialogs/password.h"
+#include "platform/controls.h"
+#include "platform/datetime.h"
+#include "platform/headless.h"
+#include "platform/locale.h"
+#include "platform/resource.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace dialog_tests {
+
+using testing_support::Script;
+
+// The message box's text control.
+inline constexpr int MESSAGEBOX_TEXT_ID = 100;
+
+class DialogsTest : public testing_support::WindowTest {
+ protected:
+  void SetUp() override
+  {
+    WindowTest::SetUp();
+    SetTestLocale("en_US");
+    UserLocale = GetUserDefaultLCID();
+    ProgramInstance = GetModuleHandleW(nullptr);
+    ResourceInstance = ProgramInstance;
+    AppTitle = LoadStringW(ResourceInstance, 1, nullptr, 0);
+    ResetPreferencesForTest();
+    DiaryClearAll();
+    SetLockPassword(L"");
+    SetRequirePassword(0);
+    HeadlessClearScreen(RGB(255, 255, 255));
+    owner = CreateTopLevel(WS_VISIBLE, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr, 0, AppTitle);
+    MainWindowHandle = owner;
+    ASSERT_NE(owner, nullptr);
+  }
+
+  void TearDown() override
+  {
+    WindowTest::TearDown();
+    MainWindowHandle = nullptr;
+    DiaryClearAll();
+    ResetPreferencesForTest();
+    SetLockPassword(L"");
+    SetRequirePassword(0);
+    SetTestLocale(nullptr);
+  }
+
+  // Queues a step for the next idle moment of the running loop.
+  static void Then(std::function<void()> step) { Script().push_back(std::move(step)); }
+
+  // The dialog (or message box) in front.
+  static HWND Front() { return GetActiveWindow(); }
+
+  static POINT CentreOf(HWND window)
+  {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  }
+
+  // A stylus tap on control id of the dialog in front.
+  static void Tap(int id)
+  {
+    Then([id] {
+      HWND control = GetDlgItem(Front(), id);
+      ASSERT_NE(control, nullptr) << "no control " << id;
+      POINT centre = CentreOf(control);
+      HeadlessTap(centre.x, centre.y);
+    });
+  }
+
+  static void Press(UINT key)
+  {
+    Then([key] { HeadlessKey(key); });
+  }
+
+  // Taps the edit, selects all of its text and types text over it (an empty
+  // text deletes it).
+  static void Type(int id, const std::wstring& text)
+  {
+    Tap(id);
+    // Ctrl+A; the key state is the screen's, so Ctrl is held over a step of its own.
+    Then([] { HeadlessKeyState(VK_CONTROL, true); });
+    Press('A');
+    Then([] { HeadlessKeyState(VK_CONTROL, false); });
+    Then([text] {
+      if (text.empty()) {
+        HeadlessKey(VK_DELETE);
+      } else {
+        HeadlessText(text.c_str());
+      }
+    });
+  }
+
+  // Opens the drop-down list id with a tap and chooses its item at position
+  // with the keys.
+  static void Choose(int id, int position)
+  {
+    Tap(id);
+    Press(VK_HOME);
+    for (int i = 0; i < position; ++i) {
+      Press(VK_DOWN);
+    }
+    Press(VK_RETURN);
+  }
+
+  // Reads the text of the message box in front into *text, then answers it with Enter.
+  static void AnswerMessage(std::wstring* text)
+  {
+    Then([text] {
+      WCHAR shown[256] = {};
+      GetDlgItemTextW(Front(), MESSAGEBOX_TEXT_ID, shown, 256);
+      *text = shown;
+      HeadlessKey(VK_RETURN);
+    });
+  }
+
+  // Runs check on the dialog in front, then leaves the script's next step to end it.
+  static void Inspect(std::function<void(HWND)> check)
+  {
+    Then([check] { check(Front()); });
+  }
+
+  static std::wstring TextOf(HWND window)
+  {
+    WCHAR text[1024] = {};
+    GetWindowTextW(window, text, 1024);
+    return text;
+  }
+
+  static std::wstring LoadText(UINT id)
+  {
+    LPCWSTR text = LoadStringW(ResourceInstance, id, nullptr, 0);
+    return text != nullptr ? text : L"";
+  }
+
+  // Writes the screen to LIRABEL_TEST_TMP/golden/<scene>.png and compares it
+  // with tests/dialogs/golden/<scene>.png; see golden_test.cpp.
+  static void ExpectScreenMatches(const std::string& scene);
+
+  HWND owner = nullptr;
+};
+
+}  // namespace dialog_tests
