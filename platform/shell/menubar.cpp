@@ -35,10 +35,10 @@ constexpr int OWNER_CHAIN_LIMIT = 16;
 
 struct MenuBarState {
   HWND parent = nullptr;
-  HMENU menu = nullptr;               // the descriptor's menu, destroyed with the bar
-  std::map<int, HMENU> dropDowns;     // command of a drop-down button -> its menu
-  bool hidden = false;                // SHCMBF_HIDDEN
-  int openButton = -1;                // the button whose menu is open
+  HMENU menu = nullptr;            // the descriptor's menu, destroyed with the bar
+  std::map<int, HMENU> dropDowns;  // command of a drop-down button -> its menu
+  bool hidden = false;             // SHCMBF_HIDDEN
+  int openButton = -1;             // the button whose menu is open
 };
 
 ControlStates<MenuBarState> menuBarStates;
@@ -101,9 +101,11 @@ HWND BarOf(HWND window)
 }
 
 // The bar to show: the active window's, else that of its nearest owner with one.
+// The active window counts also while the desktop has lost the focus to
+// another program: the screen still shows that window, and its bar with it.
 HWND BarForActiveWindow()
 {
-  HWND window = GetActiveWindow();
+  HWND window = Wm().active;
   for (int depth = 0; window != nullptr && depth < OWNER_CHAIN_LIMIT; ++depth) {
     if (HWND bar = BarOf(window)) return bar;
     window = GetParent(window);
@@ -120,8 +122,7 @@ void UpdateMenuBars()
     if (bar == shown && !state->hidden) {
       EnableWindow(bar, IsWindowEnabled(state->parent));
       if (!IsWindowVisible(bar)) {
-        SetWindowPos(bar, HWND_TOPMOST, 0, MENUBAR_TOP, SCREEN_WIDTH, MENUBAR_HEIGHT,
-                     SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        SetWindowPos(bar, HWND_TOPMOST, 0, MENUBAR_TOP, SCREEN_WIDTH, MENUBAR_HEIGHT, SWP_NOACTIVATE | SWP_SHOWWINDOW);
       }
     } else if (IsWindowVisible(bar)) {
       ShowWindow(bar, SW_HIDE);
@@ -284,7 +285,8 @@ LRESULT OnSubmenuMessage(MenuBarState& state, UINT message, WPARAM wParam, LPARA
   if (message == SHCMBM_GETMENU) return reinterpret_cast<LRESULT>(state.menu);
   int command = static_cast<int>(message == SHCMBM_GETSUBMENU ? lParam : static_cast<LPARAM>(wParam));
   auto found = state.dropDowns.find(command);
-  if (message == SHCMBM_GETSUBMENU) return found != state.dropDowns.end() ? reinterpret_cast<LRESULT>(found->second) : 0;
+  if (message == SHCMBM_GETSUBMENU)
+    return found != state.dropDowns.end() ? reinterpret_cast<LRESULT>(found->second) : 0;
   // SHCMBM_SETSUBMENU: the button opens another menu (the caller keeps it).
   HMENU former = found != state.dropDowns.end() ? found->second : nullptr;
   state.dropDowns[command] = reinterpret_cast<HMENU>(lParam);
@@ -299,8 +301,7 @@ LRESULT MenuBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case SHCMBM_GETSUBMENU:
     case SHCMBM_SETSUBMENU:
-    case SHCMBM_GETMENU:
-      return state != nullptr ? OnSubmenuMessage(*state, message, wParam, lParam) : 0;
+    case SHCMBM_GETMENU: return state != nullptr ? OnSubmenuMessage(*state, message, wParam, lParam) : 0;
     case WM_LBUTTONDOWN:
       // A bar whose window cannot take input (under a modal dialog) takes none either.
       if (state != nullptr && !IsWindowEnabled(state->parent)) return 0;
@@ -321,8 +322,7 @@ LRESULT MenuBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       }
       menuBars.erase(std::remove(menuBars.begin(), menuBars.end(), hwnd), menuBars.end());
       break;
-    default:
-      break;
+    default: break;
   }
   return ToolbarWindowProc(hwnd, message, wParam, lParam);
 }

@@ -33,7 +33,9 @@ TEST_F(MenuBarTest, ButtonsComeFromTheDescriptorInOrder)
     ExpectedButton buttons[2];
   };
   const Case cases[] = {
-      {102, {{IDM_VIEWMENU, TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE, L"View"}, {IDM_MAINMENU, TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE, L"Menu"}}},
+      {102,
+       {{IDM_VIEWMENU, TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE, L"View"},
+        {IDM_MAINMENU, TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE, L"Menu"}}},
       {104, {{40023, TBSTYLE_AUTOSIZE, L"Done"}, {40021, TBSTYLE_AUTOSIZE, L"Cancel"}}},
   };
   for (const Case& test : cases) {
@@ -196,7 +198,8 @@ TEST_F(MenuBarTest, KeyboardPathThroughTheMenus)
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Notifications().clear();
-    for (UINT key : test.keys) Key(key);
+    for (UINT key : test.keys)
+      Key(key);
     EXPECT_EQ(OpenMenuWindow(), nullptr);
     EXPECT_EQ(Commands(), test.commands);
   }
@@ -236,7 +239,8 @@ TEST_F(MenuBarTest, CheckMarksSetByCommandAreDrawn)
   auto inkInCheckColumn = [&](int row) {
     int inked = 0;
     for (int y = 2 + row * 20 + 3; y < 2 + row * 20 + 17; ++y) {
-      for (int x = 5; x < 18; ++x) inked += control_test::IsInk(PixelOf(menu, x, y)) ? 1 : 0;
+      for (int x = 5; x < 18; ++x)
+        inked += control_test::IsInk(PixelOf(menu, x, y)) ? 1 : 0;
     }
     return inked;
   };
@@ -254,16 +258,16 @@ TEST_F(MenuBarTest, TheActiveWindowsBarShows)
 {
   HWND mainBar = MakeProgramMenuBar();
   // A window owned by the parent without a bar of its own keeps the parent's bar.
-  HWND plain = CreateWindowExW(0, control_test::PARENT_CLASS, L"Plain", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268,
-                               parent_, nullptr, nullptr, nullptr);
+  HWND plain = CreateWindowExW(0, control_test::PARENT_CLASS, L"Plain", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, parent_,
+                               nullptr, nullptr, nullptr);
   Pump();
   ASSERT_EQ(GetActiveWindow(), plain);
   EXPECT_TRUE(IsWindowVisible(mainBar));
   DestroyWindow(plain);
   Pump();
   // A dialog-like window with its own bar replaces the parent's while it is active.
-  HWND unlock = CreateWindowExW(0, control_test::PARENT_CLASS, L"Unlock", WS_POPUP, 0, 26, 240, 268, parent_,
-                                nullptr, nullptr, nullptr);
+  HWND unlock = CreateWindowExW(0, control_test::PARENT_CLASS, L"Unlock", WS_POPUP, 0, 26, 240, 268, parent_, nullptr,
+                                nullptr, nullptr);
   HWND unlockBar = MakeMenuBar(104, unlock);
   ASSERT_NE(unlockBar, nullptr);
   EXPECT_FALSE(IsWindowVisible(unlockBar)) << "hidden until its window is active";
@@ -274,6 +278,33 @@ TEST_F(MenuBarTest, TheActiveWindowsBarShows)
   DestroyWindow(unlock);
   Pump();
   EXPECT_FALSE(IsWindow(unlockBar)) << "the bar goes with its window";
+  EXPECT_TRUE(IsWindowVisible(mainBar));
+}
+
+// The screen's window losing the desktop's focus (another program taking it)
+// leaves the bar in place; a dialog activated meanwhile shows its own bar.
+TEST_F(MenuBarTest, TheBarStaysWhileTheDesktopHasLostTheFocus)
+{
+  HWND mainBar = MakeProgramMenuBar();
+  Pump();
+  ASSERT_TRUE(IsWindowVisible(mainBar));
+  HeadlessDesktopFocus(false);
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(mainBar)) << "the bar is still on the screen";
+  HeadlessDesktopFocus(true);
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(mainBar)) << "the bar is back with the focus";
+  HeadlessDesktopFocus(false);
+  HWND unlock = CreateWindowExW(0, control_test::PARENT_CLASS, L"Unlock", WS_POPUP, 0, 26, 240, 268, parent_, nullptr,
+                                nullptr, nullptr);
+  HWND unlockBar = MakeMenuBar(104, unlock);
+  ShowWindow(unlock, SW_SHOW);
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(unlockBar)) << "the unlock dialog shown without the focus has its bar";
+  EXPECT_FALSE(IsWindowVisible(mainBar));
+  HeadlessDesktopFocus(true);
+  DestroyWindow(unlock);
+  Pump();
   EXPECT_TRUE(IsWindowVisible(mainBar));
 }
 
@@ -288,7 +319,8 @@ TEST_F(MenuBarTest, ABarOfADisabledWindowTakesNoInput)
   ASSERT_TRUE(IsWindowVisible(bar));
   RECT view = ItemRect(bar, 0);
   int inked = 0;
-  for (int x = view.left; x < view.right; ++x) inked += control_test::IsInk(Pixel(bar, x, 13)) ? 1 : 0;
+  for (int x = view.left; x < view.right; ++x)
+    inked += control_test::IsInk(Pixel(bar, x, 13)) ? 1 : 0;
   EXPECT_EQ(inked, 0) << "its labels are drawn greyed";
   TapButton(bar, 0);
   TapButton(bar, 3);
