@@ -33,6 +33,7 @@ namespace {
 
 constexpr int TOOLBAR_IMAGE_PADDING = 4;   // each side of an image: a 16-pixel image makes a 24-pixel button
 constexpr int TOOLBAR_TEXT_PADDING = 8;    // each side of a label
+constexpr int TOOLBAR_TEXT_PADDING_MIN = 3;  // each side of a label on a bar too narrow for its buttons
 constexpr int TOOLBAR_SEPARATOR_WIDTH = 6;
 constexpr int TOOLBAR_CONTROL_MARGIN = 1;  // each side of a control in its slot
 constexpr UINT_PTR TOOLTIP_DELAY_TIMER = 1;
@@ -94,17 +95,39 @@ int ButtonWidth(HWND hwnd, const ToolbarState& state, const ToolbarButton& entry
   return state.imageWidth + 2 * TOOLBAR_IMAGE_PADDING;
 }
 
+bool IsLabelled(const ToolbarButton& entry) { return !entry.label.empty() && entry.control == nullptr; }
+
+// Narrows the labelled buttons, down to TOOLBAR_TEXT_PADDING_MIN on each side
+// of their label, so that buttons wider than `available` in all fit when they
+// can (a language module's longer labels would push the last buttons off).
+void SqueezeLabelledButtons(const ToolbarState& state, std::vector<int>& widths, int available)
+{
+  int overflow = -available;
+  int labelled = 0;
+  for (size_t index = 0; index < widths.size(); ++index) {
+    overflow += widths[index];
+    if (IsLabelled(state.buttons[index]) && widths[index] > 0) ++labelled;
+  }
+  if (overflow <= 0 || labelled == 0) return;
+  int cut = std::min((overflow + labelled - 1) / labelled, 2 * (TOOLBAR_TEXT_PADDING - TOOLBAR_TEXT_PADDING_MIN));
+  for (size_t index = 0; index < widths.size(); ++index) {
+    if (IsLabelled(state.buttons[index]) && widths[index] > 0) widths[index] -= cut;
+  }
+}
+
 // Every button's rectangle in the bar's client coordinates, in order.
 std::vector<RECT> ButtonRects(HWND hwnd, const ToolbarState& state)
 {
   RECT client{};
   GetClientRect(hwnd, &client);
+  std::vector<int> widths;
+  for (const ToolbarButton& entry : state.buttons) widths.push_back(ButtonWidth(hwnd, state, entry));
+  SqueezeLabelledButtons(state, widths, client.right);
   std::vector<RECT> rects;
   int x = 0;
   int top = state.menuBar ? 1 : 0;
   int bottom = state.menuBar ? client.bottom : client.bottom - 1;
-  for (const ToolbarButton& entry : state.buttons) {
-    int width = ButtonWidth(hwnd, state, entry);
+  for (int width : widths) {
     rects.push_back(RECT{x, top, x + width, bottom});
     x += width;
   }

@@ -205,6 +205,25 @@ TEST_F(MenuBarTest, KeyboardPathThroughTheMenus)
   }
 }
 
+// Longer labels (as a language module's "Ansicht" for "View") narrow the
+// labelled buttons so that the last image button stays on the 240-pixel bar.
+TEST_F(MenuBarTest, LongerLabelsStillLeaveEveryButtonOnTheBar)
+{
+  HWND bar = MakeProgramMenuBar();
+  ASSERT_NE(bar, nullptr);
+  RECT view = ItemRect(bar, 0);
+  TBBUTTON extra{
+      I_IMAGENONE, 1, TBSTATE_ENABLED, TBSTYLE_BUTTON | TBSTYLE_AUTOSIZE, {}, 0, reinterpret_cast<INT_PTR>(L"i")};
+  SendMessageW(bar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&extra));
+  Pump();
+  int count = static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+  ASSERT_EQ(count, 9);
+  EXPECT_LE(ItemRect(bar, count - 1).right, 240) << "the last button is on the bar";
+  RECT narrowed = ItemRect(bar, 0);
+  EXPECT_LT(narrowed.right - narrowed.left, view.right - view.left) << "the labelled buttons gave up some padding";
+  EXPECT_EQ(ItemRect(bar, 2).right - ItemRect(bar, 2).left, 24) << "image buttons keep their width";
+}
+
 TEST_F(MenuBarTest, PlainButtonsSendTheirCommand)
 {
   HWND bar = MakeMenuBar(104);
