@@ -93,20 +93,45 @@ std::string_view RightmostTag(std::string_view selector)
   return selector.substr(start, length);
 }
 
+struct MasterRule {
+  std::vector<std::string_view> selectors;
+  std::string_view declarations;  // with their braces
+};
+
+// The rules of the master style sheet, in order. The sheet is ours: no
+// comments, no at-rules, no braces within a rule.
+const std::vector<MasterRule>& MasterRules()
+{
+  static const std::vector<MasterRule> rules = [] {
+    std::vector<MasterRule> found;
+    std::string_view sheet = MasterStyleSheet();
+    for (size_t at = 0, open; (open = sheet.find('{', at)) != std::string_view::npos;) {
+      size_t close = sheet.find('}', open);
+      MasterRule rule;
+      rule.declarations = sheet.substr(open, close + 1 - open);
+      std::string_view selectors = sheet.substr(at, open - at);
+      for (size_t from = 0; from <= selectors.size();) {
+        size_t comma = std::min(selectors.find(',', from), selectors.size());
+        std::string_view selector = selectors.substr(from, comma - from);
+        if (selector.find_first_not_of(" \t\n") != std::string_view::npos) rule.selectors.push_back(selector);
+        from = comma + 1;
+      }
+      found.push_back(rule);
+      at = close + 1;
+    }
+    return found;
+  }();
+  return rules;
+}
+
 // The tags that the selectors of the master style sheet end in.
 const std::set<std::string, std::less<>>& MasterTags()
 {
   static const std::set<std::string, std::less<>> tags = [] {
     std::set<std::string, std::less<>> found;
-    std::string_view sheet = MasterStyleSheet();
-    for (size_t at = 0, open; (open = sheet.find('{', at)) != std::string_view::npos; at = sheet.find('}', open) + 1) {
-      std::string_view selectors = sheet.substr(at, open - at);
-      for (size_t from = 0; from <= selectors.size();) {
-        size_t comma = std::min(selectors.find(',', from), selectors.size());
-        found.emplace(RightmostTag(selectors.substr(from, comma - from)));
-        from = comma + 1;
-      }
-    }
+    for (const MasterRule& rule : MasterRules())
+      for (std::string_view selector : rule.selectors)
+        found.emplace(RightmostTag(selector));
     return found;
   }();
   return tags;
@@ -125,20 +150,11 @@ std::string MasterRulesFor(std::string_view tag)
     return false;
   };
   std::string rules;
-  std::string_view sheet = MasterStyleSheet();
-  for (size_t at = 0, open; (open = sheet.find('{', at)) != std::string_view::npos;) {
-    size_t close = sheet.find('}', open);
-    std::string_view selectors = sheet.substr(at, open - at);
+  for (const MasterRule& rule : MasterRules()) {
     std::string kept;
-    for (size_t from = 0; from <= selectors.size();) {
-      size_t comma = std::min(selectors.find(',', from), selectors.size());
-      std::string_view selector = selectors.substr(from, comma - from);
-      if (selector.find_first_not_of(" \t\n") != std::string_view::npos && applies(RightmostTag(selector)))
-        kept.append(kept.empty() ? "" : ",").append(selector);
-      from = comma + 1;
-    }
-    if (!kept.empty()) rules.append(kept).append(sheet.substr(open, close + 1 - open)).append("\n");
-    at = close + 1;
+    for (std::string_view selector : rule.selectors)
+      if (applies(RightmostTag(selector))) kept.append(kept.empty() ? "" : ",").append(selector);
+    if (!kept.empty()) rules.append(kept).append(rule.declarations).append("\n");
   }
   return rules;
 }
@@ -151,7 +167,7 @@ const litehtml::css& SheetForTag(const litehtml::css& sheet, const std::string& 
   static std::map<std::string, std::unique_ptr<litehtml::css>, std::less<>> cuts;
   static std::set<const litehtml::css*> cutSheets;
   if (&sheet != &MasterContext().master_css() && !cutSheets.count(&sheet)) return sheet;
-  // One cut for every tag the master sheet does not name keeps the cuts few.
+  // One cut for all the tags the master sheet does not name keeps the cuts few.
   std::string key = MasterTags().count(tag) ? tag : std::string();
   std::unique_ptr<litehtml::css>& cut = cuts[key];
   if (!cut) {
