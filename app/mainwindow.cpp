@@ -28,6 +28,7 @@
 #include "views/protocol.h"
 
 #include <cwchar>
+#include <initializer_list>
 
 int ResourcesReleased = 0;
 

@@ -36,6 +36,7 @@ fs::path MakeScratchHome()
   fs::create_directories(home);
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);  // the daily backups
   std::atexit([] {
     std::error_code ignored;
     fs::remove_all(fs::path(std::getenv("HOME")), ignored);

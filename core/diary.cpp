@@ -154,15 +154,40 @@ int DiaryRemove(const SYSTEMTIME* date)
   return DiaryRemoveKey(DayKeyOf(date));
 }
 
+namespace {
+
+// The node after node in walk order (node null: the first), or null. *bucket
+// is node's bucket, and becomes that of the node returned.
+DiaryNode* FollowingNode(const DiaryNode* node, int* bucket)
+{
+  if (node != nullptr && node->next != nullptr)
+    return node->next;
+  while (++*bucket < DIARY_BUCKETS)
+    if (DiaryStore[*bucket] != nullptr)
+      return DiaryStore[*bucket];
+  return nullptr;
+}
+
+}  // namespace
+
 int DiaryWalk(DiaryWalkFn fn, void* context)
 {
   if (fn == nullptr)
     return 0;
-  for (DiaryNode* first : DiaryStore) {
-    for (DiaryNode* node = first; node != nullptr; node = node->next) {
-      if (fn(node->entry, context) == 0)
-        return 0;
+  int bucket = -1;
+  DiaryNode* node = FollowingNode(nullptr, &bucket);
+  while (node != nullptr) {
+    DiaryNode* following = FollowingNode(node, &bucket);
+    // The entries lie anywhere in memory: the next one is fetched while fn
+    // works on this one (its fields and the start of its note).
+    if (following != nullptr) {
+      const char* next = reinterpret_cast<const char*>(following->entry);
+      for (int line = 0; line < 4; ++line)
+        __builtin_prefetch(next + 64 * line);
     }
+    if (fn(node->entry, context) == 0)
+      return 0;
+    node = following;
   }
   return 1;
 }

@@ -1,7 +1,7 @@
 // What loading and saving share: the data file's path, the safety options of
 // the DOM document, and keeping an unreadable file aside so that no save ever
 // overwrites what could not be read.
-#include "datafile/datafile.h"
+#include "datafile/datafile_internal.h"
 
 #include "platform/datetime.h"
 #include "platform/folders.h"

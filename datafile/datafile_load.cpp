@@ -8,7 +8,7 @@
 // well-formed, a DOM call fails, no memory for an entry), the load counts as
 // incomplete and the file is kept: the next save moves it aside before it
 // writes, so what was not read is never overwritten.
-#include "datafile/datafile.h"
+#include "datafile/datafile_internal.h"
 
 #include "core/preferences.h"
 #include "platform/folders.h"

@@ -6,7 +6,7 @@
 // leaves the previous file exactly as it was; the document's save itself
 // replaces the file atomically.
 #include "datafile/backup.h"
-#include "datafile/datafile.h"
+#include "datafile/datafile_internal.h"
 
 #include "core/preferences.h"
 

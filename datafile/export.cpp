@@ -10,6 +10,7 @@
 #include "core/prediction.h"
 #include "core/preferences.h"
 #include "datafile/datafile.h"
+#include "datafile/datafile_internal.h"
 #include "platform/base/utf8.h"
 #include "platform/datetime.h"
 
@@ -193,15 +194,16 @@ int RunExport(bool csv, const char* path)
   } else {
     SYSTEMTIME today{};
     GetLocalTime(&today);
+    SYSTEMTIME stamp = today;  // the local time stands in should the clock give no UTC time
     std::time_t now = std::time(nullptr);
-    const std::tm* utc = std::gmtime(&now);
-    SYSTEMTIME stamp{};
-    stamp.wYear = static_cast<WORD>(utc->tm_year + 1900);
-    stamp.wMonth = static_cast<WORD>(utc->tm_mon + 1);
-    stamp.wDay = static_cast<WORD>(utc->tm_mday);
-    stamp.wHour = static_cast<WORD>(utc->tm_hour);
-    stamp.wMinute = static_cast<WORD>(utc->tm_min);
-    stamp.wSecond = static_cast<WORD>(std::min(utc->tm_sec, 59));
+    if (const std::tm* utc = std::gmtime(&now)) {
+      stamp.wYear = static_cast<WORD>(utc->tm_year + 1900);
+      stamp.wMonth = static_cast<WORD>(utc->tm_mon + 1);
+      stamp.wDay = static_cast<WORD>(utc->tm_mday);
+      stamp.wHour = static_cast<WORD>(utc->tm_hour);
+      stamp.wMinute = static_cast<WORD>(utc->tm_min);
+      stamp.wSecond = static_cast<WORD>(std::min(utc->tm_sec, 59));
+    }
     built = BuildPredictionsIcs(&today, &stamp, &text);
     if (!built)
       std::fprintf(stderr, "lirabel: no cycle start is set, so there is nothing to predict\n");

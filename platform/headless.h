@@ -21,6 +21,8 @@ BOOL PlatformIsHeadless();
 void HeadlessTap(int x, int y);
 void HeadlessPointer(int x, int y, bool down);
 void HeadlessPointerMove(int x, int y);
+// The mouse wheel turned: WHEEL_DELTA (120) per notch, positive away from the user.
+void HeadlessWheel(int delta);
 // A key press: down and up.
 void HeadlessKey(UINT virtualKey);
 void HeadlessKeyState(UINT virtualKey, bool down);

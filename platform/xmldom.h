@@ -20,13 +20,9 @@
 #include "platform/error.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <vector>
-
-namespace pugi {
-struct xml_node_struct;
-struct xml_attribute_struct;
-}  // namespace pugi
+#include <string_view>
 
 using VARIANT_BOOL = SHORT;
 inline constexpr VARIANT_BOOL VARIANT_TRUE = -1;
@@ -125,10 +121,13 @@ public:
   // Elements: the tag name; attributes: the attribute name; text "#text",
   // CDATA "#cdata-section", the document "#document".
   HRESULT get_nodeName(std::wstring* name) const;
+  // The same as a view of the document's own copy, valid while any handle
+  // into the document lives; reading it allocates nothing.
+  HRESULT get_nodeName(std::wstring_view* name) const;
   HRESULT get_nodeType(XmlNodeType* type) const;
 
-  // A snapshot of the node's children in document order (an attribute or a
-  // text node has none).
+  // The node's children in document order (an attribute or a text node has
+  // none). The list is live: it shows the children as they are when read.
   HRESULT get_childNodes(XmlNodeList* list) const;
 
   // The node's text: for an element (or the document) the character data of
@@ -153,8 +152,8 @@ public:
 protected:
   friend struct XmlAccess;
   XmlTreeRef tree_;
-  pugi::xml_node_struct* node_ = nullptr;            // for an attribute: the element holding it
-  pugi::xml_attribute_struct* attribute_ = nullptr;  // non-null for attribute nodes
+  std::uint32_t node_ = 0;       // the node's place in its document's storage; for an attribute: 0
+  std::uint32_t attribute_ = 0;  // an attribute's place plus one; 0 for every other node
 };
 
 class XmlElement : public XmlNode {
@@ -164,7 +163,8 @@ public:
   HRESULT getAttribute(const WCHAR* name, std::wstring* value) const;
 };
 
-// Children of a node at the time the list was taken.
+// The children of a node, as they are when the list is read. Walking it in
+// order costs one step per item; the list holds no copy of the children.
 class XmlNodeList {
 public:
   HRESULT get_length(LONG* length) const;
@@ -173,14 +173,14 @@ public:
 
 private:
   friend class XmlNode;
-  // Most lists are short: up to FEW_NODES children are kept inside the list,
-  // so taking such a list allocates nothing; longer ones go to many_.
-  static constexpr std::size_t FEW_NODES = 8;
-  pugi::xml_node_struct* Node(std::size_t index) const { return count_ <= FEW_NODES ? few_[index] : many_[index]; }
   XmlTreeRef tree_;
-  std::size_t count_ = 0;
-  pugi::xml_node_struct* few_[FEW_NODES] = {};
-  std::vector<pugi::xml_node_struct*> many_;
+  std::uint32_t parent_ = 0;
+  bool empty_ = true;  // the list of an attribute or of a null handle
+  // The item asked for last, valid while the document's change count is
+  // cursorVersion_, so that the next one is one step away.
+  mutable std::uint32_t cursorVersion_ = 0;
+  mutable std::uint32_t cursorIndex_ = 0;
+  mutable std::uint32_t cursorNode_ = 0;
 };
 
 // The attributes of one element.
@@ -196,7 +196,7 @@ public:
 private:
   friend class XmlNode;
   XmlTreeRef tree_;
-  pugi::xml_node_struct* element_ = nullptr;
+  std::uint32_t element_ = 0;
 };
 
 // A document. Not copyable: load gives it new storage, and every handle taken

@@ -26,23 +26,32 @@ int ScrollBarWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
 RECT ScrollBarRect(const RECT& area) { return RECT{area.right - ScrollBarWidth(), area.top, area.right, area.bottom}; }
 
+ScrollBarParts ScrollBarPartsOf(const RECT& bar, const ScrollPosition& position)
+{
+  int arrow = ArrowHeight(bar);
+  ScrollBarParts parts = {{bar.left, bar.top, bar.right, bar.top + arrow},
+                          {bar.left, bar.bottom - arrow, bar.right, bar.bottom},
+                          {}};
+  int track = parts.down.top - parts.up.bottom;
+  if (position.total <= position.visible || track < 4) return parts;
+  // In 64 bits: a view may count pixels of a very long page.
+  int thumb = std::max(4, static_cast<int>(static_cast<long long>(track) * position.visible / position.total));
+  int top = parts.up.bottom + static_cast<int>(static_cast<long long>(track - thumb) * position.first /
+                                               std::max(1, LastFirst(position)));
+  parts.thumb = {bar.left + 2, top, bar.right - 2, top + thumb};
+  return parts;
+}
+
 void PaintScrollBar(HDC hdc, const RECT& bar, const ScrollPosition& position)
 {
   PaintSolid(hdc, bar, PainterFaceColor());
   PaintFrame(hdc, bar, PainterFrameColor());
-  int arrow = ArrowHeight(bar);
-  RECT up = {bar.left, bar.top, bar.right, bar.top + arrow};
-  RECT down = {bar.left, bar.bottom - arrow, bar.right, bar.bottom};
-  PaintFrame(hdc, up, PainterFrameColor());
-  PaintFrame(hdc, down, PainterFrameColor());
-  PaintArrow(hdc, up, ArrowDirection::Up, position.first > 0);
-  PaintArrow(hdc, down, ArrowDirection::Down, position.first < LastFirst(position));
-  int track = down.top - up.bottom;
-  if (position.total <= position.visible || track < 4) return;
-  int thumb = std::max(4, track * position.visible / position.total);
-  int top = up.bottom + (track - thumb) * position.first / std::max(1, LastFirst(position));
-  RECT thumbRect = {bar.left + 2, top, bar.right - 2, top + thumb};
-  PaintSolid(hdc, thumbRect, GetSysColor(COLOR_BTNSHADOW));
+  ScrollBarParts parts = ScrollBarPartsOf(bar, position);
+  PaintFrame(hdc, parts.up, PainterFrameColor());
+  PaintFrame(hdc, parts.down, PainterFrameColor());
+  PaintArrow(hdc, parts.up, ArrowDirection::Up, position.first > 0);
+  PaintArrow(hdc, parts.down, ArrowDirection::Down, position.first < LastFirst(position));
+  if (parts.thumb.bottom > parts.thumb.top) PaintSolid(hdc, parts.thumb, GetSysColor(COLOR_BTNSHADOW));
 }
 
 bool ScrollBarTap(const RECT& bar, int x, int y, const ScrollPosition& position, int* first)

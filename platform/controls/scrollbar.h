@@ -23,6 +23,15 @@ int ScrollBarWidth();
 // The bar along the right edge of area.
 RECT ScrollBarRect(const RECT& area);
 
+// The bar's parts: the arrow at each end, and the thumb (empty when all lines
+// fit or the track is too short). Views that scroll by pixels hit-test these.
+struct ScrollBarParts {
+  RECT up;
+  RECT down;
+  RECT thumb;
+};
+ScrollBarParts ScrollBarPartsOf(const RECT& bar, const ScrollPosition& position);
+
 // Draws the bar filling bar: face, frame, the two arrows (greyed at the ends)
 // and, when not all lines fit, the thumb.
 void PaintScrollBar(HDC hdc, const RECT& bar, const ScrollPosition& position);

@@ -82,6 +82,13 @@ void HeadlessPointerMove(int x, int y)
   DeliverInput(event);
 }
 
+void HeadlessWheel(int delta)
+{
+  ScreenEvent event{ScreenEvent::WHEEL};
+  event.wheel = delta;
+  DeliverInput(event);
+}
+
 void HeadlessKey(UINT virtualKey)
 {
   HeadlessKeyState(virtualKey, true);

@@ -143,6 +143,13 @@ bool TranslateSdlEvent(const SDL_Event& sdl, ScreenEvent* event, std::wstring* t
       event->x = sdl.motion.x;
       event->y = sdl.motion.y;
       return true;
+    case SDL_MOUSEWHEEL: {
+      int notches = sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdl.wheel.y : sdl.wheel.y;
+      if (notches == 0) return false;
+      *event = ScreenEvent{ScreenEvent::WHEEL};
+      event->wheel = notches * 120;
+      return true;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       UINT key = VirtualKeyOf(sdl.key.keysym.sym);

@@ -177,6 +177,9 @@ void DeliverInput(const ScreenEvent& event)
     case ScreenEvent::POINTER_MOVE:
       sink->pointerMove(event.x, event.y);
       break;
+    case ScreenEvent::WHEEL:
+      sink->wheel(event.wheel);
+      break;
     case ScreenEvent::KEY_DOWN:
     case ScreenEvent::KEY_UP:
       sink->key(event.key, event.kind == ScreenEvent::KEY_DOWN);

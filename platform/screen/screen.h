@@ -71,6 +71,7 @@ struct InputSink {
   void (*desktopFocus)(bool focused);        // the desktop window lost or regained focus
   void (*closeRequest)();                    // desktop close button, SIGTERM, SIGINT
   void (*lowMemory)();                       // sends WM_HIBERNATE to the top-level windows
+  void (*wheel)(int delta);                  // wheel turned: WHEEL_DELTA per notch, positive away
 };
 
 // Installs the table every later input event goes to; sink must outlive the process.

@@ -341,6 +341,15 @@ void HandlePointerMove(int x, int y)
   PostInput(target, WM_MOUSEMOVE, manager.pointerDown ? MK_LBUTTON : 0, ClientPoint(target, point));
 }
 
+// The wheel goes to the focus, as keys do; the pointer's place rides along.
+void HandleWheel(int delta)
+{
+  auto& manager = Wm();
+  LPARAM place = MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(manager.pointer.x)),
+                            static_cast<WORD>(static_cast<SHORT>(manager.pointer.y)));
+  PostInput(InputTarget(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))), place);
+}
+
 void HandleKey(UINT virtualKey, bool down)
 {
   auto& manager = Wm();
@@ -419,6 +428,11 @@ void InputPointerMove(int x, int y)
   Wm().pendingInput.push_back([x, y] { HandlePointerMove(x, y); });
 }
 
+void InputWheel(int delta)
+{
+  Wm().pendingInput.push_back([delta] { HandleWheel(delta); });
+}
+
 void InputKey(UINT virtualKey, bool down)
 {
   Wm().pendingInput.push_back([virtualKey, down] { HandleKey(virtualKey, down); });
@@ -450,8 +464,8 @@ void InputLowMemory()
   Wm().pendingInput.push_back([] { HandleLowMemory(); });
 }
 
-const InputSink WINDOW_MANAGER_INPUT{InputPointer, InputPointerMove, InputKey, InputText,
-                                     InputDesktopFocus, InputCloseRequest, InputLowMemory};
+const InputSink WINDOW_MANAGER_INPUT{InputPointer,      InputPointerMove,  InputKey,       InputText,
+                                     InputDesktopFocus, InputCloseRequest, InputLowMemory, InputWheel};
 [[maybe_unused]] const bool inputSinkInstalled = (ScreenSetInputSink(&WINDOW_MANAGER_INPUT), true);
 
 }  // namespace

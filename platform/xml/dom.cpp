@@ -1,63 +1,66 @@
-// The XML DOM over pugixml: node handles, creation and appending, child lists,
-// attribute maps, text, and the failure hook. Loading and saving, with the
-// atomic replacement of the file, are in xml/dom_file.cpp.
+// The XML DOM on its own node storage (xml/tree.h): node handles, creation
+// and appending, child lists, attribute maps and text. Loading (pugixml
+// parses, the tree is copied into the storage in one walk) and saving, with
+// the atomic replacement of the file, are in xml/dom_file.cpp; the failure
+// hook for tests in xml/hook.cpp. Start reading at XmlTree and appendChild.
 //
-// pugixml keeps every node inside a document's tree; it has no free-standing
-// nodes. A node that is created but not yet appended therefore waits in a
-// hidden holder element (the "limbo") that is never part of the tree the DOM
-// shows or saves; appending moves it into place. Created attributes wait on
-// the holder itself.
+// A created node stands outside the tree (its parent is XML_NONE) until it
+// is appended; created attributes likewise until setNamedItem sets them.
 #include "platform/xmldom.h"
 
-#include "platform/xml/tree.h"
 #include "platform/base/utf8.h"
+#include "platform/xml/tree.h"
 
-#include <csignal>
 #include <cstddef>
-#include <cstdlib>
-#include <mutex>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
-// ---- Failure hook ----------------------------------------------------------------
-
-struct FailRule {
-  XmlCall call;
-  bool anyName;
-  std::string name;
-  int nth;
-  int count;
-  XmlFailAction action;
-  int seen;
-};
-
-struct HookState {
-  std::vector<FailRule> rules;
-  bool namedFiles = false;
-};
-
-HookState& Hook()
+const char* KindName(XmlKind kind)
 {
-  static HookState state;
-  return state;
-}
-
-const char* TypeName(pugi::xml_node node)
-{
-  switch (node.type()) {
-  case pugi::node_document:
+  switch (kind) {
+  case XML_KIND_DOCUMENT:
     return "#document";
-  case pugi::node_pcdata:
+  case XML_KIND_TEXT:
     return "#text";
-  case pugi::node_cdata:
+  case XML_KIND_CDATA:
     return "#cdata-section";
   default:
-    return node.name();
+    return "";
   }
+}
+
+const wchar_t* KindWideName(XmlKind kind)
+{
+  switch (kind) {
+  case XML_KIND_DOCUMENT:
+    return L"#document";
+  case XML_KIND_TEXT:
+    return L"#text";
+  case XML_KIND_CDATA:
+    return L"#cdata-section";
+  default:
+    return L"";
+  }
+}
+
+bool IsText(XmlKind kind)
+{
+  return kind == XML_KIND_TEXT || kind == XML_KIND_CDATA;
+}
+
+std::uint32_t HashOf(const void* data, std::size_t bytes)
+{
+  // FNV-1a; names are short.
+  std::uint32_t hash = 2166136261u;
+  const auto* at = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < bytes; ++i)
+    hash = (hash ^ at[i]) * 16777619u;
+  return hash;
 }
 
 // The name by which a failure rule finds a node.
@@ -65,9 +68,12 @@ const char* HookName(const XmlNode& node)
 {
   if (!node)
     return nullptr;
-  if (XmlAccess::Attribute(node))
-    return XmlAccess::Attribute(node).name();
-  return TypeName(XmlAccess::Node(node));
+  const XmlTree& tree = *XmlAccess::Tree(node).operator->();
+  const std::uint32_t attribute = XmlAccess::Attribute(node);
+  if (attribute != XML_NONE)
+    return tree.names[tree.attributes[attribute].name].utf8.c_str();
+  const XmlStoredNode& stored = tree.nodes[XmlAccess::Node(node)];
+  return stored.kind == XML_KIND_ELEMENT ? tree.names[stored.name].utf8.c_str() : KindName(stored.kind);
 }
 
 // XmlTestFails for a call on a node; the node's name is only looked up when
@@ -84,204 +90,231 @@ HRESULT Guarded(Body body)
     return body();
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
+  } catch (const std::length_error&) {
+    return E_OUTOFMEMORY;
   }
 }
 
-// Appends the character data of every descendant of node, in document order.
-void GatherText(pugi::xml_node node, std::string* out)
+// Appends the text of every text and CDATA node under node, in document order.
+void GatherText(const XmlTree& tree, std::uint32_t node, std::string* out)
 {
-  pugi::xml_node current = node.first_child();
-  while (current) {
-    if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata)
-      out->append(current.value());
-    if (current.first_child()) {
-      current = current.first_child();
+  std::uint32_t current = tree.nodes[node].first;
+  while (current != XML_NONE) {
+    const XmlStoredNode& stored = tree.nodes[current];
+    if (IsText(stored.kind)) {
+      out->append(tree.NodeText(stored));
+    } else if (stored.first != XML_NONE) {
+      current = stored.first;
       continue;
     }
-    while (current != node && !current.next_sibling())
-      current = current.parent();
+    while (current != node && tree.nodes[current].nextSibling == XML_NONE)
+      current = tree.nodes[current].parent;
     if (current == node)
       break;
-    current = current.next_sibling();
+    current = tree.nodes[current].nextSibling;
   }
+}
+
+// Converts wide text to the pool's UTF-8 (leaving out what XML cannot
+// carry) and appends it; *offset and *length say where it lies.
+void AddWideText(XmlTree* tree, const WCHAR* text, std::uint32_t* offset, std::uint32_t* length)
+{
+  const std::size_t before = tree->texts.size();
+  xmlutf8::AppendUtf8(text, true, &tree->texts);
+  if (tree->texts.size() > 0xFFFFFFF0u)
+    throw std::bad_alloc();
+  *offset = static_cast<std::uint32_t>(before);
+  *length = static_cast<std::uint32_t>(tree->texts.size() - before);
 }
 
 }  // namespace
 
-// ---- Memory ---------------------------------------------------------------------------
-// pugixml takes its memory in pages of one size. A save builds a whole new
-// document each time and frees it at the end; keeping a bounded number of
-// freed pages for the next document spares the system handing out (and
-// zeroing) fresh memory every time.
+// ---- The storage ---------------------------------------------------------------------
 
 namespace {
 
-constexpr std::size_t PAGE_HEADER = alignof(std::max_align_t);
-constexpr std::size_t MOST_KEPT_PAGES = 512;
-
-struct PagePool {
-  std::mutex lock;
-  std::size_t pageSize = 0;  // the size of the first block asked for: pugixml's page
-  std::vector<void*> kept;
+// The storage of the last document freed on this thread, emptied but with
+// its room kept: a save builds a document as large as the last one, and
+// taking fresh memory from the system (and having it zeroed) would cost it
+// dearly every time.
+struct SpareStorage {
+  std::vector<XmlStoredNode> nodes;
+  std::vector<XmlStoredAttribute> attributes;
+  std::string texts;
 };
-
-// Never destroyed, so that a document freed during exit still finds it.
-PagePool& Pages()
-{
-  static PagePool* pool = new PagePool;
-  return *pool;
-}
-
-void* AllocatePage(std::size_t size)
-{
-  PagePool& pool = Pages();
-  {
-    std::lock_guard<std::mutex> guard(pool.lock);
-    if (pool.pageSize == 0)
-      pool.pageSize = size;
-    if (size == pool.pageSize && !pool.kept.empty()) {
-      void* block = pool.kept.back();
-      pool.kept.pop_back();
-      return static_cast<char*>(block) + PAGE_HEADER;
-    }
-  }
-  void* block = std::malloc(size + PAGE_HEADER);
-  if (block == nullptr)
-    return nullptr;
-  *static_cast<std::size_t*>(block) = size;
-  return static_cast<char*>(block) + PAGE_HEADER;
-}
-
-void DeallocatePage(void* memory)
-{
-  void* block = static_cast<char*>(memory) - PAGE_HEADER;
-  PagePool& pool = Pages();
-  {
-    std::lock_guard<std::mutex> guard(pool.lock);
-    if (*static_cast<std::size_t*>(block) == pool.pageSize && pool.kept.size() < MOST_KEPT_PAGES) {
-      try {
-        pool.kept.push_back(block);
-        return;
-      } catch (const std::bad_alloc&) {
-      }
-    }
-  }
-  std::free(block);
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-#define LIRABEL_KEEP_PAGES 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LIRABEL_KEEP_PAGES 0
-#endif
-#endif
-#ifndef LIRABEL_KEEP_PAGES
-#define LIRABEL_KEEP_PAGES 1
-#endif
-
-// Installed before main, before any document exists, so that every block
-// pugixml frees was handed out here. Not under AddressSanitizer, which must
-// see every page freed to catch a use after free.
-const bool pagesInstalled = [] {
-  if (LIRABEL_KEEP_PAGES)
-    pugi::set_memory_management_functions(AllocatePage, DeallocatePage);
-  return true;
-}();
+thread_local SpareStorage spareStorage;
 
 }  // namespace
 
-// ---- The shared tree ---------------------------------------------------------------
-
-pugi::xml_node XmlTree::Limbo()
+XmlTree::~XmlTree()
 {
-  if (!limbo) {
-    limbo = document.append_child(pugi::node_element);
-    limboNode = limbo.internal_object();
+  SpareStorage& spare = spareStorage;
+  if (nodes.capacity() > spare.nodes.capacity()) {
+    nodes.clear();
+    spare.nodes.swap(nodes);
   }
-  return limbo;
+  if (attributes.capacity() > spare.attributes.capacity()) {
+    attributes.clear();
+    spare.attributes.swap(attributes);
+  }
+  if (texts.capacity() > spare.texts.capacity()) {
+    texts.clear();
+    spare.texts.swap(texts);
+  }
 }
 
-const char* XmlTree::Name(const WCHAR* name)
+XmlTree::XmlTree()
 {
-  // FNV-1a over the characters, which also gives the length.
-  std::size_t length = 0;
-  std::uint32_t hash = 2166136261u;
-  for (; name[length] != 0; ++length)
-    hash = (hash ^ static_cast<std::uint32_t>(name[length])) * 16777619u;
-  const std::size_t home = hash % NAME_SLOTS;
-  CachedName* vacant = nullptr;
-  for (std::size_t probe = 0; probe < NAME_PROBES; ++probe) {
-    CachedName& slot = names[(home + probe) % NAME_SLOTS];
-    if (slot.utf8.empty()) {
-      if (vacant == nullptr)
-        vacant = &slot;
-      continue;
-    }
-    if (slot.wide.size() == length && std::wmemcmp(slot.wide.data(), name, length) == 0)
-      return slot.utf8.c_str();
+  SpareStorage& spare = spareStorage;
+  nodes.swap(spare.nodes);
+  attributes.swap(spare.attributes);
+  texts.swap(spare.texts);
+  for (std::size_t i = 0; i < NAME_SLOTS; ++i) {
+    wideSlots[i] = XML_NONE;
+    utf8Slots[i] = XML_NONE;
   }
+  nodes.push_back(XmlStoredNode{XML_KIND_DOCUMENT, 0, XML_NONE, XML_NONE, XML_NONE, XML_NONE, XML_NONE});
+}
+
+std::uint32_t XmlTree::InternUtf8(std::string_view name)
+{
+  std::uint32_t& slot = utf8Slots[HashOf(name.data(), name.size()) % NAME_SLOTS];
+  if (slot != XML_NONE && names[slot].utf8 == name)
+    return slot;
+  const auto known = nameIndex.find(name);
+  if (known != nameIndex.end()) {
+    slot = known->second;
+    return slot;
+  }
+  XmlName added;
+  added.utf8.assign(name);
+  xmlutf8::AppendWide(name, &added.wide);
+  names.push_back(std::move(added));
+  slot = static_cast<std::uint32_t>(names.size() - 1);
+  nameIndex.emplace(names.back().utf8, slot);
+  return slot;
+}
+
+std::uint32_t XmlTree::InternWide(const WCHAR* name)
+{
+  // Callers name elements with the same few strings again and again, most of
+  // them the same literals: a slot chosen by the address is nearly always
+  // right, and checking it is one pass over the name.
+  std::uint32_t& slot = wideSlots[(reinterpret_cast<std::uintptr_t>(name) >> 2) % NAME_SLOTS];
+  if (slot != XML_NONE) {
+    const std::wstring& known = names[slot].wide;
+    std::size_t i = 0;
+    while (i < known.size() && name[i] == known[i])
+      ++i;
+    if (i == known.size() && name[i] == 0)
+      return slot;
+  }
+  const std::wstring_view text(name);
   std::string utf8;
-  if (length == 0 || !xmlutf8::AppendUtf8(std::wstring_view(name, length), false, &utf8) ||
-      !xmlutf8::IsXmlName(utf8))
-    return nullptr;
-  // With every slot of its run taken, the name takes its own slot's place.
-  CachedName& slot = vacant != nullptr ? *vacant : names[home];
-  slot.wide.assign(name, length);
-  slot.utf8 = std::move(utf8);
-  return slot.utf8.c_str();
+  if (text.empty() || !xmlutf8::AppendUtf8(text, false, &utf8) || !xmlutf8::IsXmlName(utf8))
+    return XML_NONE;
+  const std::uint32_t found = InternUtf8(utf8);
+  slot = found;
+  return found;
 }
 
-pugi::xml_node XmlTree::Root() const
+std::uint32_t XmlTree::AddText(std::string_view utf8)
 {
-  for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling())
-    if (child.type() == pugi::node_element && child != limbo)
-      return child;
-  return pugi::xml_node();
+  if (texts.size() + utf8.size() > 0xFFFFFFF0u)
+    throw std::bad_alloc();
+  const auto offset = static_cast<std::uint32_t>(texts.size());
+  texts.append(utf8);
+  return offset;
 }
 
-XmlHookFastState xmlHookFast = {};
-
-bool XmlTestRulesFail(XmlCall call, const char* name)
+std::uint32_t XmlTree::NewNode(XmlKind kind, std::uint32_t name)
 {
-  HookState& hook = Hook();
-  bool fail = false;
-  for (FailRule& rule : hook.rules) {
-    if (rule.call != call || (!rule.anyName && (name == nullptr || rule.name != name)))
-      continue;
-    ++rule.seen;
-    if (rule.seen >= rule.nth && (rule.count == 0 || rule.seen < rule.nth + rule.count)) {
-      if (rule.action == XML_FAIL_KILL)
-        std::raise(SIGKILL);
-      fail = true;
-    }
-  }
-  return fail;
+  if (nodes.size() >= XML_NONE - 1)
+    throw std::bad_alloc();
+  nodes.push_back(XmlStoredNode{kind, name, XML_NONE, XML_NONE, XML_NONE, XML_NONE, XML_NONE});
+  return static_cast<std::uint32_t>(nodes.size() - 1);
 }
 
-XmlNode XmlAccess::MakeNode(const XmlTreeRef& tree, pugi::xml_node node)
+void XmlTree::Link(std::uint32_t parent, std::uint32_t child)
+{
+  XmlStoredNode& holder = nodes[parent];
+  XmlStoredNode& added = nodes[child];
+  added.parent = parent;
+  added.nextSibling = XML_NONE;
+  if (holder.last == XML_NONE)
+    holder.first = child;
+  else
+    nodes[holder.last].nextSibling = child;
+  holder.last = child;
+  ++changes;
+}
+
+void XmlTree::Unlink(std::uint32_t child)
+{
+  XmlStoredNode& removed = nodes[child];
+  XmlStoredNode& holder = nodes[removed.parent];
+  std::uint32_t previous = XML_NONE;
+  for (std::uint32_t at = holder.first; at != child; at = nodes[at].nextSibling)
+    previous = at;
+  if (previous == XML_NONE)
+    holder.first = removed.nextSibling;
+  else
+    nodes[previous].nextSibling = removed.nextSibling;
+  if (holder.last == child)
+    holder.last = previous;
+  removed.parent = XML_NONE;
+  removed.nextSibling = XML_NONE;
+  ++changes;
+}
+
+XmlNode XmlAccess::MakeNode(const XmlTreeRef& tree, std::uint32_t node)
 {
   XmlNode handle;
-  if (node) {
+  if (node != XML_NONE) {
     handle.tree_ = tree;
-    handle.node_ = node.internal_object();
+    handle.node_ = node;
   }
   return handle;
 }
 
-XmlNode XmlAccess::MakeAttribute(const XmlTreeRef& tree, pugi::xml_node holder,
-                                 pugi::xml_attribute attribute)
+XmlNode XmlAccess::MakeAttribute(const XmlTreeRef& tree, std::uint32_t attribute)
 {
   XmlNode handle;
-  if (holder && attribute) {
+  if (attribute != XML_NONE) {
     handle.tree_ = tree;
-    handle.node_ = holder.internal_object();
-    handle.attribute_ = attribute.internal_object();
+    handle.attribute_ = attribute + 1;
   }
   return handle;
+}
+
+void XmlAccess::Reset(XmlDocument* document, XmlTreeRef tree)
+{
+  document->node_ = XML_DOCUMENT_NODE;
+  document->attribute_ = 0;
+  document->tree_ = std::move(tree);
 }
 
 // ---- XmlNode -----------------------------------------------------------------------
+
+HRESULT XmlNode::get_nodeName(std::wstring_view* name) const
+{
+  if (name == nullptr)
+    return E_POINTER;
+  *name = std::wstring_view();
+  if (!tree_)
+    return E_POINTER;
+  if (NodeCallFails(XML_CALL_GET_NODE_NAME, *this))
+    return E_FAIL;
+  const XmlTree& tree = *tree_.operator->();
+  if (attribute_ != 0) {
+    *name = tree.names[tree.attributes[attribute_ - 1].name].wide;
+  } else {
+    const XmlStoredNode& stored = tree.nodes[node_];
+    *name = stored.kind == XML_KIND_ELEMENT ? std::wstring_view(tree.names[stored.name].wide)
+                                            : std::wstring_view(KindWideName(stored.kind));
+  }
+  return S_OK;
+}
 
 HRESULT XmlNode::get_nodeName(std::wstring* name) const
 {
@@ -289,15 +322,11 @@ HRESULT XmlNode::get_nodeName(std::wstring* name) const
     return E_POINTER;
   return Guarded([&] {
     name->clear();
-    if (!tree_)
-      return E_POINTER;
-    if (NodeCallFails(XML_CALL_GET_NODE_NAME, *this))
-      return E_FAIL;
-    if (!xmlutf8::AppendWide(HookName(*this), name)) {
-      name->clear();
-      return E_FAIL;
-    }
-    return S_OK;
+    std::wstring_view view;
+    const HRESULT result = get_nodeName(&view);
+    if (SUCCEEDED(result))
+      name->assign(view);
+    return result;
   });
 }
 
@@ -308,25 +337,23 @@ HRESULT XmlNode::get_nodeType(XmlNodeType* type) const
   *type = XML_NODE_INVALID;
   if (!tree_)
     return E_POINTER;
-  if (attribute_ != nullptr) {
+  if (attribute_ != 0) {
     *type = XML_NODE_ATTRIBUTE;
     return S_OK;
   }
-  switch (pugi::xml_node(node_).type()) {
-  case pugi::node_document:
+  switch (tree_->nodes[node_].kind) {
+  case XML_KIND_DOCUMENT:
     *type = XML_NODE_DOCUMENT;
     break;
-  case pugi::node_element:
+  case XML_KIND_ELEMENT:
     *type = XML_NODE_ELEMENT;
     break;
-  case pugi::node_pcdata:
+  case XML_KIND_TEXT:
     *type = XML_NODE_TEXT;
     break;
-  case pugi::node_cdata:
+  case XML_KIND_CDATA:
     *type = XML_NODE_CDATA_SECTION;
     break;
-  default:
-    return E_FAIL;
   }
   return S_OK;
 }
@@ -335,38 +362,17 @@ HRESULT XmlNode::get_childNodes(XmlNodeList* list) const
 {
   if (list == nullptr)
     return E_POINTER;
-  return Guarded([&] {
-    list->tree_.reset();
-    list->count_ = 0;
-    list->many_.clear();
-    if (!tree_)
-      return E_POINTER;
-    if (NodeCallFails(XML_CALL_GET_CHILD_NODES, *this))
-      return E_FAIL;
-    list->tree_ = tree_;
-    if (attribute_ != nullptr)
-      return S_OK;
-    const pugi::xml_node_struct* limbo = tree_->limboNode;
-    const pugi::xml_node parent(node_);
-    // One pass: the first FEW_NODES inside the list, all of them in many_
-    // once there are more.
-    std::size_t taken = 0;
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-      pugi::xml_node_struct* node = child.internal_object();
-      if (node == limbo)
-        continue;
-      if (taken < XmlNodeList::FEW_NODES) {
-        list->few_[taken] = node;
-      } else {
-        if (taken == XmlNodeList::FEW_NODES)
-          list->many_.assign(list->few_, list->few_ + XmlNodeList::FEW_NODES);
-        list->many_.push_back(node);
-      }
-      ++taken;
-    }
-    list->count_ = taken;
-    return S_OK;
-  });
+  list->tree_.reset();
+  list->empty_ = true;
+  if (!tree_)
+    return E_POINTER;
+  if (NodeCallFails(XML_CALL_GET_CHILD_NODES, *this))
+    return E_FAIL;
+  list->tree_ = tree_;
+  list->parent_ = node_;
+  list->empty_ = attribute_ != 0 || IsText(tree_->nodes[node_].kind);
+  list->cursorVersion_ = tree_->changes + 1;  // no cursor yet
+  return S_OK;
 }
 
 HRESULT XmlNode::get_nodeTypedValue(std::wstring* text) const
@@ -379,19 +385,20 @@ HRESULT XmlNode::get_nodeTypedValue(std::wstring* text) const
       return E_POINTER;
     if (NodeCallFails(XML_CALL_GET_TYPED_VALUE, *this))
       return E_FAIL;
-    const pugi::xml_node node(node_);
+    const XmlTree& tree = *tree_.operator->();
     bool wellFormed;
-    if (attribute_ != nullptr) {
-      wellFormed = xmlutf8::AppendWide(pugi::xml_attribute(attribute_).value(), text);
-    } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
-      wellFormed = xmlutf8::AppendWide(node.value(), text);
+    if (attribute_ != 0) {
+      wellFormed = xmlutf8::AppendWide(tree.AttributeValue(tree.attributes[attribute_ - 1]), text);
     } else {
-      const pugi::xml_node only = node.first_child();
-      if (only && !only.next_sibling() && (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata)) {
-        wellFormed = xmlutf8::AppendWide(only.value(), text);  // the common case: one text child
+      const XmlStoredNode& stored = tree.nodes[node_];
+      const std::uint32_t only = stored.first;
+      if (IsText(stored.kind)) {
+        wellFormed = xmlutf8::AppendWide(tree.NodeText(stored), text);
+      } else if (only != XML_NONE && only == stored.last && IsText(tree.nodes[only].kind)) {
+        wellFormed = xmlutf8::AppendWide(tree.NodeText(tree.nodes[only]), text);  // the common case
       } else {
         std::string joined;
-        GatherText(node, &joined);
+        GatherText(tree, node_, &joined);
         wellFormed = xmlutf8::AppendWide(joined, text);
       }
     }
@@ -414,15 +421,17 @@ HRESULT XmlNode::put_nodeValue(const WCHAR* value)
       return E_POINTER;
     if (NodeCallFails(XML_CALL_PUT_NODE_VALUE, *this))
       return E_FAIL;
-    std::string& utf8 = tree_->scratch;
-    utf8.clear();
-    xmlutf8::AppendUtf8(value, true, &utf8);
-    if (attribute_ != nullptr)
-      return pugi::xml_attribute(attribute_).set_value(utf8.data(), utf8.size()) ? S_OK : E_OUTOFMEMORY;
-    pugi::xml_node node(node_);
-    if (node.type() != pugi::node_pcdata && node.type() != pugi::node_cdata)
+    XmlTree* tree = tree_.operator->();
+    if (attribute_ != 0) {
+      XmlStoredAttribute& attribute = tree->attributes[attribute_ - 1];
+      AddWideText(tree, value, &attribute.valueOffset, &attribute.valueLength);
+      return S_OK;
+    }
+    XmlStoredNode& stored = tree->nodes[node_];
+    if (!IsText(stored.kind))
       return E_FAIL;
-    return node.set_value(utf8.data(), utf8.size()) ? S_OK : E_OUTOFMEMORY;
+    AddWideText(tree, value, &stored.first, &stored.last);
+    return S_OK;
   });
 }
 
@@ -435,25 +444,31 @@ HRESULT XmlNode::appendChild(const XmlNode& child, XmlNode* appended)
     return E_POINTER;
   if (NodeCallFails(XML_CALL_APPEND_CHILD, child))
     return E_FAIL;
-  if (child.tree_ != tree_ || child.attribute_ != nullptr || attribute_ != nullptr)
+  if (child.tree_ != tree_ || child.attribute_ != 0 || attribute_ != 0)
     return E_INVALIDARG;
-  pugi::xml_node parent(node_);
-  const pugi::xml_node moved(child.node_);
-  const pugi::xml_node_struct* limbo = tree_->limboNode;
-  const pugi::xml_node_type movedType = moved.type();
-  if (child.node_ == limbo || movedType == pugi::node_document)
+  XmlTree* tree = tree_.operator->();
+  const XmlStoredNode& moved = tree->nodes[child.node_];
+  if (moved.kind == XML_KIND_DOCUMENT)
     return E_INVALIDARG;
-  const pugi::xml_node_type parentType = parent.type();
-  if (parentType == pugi::node_document) {
+  const XmlKind parentKind = tree->nodes[node_].kind;
+  if (parentKind == XML_KIND_DOCUMENT) {
     // A document holds one element and nothing else.
-    if (movedType != pugi::node_element || tree_->Root())
+    if (moved.kind != XML_KIND_ELEMENT || tree->Root() != XML_NONE)
       return E_FAIL;
-  } else if (parentType != pugi::node_element || node_ == limbo) {
+  } else if (parentKind != XML_KIND_ELEMENT) {
     return E_FAIL;
   }
-  // pugixml refuses a node that is the parent or one of its ancestors.
-  if (!parent.append_move(moved))
+  // No node goes under itself; under its own descendant only if it has any.
+  if (child.node_ == node_)
     return E_FAIL;
+  if (moved.first != XML_NONE) {
+    for (std::uint32_t up = tree->nodes[node_].parent; up != XML_NONE; up = tree->nodes[up].parent)
+      if (up == child.node_)
+        return E_FAIL;
+  }
+  if (moved.parent != XML_NONE)
+    tree->Unlink(child.node_);
+  tree->Link(node_, child.node_);
   *appended = child;
   return S_OK;
 }
@@ -463,12 +478,12 @@ HRESULT XmlNode::get_attributes(XmlNamedNodeMap* map) const
   if (map == nullptr)
     return E_POINTER;
   map->tree_.reset();
-  map->element_ = nullptr;
+  map->element_ = 0;
   if (!tree_)
     return E_POINTER;
   if (NodeCallFails(XML_CALL_GET_ATTRIBUTES, *this))
     return E_FAIL;
-  if (attribute_ != nullptr || pugi::xml_node(node_).type() != pugi::node_element)
+  if (attribute_ != 0 || tree_->nodes[node_].kind != XML_KIND_ELEMENT)
     return E_FAIL;
   map->tree_ = tree_;
   map->element_ = node_;
@@ -484,13 +499,26 @@ HRESULT XmlNode::QueryElement(XmlElement* element) const
     return E_POINTER;
   if (NodeCallFails(XML_CALL_QUERY_ELEMENT, *this))
     return E_FAIL;
-  if (attribute_ != nullptr || pugi::xml_node(node_).type() != pugi::node_element)
+  if (attribute_ != 0 || tree_->nodes[node_].kind != XML_KIND_ELEMENT)
     return E_FAIL;
   static_cast<XmlNode&>(*element) = *this;
   return S_OK;
 }
 
 // ---- XmlElement ----------------------------------------------------------------------
+
+namespace {
+
+// The element's attribute of that name, or XML_NONE.
+std::uint32_t FindAttribute(const XmlTree& tree, std::uint32_t element, std::uint32_t name)
+{
+  for (std::uint32_t a = tree.nodes[element].attributes; a != XML_NONE; a = tree.attributes[a].next)
+    if (tree.attributes[a].name == name)
+      return a;
+  return XML_NONE;
+}
+
+}  // namespace
 
 HRESULT XmlElement::getAttribute(const WCHAR* name, std::wstring* value) const
 {
@@ -500,15 +528,16 @@ HRESULT XmlElement::getAttribute(const WCHAR* name, std::wstring* value) const
     value->clear();
     if (!tree_)
       return E_POINTER;
-    const char* key = tree_->Name(name);
-    if (key == nullptr)
+    XmlTree* tree = tree_.operator->();
+    const std::uint32_t key = tree->InternWide(name);
+    if (key == XML_NONE)
       return S_FALSE;  // no attribute has a name that is no XML name
-    if (XmlTestFails(XML_CALL_GET_ATTRIBUTE, key))
+    if (XmlTestFails(XML_CALL_GET_ATTRIBUTE, tree->names[key].utf8.c_str()))
       return E_FAIL;
-    const pugi::xml_attribute attribute = pugi::xml_node(node_).attribute(key);
-    if (!attribute)
+    const std::uint32_t found = FindAttribute(*tree, node_, key);
+    if (found == XML_NONE)
       return S_FALSE;
-    if (!xmlutf8::AppendWide(attribute.value(), value)) {
+    if (!xmlutf8::AppendWide(tree->AttributeValue(tree->attributes[found]), value)) {
       value->clear();
       return E_FAIL;
     }
@@ -527,7 +556,13 @@ HRESULT XmlNodeList::get_length(LONG* length) const
     return E_POINTER;
   if (XmlTestFails(XML_CALL_GET_LENGTH, nullptr))
     return E_FAIL;
-  *length = static_cast<LONG>(count_);
+  if (empty_)
+    return S_OK;
+  const XmlTree& tree = *tree_.operator->();
+  LONG count = 0;
+  for (std::uint32_t child = tree.nodes[parent_].first; child != XML_NONE; child = tree.nodes[child].nextSibling)
+    ++count;
+  *length = count;
   return S_OK;
 }
 
@@ -540,9 +575,25 @@ HRESULT XmlNodeList::get_item(LONG index, XmlNode* item) const
     return E_POINTER;
   if (XmlTestFails(XML_CALL_GET_ITEM, nullptr))
     return E_FAIL;
-  if (index < 0 || static_cast<std::size_t>(index) >= count_)
+  if (index < 0 || empty_)
     return S_FALSE;
-  *item = XmlAccess::MakeNode(tree_, pugi::xml_node(Node(static_cast<std::size_t>(index))));
+  const XmlTree& tree = *tree_.operator->();
+  const auto wanted = static_cast<std::uint32_t>(index);
+  // Walking in order is one step per item; anything else starts at the front.
+  std::uint32_t at = 0;
+  std::uint32_t node = tree.nodes[parent_].first;
+  if (cursorVersion_ == tree.changes && cursorIndex_ <= wanted) {
+    at = cursorIndex_;
+    node = cursorNode_;
+  }
+  for (; node != XML_NONE && at < wanted; ++at)
+    node = tree.nodes[node].nextSibling;
+  if (node == XML_NONE)
+    return S_FALSE;
+  cursorVersion_ = tree.changes;
+  cursorIndex_ = wanted;
+  cursorNode_ = node;
+  *item = XmlAccess::MakeNode(tree_, node);
   return S_OK;
 }
 
@@ -557,17 +608,37 @@ HRESULT XmlNamedNodeMap::setNamedItem(const XmlNode& attribute, XmlNode* result)
     return E_POINTER;
   if (NodeCallFails(XML_CALL_SET_NAMED_ITEM, attribute))
     return E_FAIL;
-  const pugi::xml_attribute source = XmlAccess::Attribute(attribute);
-  if (XmlAccess::Tree(attribute) != tree_ || !source)
+  const std::uint32_t source = XmlAccess::Attribute(attribute);
+  if (XmlAccess::Tree(attribute) != tree_ || source == XML_NONE)
     return E_INVALIDARG;
-  pugi::xml_node element(element_);
-  pugi::xml_attribute target = element.attribute(source.name());
-  if (!target)
-    target = element.append_attribute(source.name());
-  if (!target || !target.set_value(source.value()))
-    return E_OUTOFMEMORY;
-  *result = XmlAccess::MakeAttribute(tree_, element, target);
-  return S_OK;
+  return Guarded([&] {
+    XmlTree* tree = tree_.operator->();
+    const std::uint32_t existing = FindAttribute(*tree, element_, tree->attributes[source].name);
+    std::uint32_t target = existing;
+    if (target == XML_NONE && tree->attributes[source].element == XML_NONE) {
+      // A created attribute is taken as it is: nothing to copy.
+      target = source;
+    } else if (target == XML_NONE) {
+      tree->attributes.push_back(tree->attributes[source]);
+      target = static_cast<std::uint32_t>(tree->attributes.size() - 1);
+    }
+    if (target != source) {
+      tree->attributes[target].valueOffset = tree->attributes[source].valueOffset;
+      tree->attributes[target].valueLength = tree->attributes[source].valueLength;
+    }
+    if (existing == XML_NONE) {
+      // Attributes keep the order they were set in.
+      XmlStoredAttribute& added = tree->attributes[target];
+      added.element = element_;
+      added.next = XML_NONE;
+      std::uint32_t* link = &tree->nodes[element_].attributes;
+      while (*link != XML_NONE)
+        link = &tree->attributes[*link].next;
+      *link = target;
+    }
+    *result = XmlAccess::MakeAttribute(tree_, target);
+    return S_OK;
+  });
 }
 
 HRESULT XmlNamedNodeMap::getNamedItem(const WCHAR* name, XmlNode* attribute) const
@@ -578,13 +649,12 @@ HRESULT XmlNamedNodeMap::getNamedItem(const WCHAR* name, XmlNode* attribute) con
     *attribute = XmlNode();
     if (!tree_)
       return E_POINTER;
-    std::string key;
-    xmlutf8::AppendUtf8(name, false, &key);
-    const pugi::xml_node element(element_);
-    const pugi::xml_attribute found = element.attribute(key.c_str());
-    if (!found)
+    XmlTree* tree = tree_.operator->();
+    const std::uint32_t key = tree->InternWide(name);
+    const std::uint32_t found = key == XML_NONE ? XML_NONE : FindAttribute(*tree, element_, key);
+    if (found == XML_NONE)
       return S_FALSE;
-    *attribute = XmlAccess::MakeAttribute(tree_, element, found);
+    *attribute = XmlAccess::MakeAttribute(tree_, found);
     return S_OK;
   });
 }
@@ -597,7 +667,7 @@ HRESULT XmlNamedNodeMap::get_length(LONG* length) const
   if (!tree_)
     return E_POINTER;
   LONG count = 0;
-  for (pugi::xml_attribute a = pugi::xml_node(element_).first_attribute(); a; a = a.next_attribute())
+  for (std::uint32_t a = tree_->nodes[element_].attributes; a != XML_NONE; a = tree_->attributes[a].next)
     ++count;
   *length = count;
   return S_OK;
@@ -613,17 +683,9 @@ HRESULT XmlCreateDocument(XmlDocument* document)
     *document = XmlDocument();
     if (XmlTestFails(XML_CALL_CREATE_DOCUMENT, nullptr))
       return E_OUTOFMEMORY;
-    XmlTreeRef tree(new XmlTree);
-    XmlAccess::Reset(document, std::move(tree));
+    XmlAccess::Reset(document, XmlTreeRef(new XmlTree));
     return S_OK;
   });
-}
-
-void XmlAccess::Reset(XmlDocument* document, XmlTreeRef tree)
-{
-  document->node_ = tree->document.internal_object();
-  document->attribute_ = nullptr;
-  document->tree_ = std::move(tree);
 }
 
 HRESULT XmlDocument::createElement(const WCHAR* name, XmlElement* element)
@@ -634,16 +696,13 @@ HRESULT XmlDocument::createElement(const WCHAR* name, XmlElement* element)
     *element = XmlElement();
     if (!tree_)
       return E_POINTER;
-    const char* utf8 = tree_->Name(name);
-    if (utf8 == nullptr)
+    XmlTree* tree = tree_.operator->();
+    const std::uint32_t key = tree->InternWide(name);
+    if (key == XML_NONE)
       return E_FAIL;
-    if (XmlTestFails(XML_CALL_CREATE_ELEMENT, utf8))
+    if (XmlTestFails(XML_CALL_CREATE_ELEMENT, tree->names[key].utf8.c_str()))
       return E_OUTOFMEMORY;
-    pugi::xml_node limbo = tree_->Limbo();
-    pugi::xml_node made = limbo ? limbo.append_child(pugi::node_element) : pugi::xml_node();
-    if (!made || !made.set_name(utf8))
-      return E_OUTOFMEMORY;
-    static_cast<XmlNode&>(*element) = XmlAccess::MakeNode(tree_, made);
+    static_cast<XmlNode&>(*element) = XmlAccess::MakeNode(tree_, tree->NewNode(XML_KIND_ELEMENT, key));
     return S_OK;
   });
 }
@@ -658,13 +717,9 @@ HRESULT XmlDocument::createTextNode(const WCHAR* text, XmlNode* node)
       return E_POINTER;
     if (XmlTestFails(XML_CALL_CREATE_TEXT_NODE, "#text"))
       return E_OUTOFMEMORY;
-    std::string& utf8 = tree_->scratch;
-    utf8.clear();
-    xmlutf8::AppendUtf8(text, true, &utf8);
-    pugi::xml_node limbo = tree_->Limbo();
-    pugi::xml_node made = limbo ? limbo.append_child(pugi::node_pcdata) : pugi::xml_node();
-    if (!made || !made.set_value(utf8.data(), utf8.size()))
-      return E_OUTOFMEMORY;
+    XmlTree* tree = tree_.operator->();
+    const std::uint32_t made = tree->NewNode(XML_KIND_TEXT, 0);
+    AddWideText(tree, text, &tree->nodes[made].first, &tree->nodes[made].last);
     *node = XmlAccess::MakeNode(tree_, made);
     return S_OK;
   });
@@ -678,16 +733,16 @@ HRESULT XmlDocument::createAttribute(const WCHAR* name, XmlNode* attribute)
     *attribute = XmlNode();
     if (!tree_)
       return E_POINTER;
-    const char* utf8 = tree_->Name(name);
-    if (utf8 == nullptr)
+    XmlTree* tree = tree_.operator->();
+    const std::uint32_t key = tree->InternWide(name);
+    if (key == XML_NONE)
       return E_FAIL;
-    if (XmlTestFails(XML_CALL_CREATE_ATTRIBUTE, utf8))
+    if (XmlTestFails(XML_CALL_CREATE_ATTRIBUTE, tree->names[key].utf8.c_str()))
       return E_OUTOFMEMORY;
-    pugi::xml_node limbo = tree_->Limbo();
-    pugi::xml_attribute made = limbo ? limbo.append_attribute(utf8) : pugi::xml_attribute();
-    if (!made)
+    if (tree->attributes.size() >= XML_NONE - 1)
       return E_OUTOFMEMORY;
-    *attribute = XmlAccess::MakeAttribute(tree_, limbo, made);
+    tree->attributes.push_back(XmlStoredAttribute{key, XML_NONE, XML_NONE, 0, 0});
+    *attribute = XmlAccess::MakeAttribute(tree_, static_cast<std::uint32_t>(tree->attributes.size() - 1));
     return S_OK;
   });
 }
@@ -701,8 +756,8 @@ HRESULT XmlDocument::get_documentElement(XmlElement* element) const
     return E_POINTER;
   if (XmlTestFails(XML_CALL_GET_DOCUMENT_ELEMENT, nullptr))
     return E_FAIL;
-  const pugi::xml_node root = tree_->Root();
-  if (!root)
+  const std::uint32_t root = tree_->Root();
+  if (root == XML_NONE)
     return S_FALSE;
   static_cast<XmlNode&>(*element) = XmlAccess::MakeNode(tree_, root);
   return S_OK;
@@ -747,40 +802,4 @@ HRESULT XmlDocument::SetInterfaceSafetyOptions(DWORD optionMask, DWORD enabledOp
   if (!tree_)
     return E_POINTER;
   return optionMask == 0 ? S_OK : E_FAIL;
-}
-
-// ---- Failure hook -------------------------------------------------------------------
-
-void XmlFailCallForTest(XmlCall call, int nth, const WCHAR* name, int count, XmlFailAction action)
-{
-  FailRule rule{call, name == nullptr, std::string(), nth < 1 ? 1 : nth, count < 0 ? 1 : count, action, 0};
-  if (name != nullptr)
-    xmlutf8::AppendUtf8(name, false, &rule.name);
-  Hook().rules.push_back(std::move(rule));
-  xmlHookFast.anyRule = true;
-}
-
-int XmlCallCountForTest(XmlCall call)
-{
-  return call >= 0 && call < XML_CALL_COUNT ? xmlHookFast.counts[call] : 0;
-}
-
-bool XmlTestWantsNamedFiles()
-{
-  return Hook().namedFiles;
-}
-
-void XmlUseNamedTemporaryFilesForTest(bool named)
-{
-  Hook().namedFiles = named;
-}
-
-void XmlResetForTest()
-{
-  HookState& hook = Hook();
-  hook.namedFiles = false;
-  hook.rules.clear();
-  xmlHookFast.anyRule = false;
-  for (int& count : xmlHookFast.counts)
-    count = 0;
 }

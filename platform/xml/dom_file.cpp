@@ -16,6 +16,8 @@
 
 #include "platform/xml/strict.h"
 #include "platform/xml/tree.h"
+
+#include <pugixml.hpp>
 #include "platform/base/utf8.h"
 
 #include <cerrno>
@@ -79,6 +81,69 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* bytes)
   }
   close(fd);
   return ok;
+}
+
+// Copies a checked pugixml tree (elements, attributes, text and CDATA only)
+// into the document's storage in one walk, with the room for it taken first.
+void CopyTree(pugi::xml_node root, XmlTree* tree)
+{
+  std::size_t nodes = 0;
+  std::size_t attributes = 0;
+  std::size_t textBytes = 0;
+  for (pugi::xml_node node = root; node;) {
+    ++nodes;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+      ++attributes;
+      textBytes += std::strlen(a.value());
+    }
+    if (node.type() != pugi::node_element)
+      textBytes += std::strlen(node.value());
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node != root && !node.next_sibling())
+      node = node.parent();
+    node = node == root ? pugi::xml_node() : node.next_sibling();
+  }
+  if (nodes >= XML_NONE - 1 || attributes >= XML_NONE - 1 || textBytes > 0xFFFFFFF0u)
+    throw std::bad_alloc();
+  tree->nodes.reserve(nodes + 1);
+  tree->attributes.reserve(attributes);
+  tree->texts.reserve(textBytes);
+
+  std::uint32_t parent = XML_DOCUMENT_NODE;
+  for (pugi::xml_node node = root; node;) {
+    std::uint32_t made;
+    if (node.type() == pugi::node_element) {
+      made = tree->NewNode(XML_KIND_ELEMENT, tree->InternUtf8(node.name()));
+      std::uint32_t* link = &tree->nodes[made].attributes;
+      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        const std::string_view value(a.value());
+        const std::uint32_t offset = tree->AddText(value);
+        tree->attributes.push_back(XmlStoredAttribute{tree->InternUtf8(a.name()), made, XML_NONE, offset,
+                                                      static_cast<std::uint32_t>(value.size())});
+        *link = static_cast<std::uint32_t>(tree->attributes.size() - 1);
+        link = &tree->attributes.back().next;
+      }
+    } else {
+      made = tree->NewNode(node.type() == pugi::node_cdata ? XML_KIND_CDATA : XML_KIND_TEXT, 0);
+      const std::string_view value(node.value());
+      tree->nodes[made].first = tree->AddText(value);
+      tree->nodes[made].last = static_cast<std::uint32_t>(value.size());
+    }
+    tree->Link(parent, made);
+    if (node.first_child()) {
+      parent = made;
+      node = node.first_child();
+      continue;
+    }
+    while (node != root && !node.next_sibling()) {
+      node = node.parent();
+      parent = tree->nodes[parent].parent;
+    }
+    node = node == root ? pugi::xml_node() : node.next_sibling();
+  }
 }
 
 // ---- Writing ---------------------------------------------------------------------------
@@ -157,14 +222,15 @@ struct EscapeTable {
   constexpr EscapeTable() : kind()
   {
     for (int c = 0; c < 256; ++c)
-      kind[c] = (c < 0x20 || c >= 0x80 || c == '<' || c == '>' || c == '&' || c == '"') ? SPECIAL : PLAIN;
+      kind[c] = (c < 0x20 || c == '<' || c == '>' || c == '&' || c == '"') ? SPECIAL : PLAIN;
   }
 };
 constexpr EscapeTable ESCAPES;
 
 // Writes character data escaped; in an attribute value also quotes and the
-// white space that attribute normalisation would change. Bytes that are no
-// well-formed UTF-8 of an XML character are left out.
+// white space that attribute normalisation would change. Every text of the
+// storage is well-formed UTF-8 of characters XML allows (xml/tree.h), so all
+// bytes from 0x80 on are copied in runs with the rest.
 void PutEscaped(std::string_view text, bool attribute, FileSink* sink)
 {
   std::size_t at = 0;
@@ -201,13 +267,6 @@ void PutEscaped(std::string_view text, bool attribute, FileSink* sink)
       sink->Put(attribute ? std::string_view("&#9;") : std::string_view("\t"));
       break;
     default:
-      if (c >= 0x80) {
-        std::size_t next = run;
-        const long code = xmlutf8::DecodeOne(text, &next);
-        if (code >= 0 && xmlutf8::IsXmlChar(static_cast<char32_t>(code)))
-          sink->Put(text.substr(run, next - run));
-        at = next;
-      }
       // Other control characters cannot appear in XML 1.0 at all.
       break;
     }
@@ -216,46 +275,48 @@ void PutEscaped(std::string_view text, bool attribute, FileSink* sink)
 
 // Writes an element's start tag. Every name was checked as it was made or
 // loaded, so none is looked at again here.
-void PutStartTag(pugi::xml_node element, bool empty, FileSink* sink)
+void PutStartTag(const XmlTree& tree, const XmlStoredNode& element, bool empty, FileSink* sink)
 {
   sink->Put('<');
-  sink->Put(element.name());
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+  sink->Put(tree.names[element.name].utf8);
+  for (std::uint32_t a = element.attributes; a != XML_NONE; a = tree.attributes[a].next) {
+    const XmlStoredAttribute& attribute = tree.attributes[a];
     sink->Put(' ');
-    sink->Put(a.name());
+    sink->Put(tree.names[attribute.name].utf8);
     sink->Put("=\"");
-    PutEscaped(a.value(), true, sink);
+    PutEscaped(tree.AttributeValue(attribute), true, sink);
     sink->Put('"');
   }
-  sink->Put(empty ? "/>" : ">");
+  sink->Put(empty ? std::string_view("/>") : std::string_view(">"));
 }
 
-// Writes the element and everything under it without recursion (the depth of
-// a loaded tree is unbounded).
-void PutTree(pugi::xml_node root, FileSink* sink)
+// Writes the element and everything under it in one pass over the storage,
+// without recursion (the depth of a loaded tree is unbounded).
+void PutTree(const XmlTree& tree, std::uint32_t root, FileSink* sink)
 {
-  pugi::xml_node current = root;
+  std::uint32_t current = root;
   for (;;) {
+    const XmlStoredNode& node = tree.nodes[current];
     bool descend = false;
-    if (current.type() == pugi::node_element) {
-      descend = bool(current.first_child());
-      PutStartTag(current, !descend, sink);
-    } else if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata) {
-      PutEscaped(current.value(), false, sink);
+    if (node.kind == XML_KIND_ELEMENT) {
+      descend = node.first != XML_NONE;
+      PutStartTag(tree, node, !descend, sink);
+    } else {
+      PutEscaped(tree.NodeText(node), false, sink);
     }
     if (descend) {
-      current = current.first_child();
+      current = node.first;
       continue;
     }
-    while (current != root && !current.next_sibling()) {
-      current = current.parent();
+    while (current != root && tree.nodes[current].nextSibling == XML_NONE) {
+      current = tree.nodes[current].parent;
       sink->Put("</");
-      sink->Put(current.name());
+      sink->Put(tree.names[tree.nodes[current].name].utf8);
       sink->Put('>');
     }
     if (current == root)
       return;
-    current = current.next_sibling();
+    current = tree.nodes[current].nextSibling;
   }
 }
 
@@ -313,7 +374,7 @@ enum WriteResult { WRITE_DONE, WRITE_FAILED, WRITE_UNNAMED_UNAVAILABLE };
 // it is complete, so that a crash leaves nothing behind; WRITE_UNNAMED_UNAVAILABLE
 // when the file system or /proc does not allow that. On failure nothing of the
 // file is left in the folder.
-WriteResult WriteTemporaryFile(int folder, const std::string& fileName, pugi::xml_node root, bool unnamed,
+WriteResult WriteTemporaryFile(int folder, const std::string& fileName, const XmlTree& tree, bool unnamed,
                                std::string* temporaryName)
 {
   Descriptor file(unnamed ? openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
@@ -342,7 +403,7 @@ WriteResult WriteTemporaryFile(int folder, const std::string& fileName, pugi::xm
     return discard();
   FileSink sink(file.Get());
   sink.Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  PutTree(root, &sink);
+  PutTree(tree, tree.Root(), &sink);
   sink.Put('\n');
   if (!sink.Flush())
     return discard();
@@ -438,19 +499,25 @@ HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
     std::string file;
     if (!xmlutf8::AppendUtf8(path, false, &file))
       return S_FALSE;
-    auto tree = XmlTreeRef(new XmlTree);
-    if (!ReadWholeFile(file, &tree->bytes))
-      return S_FALSE;
-    // Only a document that a conforming XML processor reads whole is taken.
-    std::size_t start = 0;
-    bool declared = false;
-    if (!XmlDecodeToUtf8(&tree->bytes, &start, &declared))
-      return S_FALSE;
-    // The zero byte after the text is the one pugixml overwrites at the end.
-    const pugi::xml_parse_result result = tree->document.load_buffer_inplace(
-        tree->bytes.data() + start, tree->bytes.size() - start, XML_STRICT_PARSE_OPTIONS, pugi::encoding_utf8);
-    if (!result || !XmlCheckTree(&tree->document, declared, preserveWhiteSpace_ != VARIANT_FALSE))
-      return S_FALSE;
+    XmlTreeRef tree(new XmlTree);
+    {
+      // The file and pugixml's tree live only until the tree is copied.
+      std::vector<char> bytes;
+      if (!ReadWholeFile(file, &bytes))
+        return S_FALSE;
+      // Only a document that a conforming XML processor reads whole is taken.
+      std::size_t start = 0;
+      bool declared = false;
+      if (!XmlDecodeToUtf8(&bytes, &start, &declared))
+        return S_FALSE;
+      // The zero byte after the text is the one pugixml overwrites at the end.
+      pugi::xml_document parsed;
+      const pugi::xml_parse_result result = parsed.load_buffer_inplace(
+          bytes.data() + start, bytes.size() - start, XML_STRICT_PARSE_OPTIONS, pugi::encoding_utf8);
+      if (!result || !XmlCheckTree(&parsed, declared, preserveWhiteSpace_ != VARIANT_FALSE))
+        return S_FALSE;
+      CopyTree(parsed.document_element(), tree.operator->());
+    }
     XmlAccess::Reset(this, std::move(tree));
     *success = VARIANT_TRUE;
     return S_OK;
@@ -468,8 +535,7 @@ HRESULT XmlDocument::save(const WCHAR* path) const
   try {
     if (XmlTestFails(XML_CALL_SAVE, nullptr))
       return E_FAIL;
-    const pugi::xml_node root = tree_->Root();
-    if (!root)
+    if (tree_->Root() == XML_NONE)
       return E_FAIL;
     std::string target;
     if (!xmlutf8::AppendUtf8(path, false, &target) || target.empty())
@@ -494,9 +560,9 @@ HRESULT XmlDocument::save(const WCHAR* path) const
     std::string temporaryName;
     WriteResult written = XmlTestWantsNamedFiles()
                               ? WRITE_UNNAMED_UNAVAILABLE
-                              : WriteTemporaryFile(folder.Get(), fileName, root, true, &temporaryName);
+                              : WriteTemporaryFile(folder.Get(), fileName, *tree_.operator->(), true, &temporaryName);
     if (written == WRITE_UNNAMED_UNAVAILABLE)
-      written = WriteTemporaryFile(folder.Get(), fileName, root, false, &temporaryName);
+      written = WriteTemporaryFile(folder.Get(), fileName, *tree_.operator->(), false, &temporaryName);
     if (written != WRITE_DONE)
       return E_FAIL;
     if (XmlTestFails(XML_CALL_SAVE_RENAME, nullptr) ||

@@ -1,52 +1,104 @@
 // Inside the layer's XML DOM: the storage that the handles of one document
 // share, the access the implementation files need to the handles' fields, and
-// the failure hook's check. Only platform/xmldom*.cpp include this.
+// the failure hook's check. Only platform/xml/*.cpp include this.
+//
+// A document keeps its own node storage: nodes and attributes in two arrays
+// owned by the document (no allocation per node), names interned once per
+// document (a node names its name by its place in the name table), and all
+// text in one pool, as the UTF-8 it is written as. Every text in the pool
+// is well-formed UTF-8 of characters XML allows: made so when it was created
+// or checked when it was loaded.
 #pragma once
 
 #include "platform/xmldom.h"
 
-#include <pugixml.hpp>
-
-#include <memory>
+#include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+inline constexpr std::uint32_t XML_NONE = 0xFFFFFFFF;
+inline constexpr std::uint32_t XML_DOCUMENT_NODE = 0;  // the document is node 0 of its storage
+
+enum XmlKind : std::uint8_t { XML_KIND_DOCUMENT, XML_KIND_ELEMENT, XML_KIND_TEXT, XML_KIND_CDATA };
+
+struct XmlStoredNode {
+  XmlKind kind;
+  std::uint32_t name;         // elements: the place in the name table
+  std::uint32_t parent;       // XML_NONE while the node is not placed
+  std::uint32_t nextSibling;  // XML_NONE for the last child
+  std::uint32_t first;        // elements and the document: first child; text: offset in the pool
+  std::uint32_t last;         // elements and the document: last child; text: length in bytes
+  std::uint32_t attributes;   // elements: first attribute, XML_NONE for none
+};
+
+struct XmlStoredAttribute {
+  std::uint32_t name;
+  std::uint32_t element;  // XML_NONE while the attribute is not set on an element
+  std::uint32_t next;     // the element's next attribute
+  std::uint32_t valueOffset;
+  std::uint32_t valueLength;
+};
+
+// An interned name: its UTF-8, checked to be an XML name, and its wide form.
+struct XmlName {
+  std::string utf8;
+  std::wstring wide;
+};
+
 struct XmlTree : XmlTreeBase {
-  std::vector<char> bytes;     // the loaded file, parsed in place; must outlive document
-  pugi::xml_document document;
-  pugi::xml_node limbo;        // holder of created nodes not yet appended; never shown or saved
-  pugi::xml_node_struct* limboNode = nullptr;  // the same, to compare with a handle's node cheaply
+  XmlTree();
+  ~XmlTree() override;
 
-  // Names already converted and checked, in slots chosen by a hash of the
-  // wide name (a name may sit in any of NAME_PROBES slots from its own); a
-  // document uses few names many times. An empty utf8 marks a free slot.
-  struct CachedName {
-    std::wstring wide;
-    std::string utf8;
-  };
-  static constexpr std::size_t NAME_SLOTS = 128;
-  static constexpr std::size_t NAME_PROBES = 4;
-  CachedName names[NAME_SLOTS];
+  std::vector<XmlStoredNode> nodes;
+  std::vector<XmlStoredAttribute> attributes;
+  std::string texts;
+  std::deque<XmlName> names;  // a deque: a name's strings never move
+  std::unordered_map<std::string_view, std::uint32_t> nameIndex;  // UTF-8 name to its place
+  std::uint32_t changes = 0;  // counts every change of the tree, for live child lists
 
-  // Room for converting a text or value, reused from call to call so that
-  // creating nodes allocates nothing of its own once it has grown.
-  std::string scratch;
+  // Name slots, each XML_NONE or a place in names; a document uses few
+  // names many times. Wide names by the address they are given at, UTF-8
+  // names by a hash of their bytes. A slot is only a guess, always checked.
+  static constexpr std::size_t NAME_SLOTS = 256;
+  std::uint32_t wideSlots[NAME_SLOTS];
+  std::uint32_t utf8Slots[NAME_SLOTS];
 
-  pugi::xml_node Limbo();      // made on first use; null when out of memory
-  // The UTF-8 form of an XML name, or null when name is no XML name. Valid
-  // only until the next call (the cache may move its strings).
-  const char* Name(const WCHAR* name);
-  pugi::xml_node Root() const; // the document element, or null
+  // The place of an XML name given in wide characters, interned on first use;
+  // XML_NONE when it is no XML name.
+  std::uint32_t InternWide(const WCHAR* name);
+  // The same for a name already checked to be an XML name, in UTF-8.
+  std::uint32_t InternUtf8(std::string_view name);
+
+  // Appends UTF-8 text to the pool; its offset. The pool may move.
+  std::uint32_t AddText(std::string_view utf8);
+  std::string_view Text(std::uint32_t offset, std::uint32_t length) const
+  {
+    return std::string_view(texts.data() + offset, length);
+  }
+  std::string_view NodeText(const XmlStoredNode& node) const { return Text(node.first, node.last); }
+  std::string_view AttributeValue(const XmlStoredAttribute& a) const { return Text(a.valueOffset, a.valueLength); }
+
+  std::uint32_t NewNode(XmlKind kind, std::uint32_t name);
+  // Links child (not placed) as the last child of parent.
+  void Link(std::uint32_t parent, std::uint32_t child);
+  // Takes child out of its parent's children.
+  void Unlink(std::uint32_t child);
+
+  // The document element, or XML_NONE.
+  std::uint32_t Root() const { return nodes[XML_DOCUMENT_NODE].first; }
 };
 
 struct XmlAccess {
-  static XmlNode MakeNode(const XmlTreeRef& tree, pugi::xml_node node);
-  static XmlNode MakeAttribute(const XmlTreeRef& tree, pugi::xml_node holder,
-                               pugi::xml_attribute attribute);
+  static XmlNode MakeNode(const XmlTreeRef& tree, std::uint32_t node);
+  static XmlNode MakeAttribute(const XmlTreeRef& tree, std::uint32_t attribute);
   static void Reset(XmlDocument* document, XmlTreeRef tree);
 
-  static pugi::xml_node Node(const XmlNode& node) { return pugi::xml_node(node.node_); }
-  static pugi::xml_attribute Attribute(const XmlNode& node) { return pugi::xml_attribute(node.attribute_); }
+  static std::uint32_t Node(const XmlNode& node) { return node.node_; }
+  // XML_NONE for every node that is no attribute.
+  static std::uint32_t Attribute(const XmlNode& node) { return node.attribute_ == 0 ? XML_NONE : node.attribute_ - 1; }
   static const XmlTreeRef& Tree(const XmlNode& node) { return node.tree_; }
   static VARIANT_BOOL PreserveWhiteSpace(const XmlDocument& document) { return document.preserveWhiteSpace_; }
 };

@@ -34,15 +34,7 @@ protected:
     ASSERT_EQ(SaveDataFile(), 1);
   }
 
-  std::vector<std::string> Backups() const
-  {
-    std::vector<std::string> names;
-    if (fs::exists(backups_))
-      for (const auto& item : fs::directory_iterator(backups_))
-        names.push_back(item.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Backups() const { return NamesIn(backups_); }
 
   static unsigned Mode(const fs::path& path)
   {

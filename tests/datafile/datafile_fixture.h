@@ -6,7 +6,7 @@
 
 #include "core/diary.h"
 #include "core/preferences.h"
-#include "datafile/datafile.h"
+#include "datafile/datafile_internal.h"
 #include "platform/datetime.h"
 #include "platform/xmldom.h"
 
@@ -153,11 +153,14 @@ protected:
   }
 
   // Names in the documents folder, sorted.
-  std::vector<std::string> Listing() const
+  std::vector<std::string> Listing() const { return NamesIn(documents_); }
+
+  // Names in a folder, sorted; none when it is missing.
+  static std::vector<std::string> NamesIn(const fs::path& folder)
   {
     std::vector<std::string> names;
-    if (fs::exists(documents_))
-      for (const auto& item : fs::directory_iterator(documents_))
+    if (fs::exists(folder))
+      for (const auto& item : fs::directory_iterator(folder))
         names.push_back(item.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

@@ -253,14 +253,7 @@ TEST_F(ExportCommandTest, ExportsTheSavedDataFileAndLeavesItAlone)
   EXPECT_EQ(ReadBytes(file_), fileBefore) << "the data file is only read";
   EXPECT_EQ(Listing(), std::vector<std::string>{"lirabel.xml"});
   EXPECT_TRUE(StoredDays().empty()) << "the stores are left empty";
-  const std::vector<std::string> scratch = [&] {
-    std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(root_))
-      names.push_back(item.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }();
-  EXPECT_EQ(scratch, (std::vector<std::string>{"cycles.ics", "diary.csv", "home"}))
+  EXPECT_EQ(NamesIn(root_), (std::vector<std::string>{"cycles.ics", "diary.csv", "home"}))
       << "no temporary file stays beside the exports";
 }
 

@@ -4,7 +4,7 @@
 // refused must be kept aside byte for byte by the next save.
 #include "core/diary.h"
 #include "core/preferences.h"
-#include "datafile/datafile.h"
+#include "datafile/datafile_internal.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -80,6 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
   const std::string home = std::string(base) + "/lirabel-fuzz-" + std::to_string(getpid());
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);  // the daily backups
   WCHAR path[MAX_PATH];
   if (!BuildDataFilePath(path)) {
     std::fprintf(stderr, "no scratch documents folder under %s\n", home.c_str());
