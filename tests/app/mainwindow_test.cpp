@@ -22,10 +22,7 @@ DiaryEntry* NewEntry(SYSTEMTIME date, int flags)
   return entry;
 }
 
-HMENU ViewMenu()
-{
-  return reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU));
-}
+HMENU ViewMenu() { return reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU)); }
 
 bool Checked(int command) { return (GetMenuState(ViewMenu(), command, MF_BYCOMMAND) & MF_CHECKED) != 0; }
 
@@ -381,8 +378,11 @@ TEST_F(ProgramTest, TheOtherMessagesOfTheTable)
     Pump();
   }
   HeadlessSetIdleHandler({});
-  // No help page lies beside the tests' program file: the help window closes at once.
+  // The help window runs its own loop until it is closed (Escape, as its OK button).
+  auto helpShown = CancelNextDialog();
   EXPECT_EQ(SendMessageW(MainWindowHandle, WM_COMMAND, IDM_HELP, 0), 1);
+  EXPECT_TRUE(*helpShown);
+  HeadlessSetIdleHandler({});
   SendMessageW(MainWindowHandle, WM_COMMAND, IDOK, 0);
   EXPECT_FALSE(IsWindow(MainWindowHandle));
   EXPECT_FALSE(Pump());
