@@ -27,6 +27,7 @@
 #include "views/drawres.h"
 #include "views/protocol.h"
 
+#include <initializer_list>
 #include <cwchar>
 #include <initializer_list>
 
