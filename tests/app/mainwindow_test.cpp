@@ -372,17 +372,14 @@ TEST_F(ProgramTest, TheOtherMessagesOfTheTable)
   EXPECT_EQ(MonthIndex(), 7);
   EXPECT_EQ(SendMessageW(MainWindowHandle, WM_COMMAND, 12345, 0), 0);  // no command of ours
   // The dialogs' commands open their dialog owned by the main window.
-  for (int command : {IDM_GOTODATE, IDM_SECURITY, IDM_ABOUT, IDM_PREFERENCES, IDB_EDITDAY}) {
+  // The help window shows its placeholder page: no help page lies beside the
+  // tests' program file.
+  for (int command : {IDM_GOTODATE, IDM_SECURITY, IDM_ABOUT, IDM_PREFERENCES, IDB_EDITDAY, IDM_HELP}) {
     auto opened = CancelNextDialog();
     EXPECT_EQ(SendMessageW(MainWindowHandle, WM_COMMAND, command, 0), 1) << command;
     EXPECT_TRUE(*opened) << command;
     Pump();
   }
-  HeadlessSetIdleHandler({});
-  // The help window runs its own loop until it is closed (Escape, as its OK button).
-  auto helpShown = CancelNextDialog();
-  EXPECT_EQ(SendMessageW(MainWindowHandle, WM_COMMAND, IDM_HELP, 0), 1);
-  EXPECT_TRUE(*helpShown);
   HeadlessSetIdleHandler({});
   SendMessageW(MainWindowHandle, WM_COMMAND, IDOK, 0);
   EXPECT_FALSE(IsWindow(MainWindowHandle));
