@@ -36,7 +36,7 @@ inline constexpr BYTE TBSTATE_CHECKED = 0x01;
 inline constexpr BYTE TBSTATE_PRESSED = 0x02;
 inline constexpr BYTE TBSTATE_ENABLED = 0x04;
 inline constexpr BYTE TBSTATE_HIDDEN = 0x08;
-inline constexpr BYTE TBSTATE_INDETERMINATE = 0x10;
+inline constexpr BYTE TBSTATE_INDETERMINATE = 0x10;  // accepted; drawn as the other states say
 inline constexpr BYTE TBSTATE_WRAP = 0x20;  // accepted; a bar is one row
 
 // Button styles (fsStyle).
@@ -89,7 +89,7 @@ inline constexpr UINT TB_COMMANDTOINDEX = WM_USER + 25;  // -1 for no such comma
 inline constexpr UINT TB_GETITEMRECT = WM_USER + 29;     // wParam the index, lParam a RECT (bar client)
 inline constexpr UINT TB_BUTTONSTRUCTSIZE = WM_USER + 30;
 inline constexpr UINT TB_SETBUTTONSIZE = WM_USER + 31;   // accepted; buttons keep their size
-inline constexpr UINT TB_SETBITMAPSIZE = WM_USER + 32;   // accepted; images are 16 x 16
+inline constexpr UINT TB_SETBITMAPSIZE = WM_USER + 32;   // lParam MAKELONG(width, height) of the images added next (16 x 16 at first)
 inline constexpr UINT TB_AUTOSIZE = WM_USER + 33;
 inline constexpr UINT TB_GETTOOLTIPS = WM_USER + 35;     // the tooltip window (made on first use)
 inline constexpr UINT TB_GETRECT = WM_USER + 51;         // wParam a command, lParam a RECT

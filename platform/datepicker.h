@@ -39,7 +39,9 @@ inline constexpr UINT DTM_SETSYSTEMTIME = DTM_FIRST + 2;
 // lParam SYSTEMTIME[2] <- minimum, maximum; returns GDTR_MIN | GDTR_MAX.
 inline constexpr UINT DTM_GETRANGE = DTM_FIRST + 3;
 // wParam GDTR_ flags naming the valid ends of lParam SYSTEMTIME[2]; an end
-// not named is reset to the default (1 January 1601, 31 December 9999).
+// not named is reset to the default (1 January 1601, 31 December 9999). A date
+// outside the new range moves to its nearer end, without notifying. FALSE, and
+// nothing changed, for an end that is no date or a minimum after the maximum.
 inline constexpr UINT DTM_SETRANGE = DTM_FIRST + 4;
 // The drop-down calendar's window while it is open, else null.
 inline constexpr UINT DTM_GETMONTHCAL = DTM_FIRST + 8;

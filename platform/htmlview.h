@@ -3,13 +3,15 @@
 // class). The page is handed over in pieces with DTM_ADDTEXT / DTM_ADDTEXTW and
 // laid out at DTM_ENDOFSOURCE; the control scrolls vertically by drag, wheel
 // and keys, follows in-page links ("#name") and fetches or opens nothing that
-// lies outside the page: no network, no file, no other link.
+// lies outside the page: no network, no file, no other link. A page is at most
+// 8 MiB of text; what is added beyond that is dropped.
 //
 // The control's first child window takes the keyboard focus (GetWindow with
 // GW_CHILD), as a dialog gives it the focus.
 //
 // The implementation: htmlview/htmlview.cpp (the window and its messages),
-// htmlview/container.cpp (drawing the page over the layer's drawing and text).
+// htmlview/container.cpp (drawing the page over the layer's drawing and text),
+// htmlview/page_text.cpp (reading 8-bit text).
 #pragma once
 
 #include "platform/types.h"

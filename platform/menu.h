@@ -79,7 +79,7 @@ HMENU GetSubMenu(HMENU menu, int pos);    // null when that item opens none
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
 
 // Enables (MF_ENABLED), greys (MF_GRAYED) or disables (MF_DISABLED) the item.
-// Returns the former MF_GRAYED | MF_DISABLED bits, or (DWORD)-1.
+// Returns the former MF_GRAYED | MF_DISABLED bits, or -1 for no such item.
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
 
 // The item's MF_ flags (MF_CHECKED, MF_GRAYED, MF_DISABLED, MF_SEPARATOR,

@@ -58,15 +58,15 @@ struct SHMENUBARINFO {
 inline constexpr DWORD SHMENUBARINFO_SIZE = 32;
 
 inline constexpr DWORD SHCMBF_EMPTYBAR = 0x0001;        // no descriptor: a bar without buttons
-inline constexpr DWORD SHCMBF_HIDDEN = 0x0002;          // made hidden
+inline constexpr DWORD SHCMBF_HIDDEN = 0x0002;          // made hidden, and kept so
 inline constexpr DWORD SHCMBF_HIDESIPBUTTON = 0x0004;   // accepted; there is no input panel
 inline constexpr DWORD SHCMBF_COLORBK = 0x0008;         // accepted; the bar keeps its colour
-inline constexpr DWORD SHCMBF_HMENU = 0x0010;           // accepted; nToolBarId is a menu resource
+inline constexpr DWORD SHCMBF_HMENU = 0x0010;           // a bar from a menu resource: not supported, refused
 
 // Makes the menu bar and puts its handle in info->hwndMB. Returns FALSE, with
 // hwndMB null, for a null record, a size other than the two above, a parent
-// that is no window, or a descriptor (or its menu) that is missing or
-// malformed. A parent has one menu bar: a second one replaces the first.
+// that is no window, SHCMBF_HMENU, or a descriptor (or its menu) that is
+// missing or malformed. A parent has one menu bar: a second one replaces the first.
 BOOL SHCreateMenuBar(SHMENUBARINFO* info);
 
 // Sent to a menu bar. wParam 0, lParam the command of a drop-down button:

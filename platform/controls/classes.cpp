@@ -1,5 +1,5 @@
-// Registration of the standard control classes (with the toolbar, tooltip and
-// menu window classes) and the common-controls start-up call. As the process
+// Registration of the standard control classes (with the toolbar and tooltip
+// classes) and the common-controls start-up call. As the process
 // starts, this file adds RegisterControlClasses to the window manager's class
 // registrars (window/class_registry.h), which
 // run when a window of a class it does not know is asked for, so the controls
@@ -13,7 +13,6 @@
 #include "platform/datepicker.h"
 #include "platform/window.h"
 #include "platform/window/class_registry.h"
-#include "platform/window/menu_internal.h"
 
 namespace platform {
 
@@ -50,7 +49,6 @@ bool RegisterControlClasses()
   ok = RegisterOne(UPDOWN_CLASSW, UpDownWindowProc) && ok;
   ok = RegisterOne(TOOLBARCLASSNAMEW, ToolbarWindowProc) && ok;
   ok = RegisterOne(TOOLTIPS_CLASSW, TooltipWindowProc) && ok;
-  ok = RegisterOne(MENU_WINDOW_CLASS, MenuWindowProc) && ok;
   ok = RegisterOne(DATETIMEPICK_CLASSW, DatePickerWindowProc) && ok;
   registered = ok;
   return ok;

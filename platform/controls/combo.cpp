@@ -247,14 +247,8 @@ void OnPaint(HWND hwnd, ComboState& state)
   RECT client = {};
   GetClientRect(hwnd, &client);
   bool enabled = IsWindowEnabled(hwnd) != 0;
-  PaintSolid(hdc, client, enabled ? PainterWindowColor() : GetSysColor(COLOR_STATIC));
   RECT arrow = {client.right - COMBO_ARROW_WIDTH, client.top, client.right, client.bottom};
-  PushButtonLook look = {};
-  look.pressed = state.list != nullptr;
-  look.enabled = enabled;
-  PaintPushButton(hdc, arrow, look);
-  PaintArrow(hdc, arrow, ArrowDirection::Down, enabled);
-  PaintFrame(hdc, client, enabled ? PainterFrameColor() : GetSysColor(COLOR_GRAYTEXT));
+  PaintDropDownBox(hdc, client, arrow, state.list != nullptr, enabled);
 
   RECT field = {client.left + 2, client.top + 2, arrow.left - 1, client.bottom - 2};
   bool highlighted = state.focused && !state.list;

@@ -35,7 +35,6 @@ constexpr int TOOLBAR_IMAGE_PADDING = 4;   // each side of an image: a 16-pixel 
 constexpr int TOOLBAR_TEXT_PADDING = 8;    // each side of a label
 constexpr int TOOLBAR_SEPARATOR_WIDTH = 6;
 constexpr int TOOLBAR_CONTROL_MARGIN = 1;  // each side of a control in its slot
-constexpr int MENUBAR_BUTTON_GAP = 0;
 constexpr UINT_PTR TOOLTIP_DELAY_TIMER = 1;
 constexpr UINT_PTR TOOLTIP_WATCH_TIMER = 2;
 constexpr UINT TOOLTIP_DELAY = 500;        // milliseconds of rest or hold before the tooltip shows
@@ -90,7 +89,7 @@ int ButtonWidth(HWND hwnd, const ToolbarState& state, const ToolbarButton& entry
   if (!entry.label.empty()) {
     int width = PainterTextExtent(hwnd, entry.label).cx + 2 * TOOLBAR_TEXT_PADDING;
     if (HasImage(state, button)) width += state.imageWidth + TOOLBAR_IMAGE_PADDING;
-    return width + MENUBAR_BUTTON_GAP;
+    return width;
   }
   return state.imageWidth + 2 * TOOLBAR_IMAGE_PADDING;
 }
@@ -265,11 +264,12 @@ void OnTooltipTimer(HWND hwnd, ToolbarState& state, UINT_PTR timer)
 
 // ---- Painting ----------------------------------------------------------------------------
 
-void PaintButton(HDC hdc, const ToolbarState& state, const ToolbarButton& entry, const RECT& rect, bool pressed)
+// Draws one button; `enabled` is false for a button without TBSTATE_ENABLED or on a disabled bar.
+void PaintButton(HDC hdc, const ToolbarState& state, const ToolbarButton& entry, const RECT& rect, bool pressed,
+                 bool enabled)
 {
   const TBBUTTON& button = entry.button;
   if (IsHidden(button) || IsSeparator(button) || entry.control != nullptr) return;
-  bool enabled = IsEnabled(button);
   bool checked = (button.fsState & TBSTATE_CHECKED) != 0;
   if (enabled) PaintToolButton(hdc, rect, pressed, checked);
   int shift = pressed ? 1 : 0;
@@ -306,12 +306,14 @@ void OnPaint(HWND hwnd, const ToolbarState& state)
   HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
   int oldMode = SetBkMode(hdc, TRANSPARENT);
   std::vector<RECT> rects = ButtonRects(hwnd, state);
+  bool barEnabled = IsWindowEnabled(hwnd) != FALSE;
   for (size_t index = 0; index < state.buttons.size(); ++index) {
     int at = static_cast<int>(index);
     const TBBUTTON& button = state.buttons[index].button;
+    bool enabled = barEnabled && IsEnabled(button);
     bool pressed = (state.pressed == at && state.pressedInside) || state.held == at ||
                    (button.fsState & TBSTATE_PRESSED) != 0;
-    PaintButton(hdc, state, state.buttons[index], rects[index], pressed && IsEnabled(button));
+    PaintButton(hdc, state, state.buttons[index], rects[index], pressed && enabled, enabled);
   }
   SetBkMode(hdc, oldMode);
   SelectObject(hdc, oldFont);
@@ -435,18 +437,25 @@ bool InsertButton(HWND hwnd, ToolbarState& state, int before, const TBBUTTON* bu
   return true;
 }
 
+// Gives button `index` new state bits: a hidden or shown button moves the
+// ones after it, a disabled one ends the press on it.
+void ChangeState(HWND hwnd, ToolbarState& state, int index, BYTE flags)
+{
+  BYTE& current = state.buttons[static_cast<size_t>(index)].button.fsState;
+  BYTE former = current;
+  if (former == flags) return;
+  current = flags;
+  if (((former ^ flags) & TBSTATE_HIDDEN) != 0) Relayout(hwnd, state);
+  if ((flags & TBSTATE_ENABLED) == 0 && state.pressed == index) CancelPress(hwnd, state);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
 LRESULT SetButtonState(HWND hwnd, ToolbarState& state, WPARAM command, BYTE mask, bool on)
 {
   int index = IndexOfCommand(state, command);
   if (index < 0) return FALSE;
-  BYTE& flags = state.buttons[static_cast<size_t>(index)].button.fsState;
-  BYTE former = flags;
-  flags = on ? static_cast<BYTE>(flags | mask) : static_cast<BYTE>(flags & ~mask);
-  if (flags != former) {
-    if (((former ^ flags) & TBSTATE_HIDDEN) != 0) Relayout(hwnd, state);
-    if ((flags & TBSTATE_ENABLED) == 0 && state.pressed == index) CancelPress(hwnd, state);
-    InvalidateRect(hwnd, nullptr, FALSE);
-  }
+  BYTE flags = state.buttons[static_cast<size_t>(index)].button.fsState;
+  ChangeState(hwnd, state, index, on ? static_cast<BYTE>(flags | mask) : static_cast<BYTE>(flags & ~mask));
   return TRUE;
 }
 
@@ -471,12 +480,7 @@ LRESULT OnToolbarMessage(HWND hwnd, ToolbarState& state, UINT message, WPARAM wP
     case TB_SETSTATE: {
       int index = IndexOfCommand(state, wParam);
       if (index < 0) return FALSE;
-      BYTE& flags = state.buttons[static_cast<size_t>(index)].button.fsState;
-      BYTE former = flags;
-      flags = static_cast<BYTE>(LOWORD(lParam));
-      if (((former ^ flags) & TBSTATE_HIDDEN) != 0) Relayout(hwnd, state);
-      if ((flags & TBSTATE_ENABLED) == 0 && state.pressed == index) CancelPress(hwnd, state);
-      InvalidateRect(hwnd, nullptr, FALSE);
+      ChangeState(hwnd, state, index, static_cast<BYTE>(LOWORD(lParam)));
       return TRUE;
     }
     case TB_GETSTATE: {

@@ -43,12 +43,13 @@ struct DatePickerState {
   SYSTEMTIME maximum = DEFAULT_MAXIMUM;
   HFONT font = nullptr;
   HWND edit = nullptr;      // DTS_APPCANPARSE: the typed text
-  WNDPROC editProcedure = nullptr;
   HWND calendar = nullptr;  // the open drop-down, or null
   bool focused = false;
 };
 
 ControlStates<DatePickerState> pickerStates;
+// The edit boxes' own procedure, which the picker's edit box hands on to.
+WNDPROC editClassProcedure = nullptr;
 
 DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 
@@ -212,12 +213,7 @@ void OnPaint(HWND hwnd, const DatePickerState& state)
   RECT client = {};
   GetClientRect(hwnd, &client);
   bool enabled = IsWindowEnabled(hwnd) != 0;
-  PaintSolid(hdc, client, enabled ? PainterWindowColor() : GetSysColor(COLOR_STATIC));
-  RECT button = ButtonRect(hwnd);
-  PushButtonLook look = {state.calendar != nullptr, false, false, enabled};
-  PaintPushButton(hdc, button, look);
-  PaintArrow(hdc, button, ArrowDirection::Down, enabled);
-  PaintFrame(hdc, client, enabled ? PainterFrameColor() : GetSysColor(COLOR_GRAYTEXT));
+  PaintDropDownBox(hdc, client, ButtonRect(hwnd), state.calendar != nullptr, enabled);
   RECT check = CheckRect(hwnd);
   if (check.right > check.left) PaintCheckBox(hdc, check.left, check.top, state.hasDate, false, enabled);
   if (!state.edit) {
@@ -268,14 +264,12 @@ bool OnKey(HWND hwnd, DatePickerState& state, UINT key)
   }
 }
 
-// The edit box's own procedure, with the picker's keys in front of it.
+// The picker's keys in front of the edit box's own procedure.
 LRESULT EditWindowProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
   HWND hwnd = GetParent(edit);
   DatePickerState* state = pickerStates.Find(hwnd);
-  if (!state || !state->editProcedure) return DefWindowProcW(edit, message, wParam, lParam);
-  WNDPROC original = state->editProcedure;
-  if (message == WM_KEYDOWN) {
+  if (state && message == WM_KEYDOWN) {
     bool altHeld = (GetKeyState(VK_MENU) & 0x8000) != 0;
     if (wParam == VK_F4 || (wParam == VK_DOWN && altHeld)) {
       OpenCalendar(hwnd, *state);
@@ -286,7 +280,7 @@ LRESULT EditWindowProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     }
   }
-  return CallWindowProcW(original, edit, message, wParam, lParam);
+  return CallWindowProcW(editClassProcedure, edit, message, wParam, lParam);
 }
 
 void CreateEdit(HWND hwnd, DatePickerState& state)
@@ -297,11 +291,11 @@ void CreateEdit(HWND hwnd, DatePickerState& state)
                                field.top, field.right - field.left, field.bottom - field.top, hwnd, nullptr,
                                nullptr, nullptr);
   if (!state.edit) return;
-  state.editProcedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(state.edit, GWLP_WNDPROC));
+  editClassProcedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(state.edit, GWLP_WNDPROC));
   SetWindowLongPtrW(state.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditWindowProc));
 }
 
-void OnStylusDown(HWND hwnd, DatePickerState& state, int x, int y)
+void OnStylusDown(HWND hwnd, DatePickerState& state, int x)
 {
   if (state.calendar) {
     CloseMonthCalendar(state.calendar, false);
@@ -316,7 +310,6 @@ void OnStylusDown(HWND hwnd, DatePickerState& state, int x, int y)
     NotifyChange(hwnd, state);
     return;
   }
-  (void)y;
   OpenCalendar(hwnd, state);
 }
 
@@ -463,7 +456,7 @@ LRESULT DatePickerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         CommitTypedText(hwnd, *state, true);
       return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: OnStylusDown(hwnd, *state, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
+    case WM_LBUTTONDBLCLK: OnStylusDown(hwnd, *state, GET_X_LPARAM(lParam)); return 0;
     case WM_KEYDOWN:
       if (OnKey(hwnd, *state, static_cast<UINT>(wParam))) return 0;
       return DefWindowProcW(hwnd, message, wParam, lParam);

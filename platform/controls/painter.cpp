@@ -102,6 +102,15 @@ void PaintPushButton(HDC hdc, const RECT& bounds, const PushButtonLook& look)
   }
 }
 
+void PaintDropDownBox(HDC hdc, const RECT& client, const RECT& arrow, bool open, bool enabled)
+{
+  PaintSolid(hdc, client, enabled ? PainterWindowColor() : GetSysColor(COLOR_STATIC));
+  PushButtonLook look = {open, false, false, enabled};
+  PaintPushButton(hdc, arrow, look);
+  PaintArrow(hdc, arrow, ArrowDirection::Down, enabled);
+  PaintFrame(hdc, client, enabled ? PainterFrameColor() : GetSysColor(COLOR_GRAYTEXT));
+}
+
 void PaintCheckBox(HDC hdc, int x, int y, bool checked, bool pressed, bool enabled)
 {
   RECT box = {x, y, x + PAINTER_CHECK_SIZE, y + PAINTER_CHECK_SIZE};

@@ -46,6 +46,10 @@ void PaintFrame(HDC hdc, const RECT& rect, COLORREF color);
 // the caller draws the label (PushButtonTextColor tells in which colour).
 void PaintPushButton(HDC hdc, const RECT& bounds, const PushButtonLook& look);
 COLORREF PushButtonTextColor(const PushButtonLook& look);
+// The closed box of a drop-down control (drop-down list, date picker) filling
+// client: the window face (static colour when disabled), the arrow button at
+// arrow, shown pressed while the drop-down is open, and the frame.
+void PaintDropDownBox(HDC hdc, const RECT& client, const RECT& arrow, bool open, bool enabled);
 // A check box square of PAINTER_CHECK_SIZE at (x, y), with its check mark.
 void PaintCheckBox(HDC hdc, int x, int y, bool checked, bool pressed, bool enabled);
 // The tick of a check box or a checked menu item, in a PAINTER_CHECK_SIZE

@@ -138,7 +138,7 @@ void PageContainer::draw_text(litehtml::uint_ptr hdcHandle, const litehtml::tcha
   SetTextColor(hdc, ColorOf(color));
   TextOutW(hdc, pos.x, pos.y, wide.c_str(), static_cast<int>(wide.size()));
   SelectObject(hdc, old);
-  int width = text_width(text, handle);
+  int width = font->underline || font->lineThrough || font->overline ? text_width(text, handle) : 0;
   if (font->underline) Fill(hdc, pos.x, pos.y + font->ascent + 1, pos.x + width, pos.y + font->ascent + 2, ColorOf(color));
   if (font->lineThrough) {
     int middle = pos.y + font->ascent * 2 / 3;

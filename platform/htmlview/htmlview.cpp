@@ -20,7 +20,6 @@
 #include "platform/controls/control_state.h"
 #include "platform/controls/painter.h"
 #include "platform/controls/scrollbar.h"
-#include "platform/filemap.h"
 #include "platform/gdi.h"
 #include "platform/htmlview/container.h"
 #include "platform/htmlview/htmlview_testing.h"
@@ -36,8 +35,9 @@ LRESULT PageWindowProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 namespace {
 
 constexpr const WCHAR* PAGE_CLASS = L"LirabelHtmlPage";
-// A page larger than this is cut: as much as a mapped file can hold.
-constexpr size_t MAX_PAGE_BYTES = FILEMAP_MAX_SIZE;
+// A page larger than this is cut. litehtml keeps about 130 bytes of memory
+// per byte of ordinary text: 8 MiB of page is about a gigabyte.
+constexpr size_t MAX_PAGE_BYTES = 8u << 20;
 constexpr int DRAG_THRESHOLD = 4;  // pixels the stylus moves before a tap becomes a drag
 constexpr int WHEEL_LINES = 3;
 
@@ -181,8 +181,7 @@ litehtml::element::ptr FindAnchor(const ViewState& state, const std::string& nam
   return nullptr;
 }
 
-// The top of an element within the page: its placement, or that of its first
-// laid-out descendant for an empty inline anchor.
+// The top of an element within the page, -1 for none.
 int ElementTop(const litehtml::element::ptr& element) { return element ? element->get_placement().y : -1; }
 
 bool ScrollToAnchor(ViewState& state, const std::string& name)

@@ -28,6 +28,8 @@ struct ScreenBackend {
 };
 
 const ScreenBackend& SdlBackend();
+// Raises the desktop window and asks for the focus.
+void RaiseSdlWindow();
 const ScreenBackend& HeadlessBackend();
 
 // One input event, as the backends produce them.

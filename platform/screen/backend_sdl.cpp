@@ -247,6 +247,15 @@ void CloseSdl()
 
 }  // namespace
 
+void RaiseSdlWindow()
+{
+  SdlState& sdl = Sdl();
+  if (sdl.window == nullptr) return;
+  SDL_RestoreWindow(sdl.window);
+  SDL_RaiseWindow(sdl.window);
+  SDL_SetWindowInputFocus(sdl.window);
+}
+
 const ScreenBackend& SdlBackend()
 {
   static const ScreenBackend backend{"sdl",    OpenSdl,  PresentSdl,         PumpSdl,

@@ -120,6 +120,17 @@ void ScreenPresent()
 
 void ScreenSetDesktopTitle(const WCHAR* title) { ChosenBackend().setTitle(title != nullptr ? title : L""); }
 
+void ScreenBringToFront()
+{
+  if (&ChosenBackend() == &SdlBackend()) {
+    RaiseSdlWindow();  // the desktop then reports the focus it gives
+    return;
+  }
+  ScreenEvent focus{ScreenEvent::FOCUS};
+  focus.focused = true;
+  DeliverInput(focus);  // the in-memory screen has no desktop to ask
+}
+
 void ScreenSetClipboardText(const std::wstring& text) { ChosenBackend().setClipboardText(text); }
 
 std::wstring ScreenClipboardText() { return ChosenBackend().clipboardText(); }

@@ -38,6 +38,11 @@ void ScreenPresent();
 // Shows the active top-level window's title as the desktop window's title.
 void ScreenSetDesktopTitle(const WCHAR* title);
 
+// Brings the desktop window in front of the desktop's other windows and asks
+// for the desktop's focus (a later launch brought this instance forward); the
+// headless screen takes the focus at once.
+void ScreenBringToFront();
+
 // The text clipboard: the desktop's on the SDL2 screen, so that text moves
 // between Lirabel and other programs; one kept in the process on the headless screen.
 void ScreenSetClipboardText(const std::wstring& text);

@@ -345,7 +345,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info)
   using namespace platform;
   if (info == nullptr) return FALSE;
   info->hwndMB = nullptr;
-  if ((info->cbSize != SHMENUBARINFO_SIZE && info->cbSize != sizeof(SHMENUBARINFO)) || !IsWindow(info->hwndParent)) {
+  if ((info->cbSize != SHMENUBARINFO_SIZE && info->cbSize != sizeof(SHMENUBARINFO)) || !IsWindow(info->hwndParent) ||
+      (info->dwFlags & SHCMBF_HMENU) != 0) {
     return FALSE;
   }
   Descriptor descriptor;

@@ -10,6 +10,7 @@
 #include "platform/window.h"
 
 #include "platform/error.h"
+#include "platform/window/instance_hooks.h"
 #include "platform/window/window_manager.h"
 
 #include <algorithm>
@@ -246,6 +247,9 @@ HWND GetForegroundWindow()
 BOOL SetForegroundWindow(HWND window)
 {
   auto value = reinterpret_cast<UINT_PTR>(window);
+  if (IsRemoteWindow(window)) {
+    return static_cast<BOOL>(CallRemoteWindow(REMOTE_FOREGROUND, reinterpret_cast<HWND>(value & ~UINT_PTR{1}), value & 1));
+  }
   bool withOwned = (value & 1) != 0;
   HWND handle = TopLevelOf(reinterpret_cast<HWND>(value & ~static_cast<UINT_PTR>(1)));
   if (handle == nullptr) {
@@ -260,7 +264,7 @@ BOOL SetForegroundWindow(HWND window)
     for (size_t index = 0; index < group.size(); ++index) {
       std::vector<HWND> owned;
       for (HWND other : Wm().topLevels) {
-        if (FindWindowRecord(other)->owner == group[index]) {
+        if (LiveWindowRecord(other)->owner == group[index]) {
           owned.push_back(other);
         }
       }

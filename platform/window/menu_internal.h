@@ -11,9 +11,9 @@
 
 namespace platform {
 
-// The class of an open menu's windows (window/menu_window.cpp).
+// The class of an open menu's windows (window/menu_window.cpp), registered
+// when the first menu opens.
 inline constexpr const WCHAR* MENU_WINDOW_CLASS = L"#32768";
-LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 struct MenuItem {
   UINT flags = 0;  // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_SEPARATOR

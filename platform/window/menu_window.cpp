@@ -20,6 +20,8 @@
 
 namespace platform {
 
+LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 namespace {
 
 constexpr int MENU_ITEM_HEIGHT = 20;      // a comfortable target for the stylus
@@ -111,8 +113,18 @@ POINT PlaceMenu(int x, int y, SIZE size, UINT flags, const RECT& exclude)
   return POINT{x, y};
 }
 
+bool RegisterMenuWindowClass()
+{
+  WNDCLASSW windowClass = {};
+  if (GetClassInfoW(nullptr, MENU_WINDOW_CLASS, &windowClass)) return true;
+  windowClass.lpfnWndProc = MenuWindowProc;
+  windowClass.lpszClassName = MENU_WINDOW_CLASS;
+  return RegisterClassW(&windowClass) != 0;
+}
+
 HWND MakeLevelWindow(HMENU menu, HWND owner, POINT at, SIZE size)
 {
+  if (!RegisterMenuWindowClass()) return nullptr;
   return CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, MENU_WINDOW_CLASS, L"", WS_POPUP | WS_VISIBLE, at.x, at.y, size.cx,
                          size.cy, owner, nullptr, nullptr, reinterpret_cast<LPVOID>(menu));
 }
@@ -273,6 +285,7 @@ void OnPointer(HWND hwnd, UINT message, LPARAM lParam)
 void MoveSelection(MenuLevel& level, int step)
 {
   int count = GetMenuItemCount(level.menu);
+  if (count <= 0) return;  // emptied while open
   int from = level.selected < 0 ? (step > 0 ? 0 : count - 1) : (level.selected + step + count) % count;
   int next = FirstSelectable(level.menu, from, step);
   if (next >= 0) Select(current->levels.size() - 1, next);

@@ -11,6 +11,7 @@
 
 #include "platform/headless.h"
 #include "platform/screen/screen.h"
+#include "platform/window/instance_hooks.h"
 #include "platform/window/window_manager.h"
 #include "platform/screen/backend.h"
 
@@ -201,9 +202,36 @@ bool TakeAny(MSG* message, HWND filter, UINT filterMin, UINT filterMax, bool rem
   std::abort();
 }
 
+// With the single-instance channel open a wait also ends when a peer writes:
+// the desktop is read in short slices with the channel served between them;
+// the headless screen, once its input is given, waits on the channel alone.
+void WaitWithChannel(HWND filter)
+{
+  constexpr long long CHANNEL_SLICE = 20;
+  ScreenPresent();
+  Timer* timer = NextTimer(filter);
+  long long remaining = -1;
+  if (timer != nullptr) {
+    remaining = std::max<long long>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(timer->due - Clock::now()).count());
+  }
+  if (PlatformIsHeadless()) {
+    if (!ScreenPumpInput(true) && Wm().pendingInput.empty()) {
+      instanceChannelHooks->wait(static_cast<int>(std::min<long long>(remaining, 60000)));
+    }
+    return;
+  }
+  ScreenPumpInputFor(static_cast<int>(remaining < 0 ? CHANNEL_SLICE : std::min(remaining, CHANNEL_SLICE)));
+}
+
 // Waits until something may have arrived for the loop.
 void WaitForInput(HWND filter)
 {
+  if (instanceChannelHooks != nullptr && instanceChannelHooks->serve()) return;
+  if (instanceChannelHooks != nullptr && instanceChannelHooks->listening()) {
+    WaitWithChannel(filter);
+    return;
+  }
   ScreenPresent();
   Timer* timer = NextTimer(filter);
   if (timer == nullptr) {
@@ -448,6 +476,7 @@ using namespace platform;
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+  if (IsRemoteWindow(window)) return CallRemoteWindow(REMOTE_SEND_MESSAGE, window, message, wParam, static_cast<UINT_PTR>(lParam));
   return CallProcedure(window, message, wParam, lParam);
 }
 
@@ -498,6 +527,7 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
     return FALSE;
   }
   ScreenPumpInput(false);
+  if (instanceChannelHooks != nullptr) instanceChannelHooks->serve();
   BOOL result = FALSE;
   if (!TakeAny(message, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, &result)) {
     ScreenPresent();

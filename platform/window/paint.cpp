@@ -11,6 +11,7 @@
 
 #include "platform/gdi.h"
 #include "platform/screen/screen.h"
+#include "platform/window/instance_hooks.h"
 #include "platform/window/window_manager.h"
 
 #include <algorithm>
@@ -176,7 +177,7 @@ Region VisibleRegion(const Window* window, bool clipChildren)
     if (!topLevel && (level->style & WS_CLIPSIBLINGS) == 0) {
       continue;
     }
-    const std::vector<HWND>& siblings = topLevel ? Wm().topLevels : FindWindowRecord(level->parent)->children;
+    const std::vector<HWND>& siblings = topLevel ? Wm().topLevels : LiveWindowRecord(level->parent)->children;
     for (HWND sibling : siblings) {
       if (sibling == level->handle) {
         break;  // the rest lie below
@@ -384,6 +385,7 @@ BOOL EndPaint(HWND /*window*/, const PAINTSTRUCT* paint)
 
 BOOL UpdateWindow(HWND window)
 {
+  if (IsRemoteWindow(window)) return static_cast<BOOL>(CallRemoteWindow(REMOTE_UPDATE, window));
   Window* record = FindWindowRecord(window);
   if (record == nullptr) {
     return FALSE;

@@ -56,6 +56,10 @@ home=$root/home
 mkdir -p "$home"
 export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_RUNTIME_DIR=$root/run
 mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+# The desktop libraries SDL2 loads for X11 (D-Bus, and the ones it unloads at
+# exit, which no suppression can name) keep memory until exit; the program's
+# own memory is leak-checked by the headless suites.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   set -euo pipefail
   "$1/bin/lirabel" & program=$!

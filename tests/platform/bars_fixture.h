@@ -1,9 +1,9 @@
-// Shared by the menu, menu-bar, command-bar and tooltip tests: the control
-// fixture's parent window stretched over the whole work area like the main
-// window, the program's own resource bundle loaded as a module (menu-bar
-// descriptors 102 and 104, menus 102 and 104, bitmaps 121 and 122, the
-// strings), and helpers that build the program's two bars as its main window
-// does, wait for timers, and find the open menu.
+// Shared by the menu, menu-bar, command-bar and tooltip tests: builders of the
+// program's two bars as its main window makes them, from the program's own
+// resource bundle loaded as a module (menu-bar descriptors 102 and 104, menus
+// 102 and 104, bitmaps 121 and 122, the strings); and a fixture with the
+// control fixture's parent window stretched over the whole work area like the
+// main window, that waits for timers and finds the open menu.
 #pragma once
 
 #include <chrono>
@@ -43,6 +43,65 @@ inline constexpr int IDC_MONTHCOMBO = 10004;
 inline constexpr int IDC_YEAREDIT = 10005;
 inline constexpr int IDC_YEARSPIN = 10006;
 
+// A menu bar of descriptor `id` of module for parent; null when refused.
+inline HWND CreateMenuBarFor(HWND parent, HMODULE module, UINT id)
+{
+  SHMENUBARINFO info{};
+  info.cbSize = SHMENUBARINFO_SIZE;
+  info.hwndParent = parent;
+  info.nToolBarId = id;
+  info.hInstRes = module;
+  return SHCreateMenuBar(&info) ? info.hwndMB : nullptr;
+}
+
+// The main window's six image buttons after "View" and "Menu", with their
+// tooltips (tooltips: eight entries that must outlive the bar).
+inline void AddProgramImageButtons(HWND bar, HMODULE module, LPCWSTR (&tooltips)[8])
+{
+  CommandBar_AddBitmap(bar, module, 121, 6, 16, 16);
+  const int commands[6] = {IDM_CALENDAR, IDM_CHART, IDM_TODAY, IDB_EDITDAY, IDM_STARTCYCLE, IDM_CLEARDB};
+  TBBUTTON buttons[6] = {};
+  for (int image = 0; image < 6; ++image) {
+    buttons[image] = TBBUTTON{image, commands[image], TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, -1};
+  }
+  SendMessageW(bar, TB_ADDBUTTONSW, 6, reinterpret_cast<LPARAM>(buttons));
+  const UINT tooltipStrings[6] = {40059, 40060, 40061, 40062, 40064, 40063};
+  for (int index = 0; index < 6; ++index) tooltips[index + 2] = LoadStringW(module, tooltipStrings[index], nullptr, 0);
+  SendMessageW(bar, TB_SETTOOLTIPS, 8, reinterpret_cast<LPARAM>(tooltips));
+}
+
+struct CommandBarParts {
+  HWND bar = nullptr;
+  HWND combo = nullptr;
+  HWND yearEdit = nullptr;
+  HWND yearSpin = nullptr;
+};
+
+// The main window's command bar: four arrows, three placeholders, the month
+// combo box before button 2 and the year edit box with its up-down control.
+inline CommandBarParts CreateProgramCommandBar(HWND parent, HMODULE module)
+{
+  CommandBarParts parts;
+  parts.bar = CommandBar_Create(module, parent, IDC_COMMANDBAR);
+  if (parts.bar == nullptr) return parts;
+  CommandBar_AddBitmap(parts.bar, module, 122, 7, 16, 16);
+  const int commands[7] = {IDB_FIRSTMONTH, IDB_PREVMONTH, 0, 0, 0, IDB_NEXTMONTH, IDB_LASTMONTH};
+  TBBUTTON buttons[7] = {};
+  for (int image = 0; image < 7; ++image) {
+    BYTE state = commands[image] != 0 ? TBSTATE_ENABLED : 0;
+    buttons[image] = TBBUTTON{image, commands[image], state, TBSTYLE_BUTTON, {}, 0, -1};
+  }
+  SendMessageW(parts.bar, TB_ADDBUTTONSW, 7, reinterpret_cast<LPARAM>(buttons));
+  parts.combo = CommandBar_InsertComboBox(parts.bar, module, 70, 0x200003, IDC_MONTHCOMBO, 2);
+  const WCHAR* months[3] = {L"Jan", L"Feb", L"Mar"};
+  for (const WCHAR* month : months) SendMessageW(parts.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(month));
+  parts.yearEdit = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 120, 1, 74, 20, parts.bar,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_YEAREDIT)), module, nullptr);
+  parts.yearSpin =
+      CreateUpDownControl(0x50000216, 0, 0, 0, 0, parts.bar, IDC_YEARSPIN, module, parts.yearEdit, 0, 2020, 2002);
+  return parts;
+}
+
 class BarsTest : public control_test::ControlTest {
  protected:
   static void SetUpTestSuite()
@@ -63,58 +122,30 @@ class BarsTest : public control_test::ControlTest {
   // A menu bar of descriptor `id` for `owner` (the parent when null); null when refused.
   HWND MakeMenuBar(UINT id, HWND owner = nullptr)
   {
-    SHMENUBARINFO info{};
-    info.cbSize = SHMENUBARINFO_SIZE;
-    info.hwndParent = owner != nullptr ? owner : parent_;
-    info.nToolBarId = id;
-    info.hInstRes = module_;
-    if (!SHCreateMenuBar(&info)) return nullptr;
+    HWND bar = CreateMenuBarFor(owner != nullptr ? owner : parent_, module_, id);
     Pump();
-    return info.hwndMB;
+    return bar;
   }
 
   // The main window's menu bar: "View", "Menu" and six image buttons with tooltips.
   HWND MakeProgramMenuBar()
   {
     HWND bar = MakeMenuBar(102);
-    if (bar == nullptr) return nullptr;
-    CommandBar_AddBitmap(bar, module_, 121, 6, 16, 16);
-    const int commands[6] = {IDM_CALENDAR, IDM_CHART, IDM_TODAY, IDB_EDITDAY, IDM_STARTCYCLE, IDM_CLEARDB};
-    TBBUTTON buttons[6] = {};
-    for (int image = 0; image < 6; ++image) {
-      buttons[image] = TBBUTTON{image, commands[image], TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, -1};
-    }
-    SendMessageW(bar, TB_ADDBUTTONSW, 6, reinterpret_cast<LPARAM>(buttons));
-    const UINT tooltipStrings[6] = {40059, 40060, 40061, 40062, 40064, 40063};
-    for (int index = 0; index < 6; ++index) tooltips_[index + 2] = LoadStringW(module_, tooltipStrings[index], nullptr, 0);
-    SendMessageW(bar, TB_SETTOOLTIPS, 8, reinterpret_cast<LPARAM>(tooltips_));
+    if (bar != nullptr) AddProgramImageButtons(bar, module_, tooltips_);
     Pump();
     return bar;
   }
 
-  // The main window's command bar: four arrows, three placeholders, the month
-  // combo box before button 2 and the year edit box with its up-down control.
+  // The main window's command bar (CreateProgramCommandBar), its parts kept.
   HWND MakeProgramCommandBar()
   {
-    HWND bar = CommandBar_Create(module_, parent_, IDC_COMMANDBAR);
-    if (bar == nullptr) return nullptr;
-    CommandBar_AddBitmap(bar, module_, 122, 7, 16, 16);
-    const int commands[7] = {IDB_FIRSTMONTH, IDB_PREVMONTH, 0, 0, 0, IDB_NEXTMONTH, IDB_LASTMONTH};
-    TBBUTTON buttons[7] = {};
-    for (int image = 0; image < 7; ++image) {
-      BYTE state = commands[image] != 0 ? TBSTATE_ENABLED : 0;
-      buttons[image] = TBBUTTON{image, commands[image], state, TBSTYLE_BUTTON, {}, 0, -1};
-    }
-    SendMessageW(bar, TB_ADDBUTTONSW, 7, reinterpret_cast<LPARAM>(buttons));
-    combo_ = CommandBar_InsertComboBox(bar, module_, 70, 0x200003, IDC_MONTHCOMBO, 2);
-    const WCHAR* months[3] = {L"Jan", L"Feb", L"Mar"};
-    for (const WCHAR* month : months) SendMessageW(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(month));
-    yearEdit_ = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 120, 1, 74, 20, bar,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_YEAREDIT)), module_, nullptr);
-    yearSpin_ = CreateUpDownControl(0x50000216, 0, 0, 0, 0, bar, IDC_YEARSPIN, module_, yearEdit_, 0, 2020, 2002);
+    CommandBarParts parts = CreateProgramCommandBar(parent_, module_);
+    combo_ = parts.combo;
+    yearEdit_ = parts.yearEdit;
+    yearSpin_ = parts.yearSpin;
     Pump();
     Notifications().clear();
-    return bar;
+    return parts.bar;
   }
 
   // Delivers messages (timers included) until `done` or `milliseconds` have passed.

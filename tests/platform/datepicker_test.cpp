@@ -240,6 +240,19 @@ TEST_F(DatePickerTest, WeeksStartOnTheLocaleFirstDay)
   }
 }
 
+TEST_F(DatePickerTest, TodayAtTheBottomChoosesToday)
+{
+  HWND picker = MakePicker();
+  ASSERT_TRUE(Set(picker, march17_));
+  OpenByTap(picker);
+  Tap(Calendar(picker), 60, GRID_TOP + 6 * CELL_HEIGHT + 9);
+  SYSTEMTIME chosen = Get(picker);
+  EXPECT_EQ(chosen.wYear, 2026);
+  EXPECT_EQ(chosen.wMonth, 12);
+  EXPECT_EQ(chosen.wDay, 22);
+  EXPECT_EQ(Calendar(picker), nullptr);
+}
+
 TEST_F(DatePickerTest, MonthArrowsStepTheShownMonth)
 {
   HWND picker = MakePicker();
@@ -300,6 +313,20 @@ TEST_F(DatePickerTest, EscapeAndTapsOutsideCloseWithoutChange)
   EXPECT_EQ(Count(DTN_DROPDOWN), 3);
   EXPECT_EQ(Count(DTN_CLOSEUP), 3);
   EXPECT_EQ(Count(DTN_DATETIMECHANGE), 0);
+}
+
+TEST_F(DatePickerTest, ShowNoneHasNoDateUntilChecked)
+{
+  HWND picker = MakePicker(DTS_SHOWNONE);
+  ASSERT_TRUE(Set(picker, march17_));
+  EXPECT_EQ(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_NONE, 0), TRUE);
+  SYSTEMTIME date = {};
+  EXPECT_EQ(SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&date)), GDT_NONE);
+  EXPECT_TRUE(NotifyCodes().empty());
+  Tap(picker, 8, PICKER_HEIGHT / 2);  // the check box
+  EXPECT_TRUE(Get(picker) == march17_);
+  EXPECT_EQ(Count(DTN_DATETIMECHANGE), 1);
+  EXPECT_EQ(Calendar(picker), nullptr);
 }
 
 TEST_F(DatePickerTest, DestroyedWithTheCalendarOpen)

@@ -1,11 +1,12 @@
-// Whole-screen golden images of the controls: the headless screen is written
-// to LIRABEL_TEST_TMP/golden and compared with tests/platform/golden/<scene>.png
-// within a small tolerance (text edges of another font renderer).
+// Whole-screen golden images, for every test folder: the headless screen is
+// written to LIRABEL_TEST_TMP/golden and compared with
+// tests/<folder>/golden/<scene>.png within a small tolerance (text edges of
+// another font renderer).
 //
 // After a deliberate change of a picture, regenerate the goldens (then look at
 // every one of them before committing) with:
 //
-//   LIRABEL_REGENERATE_GOLDEN=1 build/test/tests/test_platform --gtest_filter='*Golden*'
+//   LIRABEL_REGENERATE_GOLDEN=1 build/test/tests/test_<folder> --gtest_filter='*Golden*'
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,13 +25,14 @@ namespace golden_screen {
 inline constexpr int CHANNEL_TOLERANCE = 16;
 inline constexpr int MAX_DIFFERING_PIXELS = 40;
 
-inline void ExpectScreenMatches(const std::string& scene)
+// testFolder: the tests' folder whose golden/ holds the image.
+inline void ExpectScreenMatches(const std::string& scene, const std::string& testFolder = "platform")
 {
   const char* tmp = std::getenv("LIRABEL_TEST_TMP");
   std::filesystem::path folder = std::filesystem::path(tmp != nullptr ? tmp : "/tmp/lirabel-test") / "golden";
   std::filesystem::create_directories(folder);
   std::filesystem::path output = folder / (scene + ".png");
-  std::filesystem::path golden = std::filesystem::path(LIRABEL_SOURCE_DIR) / "tests" / "platform" / "golden" /
+  std::filesystem::path golden = std::filesystem::path(LIRABEL_SOURCE_DIR) / "tests" / testFolder / "golden" /
                                  (scene + ".png");
   ASSERT_TRUE(HeadlessScreenshot(output.string().c_str()));
   if (std::getenv("LIRABEL_REGENERATE_GOLDEN") != nullptr) {

@@ -244,6 +244,14 @@ TEST_F(HtmlViewTest, PageOfFiveMegabytesIsShownToItsEnd)
   EXPECT_GT(ViewElementTop(view_, "last"), ViewScrollTop(view_));
 }
 
+TEST_F(HtmlViewTest, TextBeyondTheLargestPageIsDropped)
+{
+  std::string comment(9u << 20, 'x');
+  Show("<p id='before'>Kept</p><!--" + comment + "--><p id='after'>Dropped</p>");
+  EXPECT_GE(ViewElementTop(view_, "before"), 0);
+  EXPECT_EQ(ViewElementTop(view_, "after"), -1);
+}
+
 TEST_F(HtmlViewTest, NarrowerWindowLaysThePageOutAgain)
 {
   Show(Filler(10));

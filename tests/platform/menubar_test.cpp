@@ -286,6 +286,10 @@ TEST_F(MenuBarTest, ABarOfADisabledWindowTakesNoInput)
                                 parent_, nullptr, nullptr, nullptr);
   Pump();
   ASSERT_TRUE(IsWindowVisible(bar));
+  RECT view = ItemRect(bar, 0);
+  int inked = 0;
+  for (int x = view.left; x < view.right; ++x) inked += control_test::IsInk(Pixel(bar, x, 13)) ? 1 : 0;
+  EXPECT_EQ(inked, 0) << "its labels are drawn greyed";
   TapButton(bar, 0);
   TapButton(bar, 3);
   Key(VK_TSOFT1);

@@ -23,8 +23,11 @@
 #include "platform/headless.h"
 #include "platform/screen/screen.h"
 #include "platform/window.h"
+#include "xvfb_session.h"
 
 namespace {
+
+using namespace xvfb_session;
 
 constexpr const char* CHILD_VARIABLE = "LIRABEL_SDL_CHILD";
 constexpr const char* WINDOW_TITLE = "Lirabel SDL check";
@@ -32,66 +35,6 @@ constexpr int EXIT_CLICKED_THEN_CLOSED = 42;
 constexpr int EXIT_CLOSED_WITHOUT_CLICK = 43;
 constexpr int EXIT_CLICK_ELSEWHERE = 44;
 constexpr int EXIT_NO_WINDOW = 45;
-
-bool OnPath(const char* program)
-{
-  std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-std::string RunCommand(const std::string& command)
-{
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-  pclose(pipe);
-  return output;
-}
-
-// Starts Xvfb on a display number it picks itself; returns its pid and sets display.
-pid_t StartXvfb(std::string& display)
-{
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    std::string fd = std::to_string(fds[1]);
-    int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, 2);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    return -1;
-  }
-  display = ":" + number;
-  return pid;
-}
-
-// Waits for pid to end, at most seconds; returns its exit code, or -1.
-int WaitExit(pid_t pid, int seconds)
-{
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
-}
 
 TEST(SdlScreen, OpensARealWindowThatAnswersAClickAndCloseSignal)
 {
@@ -106,32 +49,20 @@ TEST(SdlScreen, OpensARealWindowThatAnswersAClickAndCloseSignal)
   // The child writes one byte into this pipe when the click arrives.
   int report[2];
   ASSERT_EQ(pipe(report), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    close(report[0]);
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv(CHILD_VARIABLE, std::to_string(report[1]).c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    unsetenv("WAYLAND_DISPLAY");
-    execl("/proc/self/exe", "test_platform", "--gtest_filter=SdlScreenChild.*", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  pid_t child = StartSdlChild(display, CHILD_VARIABLE, report[1], "SdlScreenChild.*");
   ASSERT_GT(child, 0);
   close(report[1]);
 
   std::string xdotool = "DISPLAY=" + display + " timeout 20 xdotool";
-  std::string window = RunCommand(xdotool + " search --sync --onlyvisible --name '" + WINDOW_TITLE + "' 2>/dev/null | head -n 1");
-  while (!window.empty() && (window.back() == '\n')) window.pop_back();
+  std::string window = FindXWindow(display, WINDOW_TITLE);
   EXPECT_FALSE(window.empty()) << "no window titled " << WINDOW_TITLE;
   if (!window.empty()) {
     // The window is the screen scaled by a whole factor: its size tells the factor.
-    std::string geometry = RunCommand(xdotool + " getwindowgeometry --shell " + window);
     int width = 0;
     int height = 0;
-    std::sscanf(geometry.c_str() + geometry.find("WIDTH="), "WIDTH=%d", &width);
-    std::sscanf(geometry.c_str() + geometry.find("HEIGHT="), "HEIGHT=%d", &height);
-    EXPECT_EQ(width * 320, height * 240) << geometry;
-    EXPECT_EQ(width % 240, 0) << geometry;
+    XWindowSize(display, window, &width, &height);
+    EXPECT_EQ(width * 320, height * 240) << width << " x " << height;
+    EXPECT_EQ(width % 240, 0) << width;
     int scale = width / 240;
     // Screen pixel (60, 200), in the middle of its scaled block.
     std::string click = xdotool + " mousemove --window " + window + " " + std::to_string(60 * scale + scale / 2) +

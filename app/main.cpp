@@ -1,0 +1,71 @@
+// The executable's entry: the export options first (they open no window),
+// then WinMain with the program's module, the show command and the command
+// line. Without a display the program would run unseen, so it says so and
+// ends; --headless (for tests) runs it on the in-memory screen instead.
+#include "app/winmain.h"
+
+#include "datafile/export.h"
+
+#include "platform/headless.h"
+#include "platform/resource.h"
+#include "platform/text.h"
+#include "platform/window.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool DisplayPresent()
+{
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+// The arguments after the program's name, joined by blanks, as wide text.
+std::wstring CommandLine(int argc, char** argv)
+{
+  std::wstring line;
+  for (int i = 1; i < argc; ++i) {
+    int length = MultiByteToWideChar(CP_ACP, 0, argv[i], -1, nullptr, 0);
+    if (length <= 0) continue;
+    std::wstring argument(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, argv[i], -1, argument.data(), length);
+    argument.resize(static_cast<size_t>(length - 1));
+    line += (line.empty() ? L"" : L" ") + argument;
+  }
+  return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  bool headless = false;
+  std::vector<char*> others{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--headless") == 0) {
+      headless = true;
+    } else {
+      others.push_back(argv[i]);
+    }
+  }
+  int exitCode = 0;
+  if (RunExportCommand(static_cast<int>(others.size()), others.data(), &exitCode)) {
+    return exitCode;
+  }
+  if (headless) {
+    PlatformUseHeadless();
+  } else if (!DisplayPresent()) {
+    std::fprintf(stderr,
+                 "lirabel: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                 "Start Lirabel from a desktop session.\n");
+    return EXIT_CODE_NO_DISPLAY;
+  }
+  std::wstring commandLine = CommandLine(argc, argv);
+  return WinMain(GetModuleHandleW(nullptr), nullptr, commandLine.data(), SW_SHOW);
+}

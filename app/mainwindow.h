@@ -1,0 +1,91 @@
+// The main window: its creation with the menu bar, the command bar with the
+// month navigation and the two views (mainwindow_create.cpp), and its window
+// procedure with the commands, the title and the view switching
+// (mainwindow.cpp). Start reading at MainWindowProc.
+#pragma once
+
+#include "platform/commandbar.h"
+#include "platform/types.h"
+
+inline constexpr WCHAR MAIN_CLASS_NAME[] = L"LirabelClass";
+
+// Child windows and controls.
+inline constexpr int IDC_CALENDAR = 10001;
+inline constexpr int IDC_CHART = 10002;
+inline constexpr int IDC_COMMANDBAR = 10003;
+inline constexpr int IDC_MONTHCOMBO = 10004;
+inline constexpr int IDC_YEAREDIT = 10005;
+inline constexpr int IDC_YEARSPIN = 10006;
+
+// Commands of the bars and menus.
+inline constexpr int IDB_EDITDAY = 1004;
+inline constexpr int IDB_FIRSTMONTH = 1005;
+inline constexpr int IDB_PREVMONTH = 1006;
+inline constexpr int IDB_NEXTMONTH = 1007;
+inline constexpr int IDB_LASTMONTH = 1008;
+inline constexpr int IDM_VIEWMENU = 40004;
+inline constexpr int IDM_CALENDAR = 40006;
+inline constexpr int IDM_CHART = 40007;
+inline constexpr int IDM_EXIT = 40009;
+inline constexpr int IDM_MAINMENU = 40010;
+inline constexpr int IDM_TODAY = 40012;
+inline constexpr int IDM_GOTODATE = 40014;
+inline constexpr int IDM_SECURITY = 40016;
+inline constexpr int IDM_ABOUT = 40018;
+inline constexpr int IDM_PREFERENCES = 40025;
+inline constexpr int IDM_HELP = 40029;
+inline constexpr int IDM_STARTCYCLE = 40036;
+inline constexpr int IDM_CLEARDB = 40038;
+
+// Resources.
+inline constexpr UINT IDS_APPTITLE = 1;
+inline constexpr UINT IDS_CLEARDB_CONFIRM = 40055;
+inline constexpr UINT IDR_MAINMENUBAR = 102;  // menu-bar descriptor and menu
+inline constexpr int IDB_MENUBAR_IMAGES = 121;
+inline constexpr int IDB_COMMANDBAR_IMAGES = 122;
+
+// The year control's range and its position before the first activation.
+inline constexpr int YEAR_SPIN_UPPER = 9999;
+inline constexpr int YEAR_SPIN_LOWER = 1601;
+inline constexpr int YEAR_SPIN_START = 2002;
+
+inline constexpr int MENUBAR_BUTTON_COUNT = 8;  // the two text buttons and the six image buttons
+inline constexpr int MENUBAR_IMAGE_BUTTONS = 6;
+inline constexpr int COMMANDBAR_BUTTON_COUNT = 7;
+
+// SetTitleForDate's forms.
+inline constexpr int TITLE_DAY_FORM = 0;
+inline constexpr int TITLE_MONTH_FORM = 1;
+
+extern const TBBUTTON MenuBarButtons[MENUBAR_IMAGE_BUTTONS];
+extern LPCWSTR MenuBarToolTips[MENUBAR_BUTTON_COUNT];
+extern HWND MenuBarHandle;
+extern const TBBUTTON CommandBarButtons[COMMANDBAR_BUTTON_COUNT];
+// 1 from a WM_HIBERNATE until the next activation makes the drawing resources again.
+extern int ResourcesReleased;
+// 1 while SyncNavigation writes the year: the edit box's change notification
+// then comes from the program, not from her, and moves no view.
+extern int SyncingNavigation;
+
+// ---- Creation (mainwindow_create.cpp) -----------------------------------------------
+
+// WM_CREATE: the menu bar, the command bar and its controls, both views.
+// 0 to go on, -1 (no menu bar or no view) to refuse the window.
+LRESULT OnMainCreate(HWND window, const CREATESTRUCTW* create);
+// The locale's abbreviated month names, January first.
+void FillMonthCombo(HWND combo);
+// Shows date's year in the year control and its month in the month combo box.
+void SyncNavigation(HWND window, const SYSTEMTIME* date);
+
+// ---- Messages and commands (mainwindow.cpp) ------------------------------------------
+
+LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// "Tavrin" and the date in TITLE_MONTH_FORM or TITLE_DAY_FORM.
+void SetTitleForDate(HWND window, const SYSTEMTIME* date, int form);
+void ShowBareTitle(HWND window);
+// The title and the navigation show the calendar's date, whichever view is shown.
+void SyncToCalendar(HWND window);
+void ShowCalendarView(HWND window);
+void ShowChartView(HWND window);
+// The View menu's check marks follow which view is visible.
+void UpdateViewMenuChecks(HWND window);

@@ -1,0 +1,164 @@
+// The process's start and end. WinMain fills the shell state in the order of
+// the start sequence, applies the single-instance rule, makes and shows the
+// main window and runs the message loop; AppCleanup saves the data file at
+// the end. The early exits run no cleanup: a launch that ends early writes
+// nothing. Start reading at WinMain.
+#include "app/winmain.h"
+
+#include "app/instance.h"
+#include "app/mainwindow.h"
+#include "app/shellstate.h"
+#include "core/diary.h"
+#include "datafile/datafile.h"
+#include "dialogs/password.h"
+#include "platform/controls.h"
+#include "platform/error.h"
+#include "platform/gdi.h"
+#include "platform/htmlview.h"
+#include "platform/process.h"
+#include "platform/resource.h"
+#include "platform/text.h"
+#include "platform/window.h"
+#include "views/calendar.h"
+#include "views/chart.h"
+#include "views/drawres.h"
+
+#include <cwchar>
+
+namespace {
+
+constexpr int LANGUAGE_SUFFIX_CHARACTERS = 10;
+constexpr WCHAR HTML_VIEWER_LIBRARY[] = L"htmlview.dll";
+
+// The language suffix while the module's name is built: four hex digits and a zero.
+char LanguageSuffix[5];
+
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/, int showCommand)
+{
+  int exitCode = EXIT_CODE_NORMAL;
+  if (!StartProgram(instance, showCommand, &exitCode)) {
+    return exitCode;
+  }
+  exitCode = RunMessageLoop();
+  AppCleanup();
+  return exitCode;
+}
+
+int StartProgram(HINSTANCE instance, int showCommand, int* exitCode)
+{
+  ProgramInstance = instance;
+  *exitCode = EXIT_CODE_NORMAL;
+  if (!AppInit()) {
+    return 0;
+  }
+  UserLocale = GetUserDefaultLCID();
+  ResourceInstance = LoadLanguageModule(UserLocale);
+  if (ResourceInstance == nullptr) {
+    ResourceInstance = ProgramInstance;
+  }
+  AppTitle = LoadStringW(ResourceInstance, IDS_APPTITLE, nullptr, 0);
+  int found = 0;
+  if (CheckSingleInstance(MAIN_CLASS_NAME, AppTitle, &found) == E_FAIL || found == 1) {
+    *exitCode = EXIT_CODE_OTHER_INSTANCE;
+    return 0;
+  }
+  if (RegisterMainWindowClass() == 0) {
+    return 0;
+  }
+  MainWindowHandle = CreateWindowExW(0, MAIN_CLASS_NAME, AppTitle, WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance, nullptr);
+  if (MainWindowHandle == nullptr) {
+    return 0;
+  }
+  ShowWindow(MainWindowHandle, showCommand);
+  // The lock of the process that starts: its password is set only by its own
+  // security dialog, so at start it never asks (a later launch asks the
+  // running instance instead, CheckSingleInstance).
+  if (GetRequirePassword() != 0 && AskUnlock(MainWindowHandle) != 1) {
+    *exitCode = EXIT_CODE_OTHER_INSTANCE;
+    return 0;
+  }
+  UpdateWindow(MainWindowHandle);
+  return 1;
+}
+
+int RunMessageLoop()
+{
+  MSG message{};
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+int AppInit()
+{
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_DATE_CLASSES};
+  InitCommonControlsEx(&controls);
+  DiaryInit();
+  SharedResources = DrawingResources{};
+  if (!RegisterCalendarClass()) {
+    return 0;
+  }
+  if (!RegisterChartClass()) {
+    UnregisterCalendarClass();
+    return 0;
+  }
+  HtmlViewModule = LoadLibraryW(HTML_VIEWER_LIBRARY);
+  if (HtmlViewModule == nullptr) {
+    return 0;
+  }
+  if (!InitHTMLControl(HtmlViewModule)) {
+    return 0;
+  }
+  if (CoInitializeEx(nullptr, COINIT_MULTITHREADED) < 0) {
+    return 0;
+  }
+  CreateDrawingResources();
+  LoadDataFile();
+  return 1;
+}
+
+int AppCleanup()
+{
+  SaveDataFile();
+  DiaryClearAll();
+  DestroyDrawingResources();
+  UnregisterCalendarClass();
+  UnregisterChartClass();
+  if (HtmlViewModule != nullptr) {
+    FreeLibrary(HtmlViewModule);
+  }
+  return 1;
+}
+
+HMODULE LoadLanguageModule(LCID lcid)
+{
+  static const char DIGITS[] = "0123456789ABCDEF";
+  for (int i = 0; i < 4; ++i) {
+    LanguageSuffix[i] = DIGITS[(lcid >> (12 - 4 * i)) & 0xF];
+  }
+  LanguageSuffix[4] = '\0';
+  WCHAR suffix[LANGUAGE_SUFFIX_CHARACTERS] = {};
+  MultiByteToWideChar(CP_ACP, 0, LanguageSuffix, -1, suffix, LANGUAGE_SUFFIX_CHARACTERS);
+  WCHAR path[MAX_PATH + 16] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wcscat(path, L".");
+  std::wcscat(path, suffix);
+  std::wcscat(path, L".mui");
+  return LoadLibraryW(path);
+}
+
+ATOM RegisterMainWindowClass()
+{
+  WNDCLASSW windowClass{};
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = MainWindowProc;
+  windowClass.hInstance = ProgramInstance;
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  windowClass.lpszClassName = MAIN_CLASS_NAME;
+  return RegisterClassW(&windowClass);
+}

@@ -1,0 +1,30 @@
+// The process: WinMain's start sequence, the initialisation of every
+// subsystem (AppInit), the language module, and the shutdown (AppCleanup).
+// main.cpp hands WinMain the program's module, the show command and the
+// command line. Start reading at WinMain.
+#pragma once
+
+#include "platform/locale.h"  // LCID
+#include "platform/types.h"
+
+// Exit codes.
+inline constexpr int EXIT_CODE_NORMAL = 0;          // a normal end, or a start that failed
+inline constexpr int EXIT_CODE_OTHER_INSTANCE = 1;  // a running instance was brought forward, or not found
+inline constexpr int EXIT_CODE_NO_DISPLAY = 2;      // main.cpp: no desktop to show the window on
+
+// Starts, runs the message loop until the quit message, cleans up; returns
+// the exit code. Steps 1-10 are StartProgram, 11 RunMessageLoop, 12 AppCleanup.
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine, int showCommand);
+// The start sequence up to the shown main window: 1 to go on; 0 to end at
+// once, without cleanup, with *exitCode.
+int StartProgram(HINSTANCE instance, int showCommand, int* exitCode);
+// Until WM_QUIT; returns its wParam.
+int RunMessageLoop();
+// 1 when every subsystem is ready, 0 at the first failure.
+int AppInit();
+// Saves the data file and frees what AppInit made. Returns 1.
+int AppCleanup();
+// The language module beside the program file for lcid (<program file>.<4 hex digits>.mui), or null.
+HMODULE LoadLanguageModule(LCID lcid);
+// Registers the class "LirabelClass" with MainWindowProc; 0 on failure.
+ATOM RegisterMainWindowClass();

@@ -1,0 +1,378 @@
+// The main window through the real message path on the headless screen:
+// the first activation, the title forms, month and year navigation, the
+// today, start-cycle and clear rules, activation and the data file,
+// hibernation, the View menu's check marks, and the other messages.
+#include "program_fixture.h"
+
+#include "dialogs/password.h"
+#include "platform/menu.h"
+#include "platform/shell.h"
+#include "views/drawres.h"
+
+namespace {
+
+using namespace program_testing;
+
+// A diary entry as the store owns them (freed with free).
+DiaryEntry* NewEntry(SYSTEMTIME date, int flags)
+{
+  auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+  entry->date = date;
+  entry->flags = flags;
+  return entry;
+}
+
+HMENU ViewMenu()
+{
+  return reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU));
+}
+
+bool Checked(int command) { return (GetMenuState(ViewMenu(), command, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+
+// Answers the next modal box with one key, pressed once its loop waits.
+void AnswerNextBoxWith(UINT key)
+{
+  auto pressed = std::make_shared<bool>(false);
+  HeadlessSetIdleHandler([pressed, key] {
+    if (*pressed) return false;
+    *pressed = true;
+    HeadlessKey(key);
+    return true;
+  });
+}
+
+TEST_F(ProgramTest, TheFirstActivationShowsTodayInTheTitleAndTheNavigation)
+{
+  Start();
+  EXPECT_EQ(Title(), L"Tavrin 3/15/2004");
+  EXPECT_EQ(YearText(), L"2,004");
+  EXPECT_EQ(MonthIndex(), 2);
+  EXPECT_EQ(GetFocus(), View(IDC_CALENDAR));
+
+  HWND combo = BarControl(IDC_MONTHCOMBO);
+  ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 12);
+  WCHAR month[32] = {};
+  SendMessageW(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(month));
+  EXPECT_STREQ(month, L"Jan");
+  SendMessageW(combo, CB_GETLBTEXT, 11, reinterpret_cast<LPARAM>(month));
+  EXPECT_STREQ(month, L"Dec");
+
+  // The chart exists from the start, hidden, in exactly the calendar's rectangle.
+  RECT calendar{}, chart{};
+  GetWindowRect(View(IDC_CALENDAR), &calendar);
+  GetWindowRect(View(IDC_CHART), &chart);
+  EXPECT_TRUE(EqualRect(&calendar, &chart));
+  EXPECT_EQ(chart.right - chart.left, 240);
+  EXPECT_EQ(chart.bottom - chart.top, 244);
+  EXPECT_FALSE(IsWindowVisible(View(IDC_CHART)));
+  EXPECT_FALSE(Checked(IDM_CALENDAR));
+  EXPECT_FALSE(Checked(IDM_CHART));
+}
+
+struct TitleCase {
+  const char* locale;
+  const WCHAR* dayForm;
+  const WCHAR* monthForm;
+  const WCHAR* year;
+};
+
+TEST_F(ProgramTest, TheTitleFormsFollowTheLocale)
+{
+  Start();
+  for (const TitleCase& c : {TitleCase{"en_US.UTF-8", L"Tavrin 3/15/2004", L"Tavrin Mar 2004", L"2,004"},
+                             TitleCase{"de_DE.UTF-8", L"Tavrin 15.03.2004", L"Tavrin M\u00e4r 2004", L"2.004"}}) {
+    SCOPED_TRACE(c.locale);
+    UseLocale(c.locale);
+    UserLocale = GetUserDefaultLCID();
+    SYSTEMTIME today = today_;
+    SetTitleForDate(MainWindowHandle, &today, TITLE_DAY_FORM);
+    EXPECT_EQ(Title(), c.dayForm);
+    SyncNavigation(MainWindowHandle, &today);
+    EXPECT_EQ(YearText(), c.year);
+    SYSTEMTIME march = Date(2004, 3, 1);
+    SetTitleForDate(MainWindowHandle, &march, TITLE_MONTH_FORM);
+    EXPECT_EQ(Title(), c.monthForm);
+  }
+}
+
+struct MonthCase {
+  SYSTEMTIME from;
+  int command;
+  SYSTEMTIME to;
+  const WCHAR* title;
+};
+
+TEST_F(ProgramTest, MonthButtonsMoveTheShownViewAcrossYearEndsKeepingTheDay)
+{
+  Start();
+  for (const MonthCase& c : {
+           MonthCase{Date(2004, 1, 10), IDB_PREVMONTH, Date(2003, 12, 10), L"Tavrin Dec 2003"},
+           MonthCase{Date(2004, 12, 10), IDB_NEXTMONTH, Date(2005, 1, 10), L"Tavrin Jan 2005"},
+           MonthCase{Date(2004, 5, 10), IDB_FIRSTMONTH, Date(2004, 1, 10), L"Tavrin Jan 2004"},
+           MonthCase{Date(2004, 5, 10), IDB_LASTMONTH, Date(2004, 12, 10), L"Tavrin Dec 2004"},
+           // The day stays even where the month lacks it; the platform does not
+           // format that day, so the title keeps only the blank.
+           MonthCase{Date(2004, 1, 31), IDB_NEXTMONTH, Date(2004, 2, 31), L"Tavrin "},
+       }) {
+    SetViewDate(IDC_CALENDAR, c.from);
+    TapCommandBarButton(c.command);
+    SYSTEMTIME shown = ViewDate(IDC_CALENDAR);
+    EXPECT_TRUE(SameDay(shown, c.to)) << shown.wYear << "-" << shown.wMonth << "-" << shown.wDay;
+    EXPECT_EQ(Title(), c.title);
+    EXPECT_EQ(MonthIndex(), c.to.wMonth - 1);
+  }
+  // The chart, when shown, is the view that moves.
+  ShowChartView(MainWindowHandle);
+  SetViewDate(IDC_CHART, Date(2010, 6, 1));
+  TapCommandBarButton(IDB_NEXTMONTH);
+  EXPECT_TRUE(SameDay(ViewDate(IDC_CHART), Date(2010, 7, 1)));
+  EXPECT_TRUE(SameDay(ViewDate(IDC_CALENDAR), Date(2004, 2, 31)));
+}
+
+TEST_F(ProgramTest, TheMonthComboBoxMovesTheShownViewOnASelectionChangeOnly)
+{
+  Start();
+  HWND combo = BarControl(IDC_MONTHCOMBO);
+  SetFocus(combo);
+  SendMessageW(combo, CB_SETCURSEL, 4, 0);
+  Command(IDC_MONTHCOMBO, CBN_DROPDOWN, combo);
+  EXPECT_TRUE(SameDay(ViewDate(IDC_CALENDAR), Date(2004, 3, 15)));
+  Command(IDC_MONTHCOMBO, CBN_SELCHANGE, combo);
+  EXPECT_TRUE(SameDay(ViewDate(IDC_CALENDAR), Date(2004, 5, 15)));
+  EXPECT_EQ(Title(), L"Tavrin May 2004");
+  EXPECT_EQ(GetFocus(), View(IDC_CALENDAR));
+}
+
+TEST_F(ProgramTest, TypingAYearMovesTheViewOnceTheTextIsAYearInRange)
+{
+  Start();
+  HWND edit = BarControl(IDC_YEAREDIT);
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  const WCHAR* typed[] = {L"1", L"9", L"9", L"9"};
+  for (int i = 0; i < 3; ++i) {
+    HeadlessText(typed[i]);
+    Pump();
+    EXPECT_EQ(ViewDate(IDC_CALENDAR).wYear, 2004) << "after " << i + 1 << " digits";
+    EXPECT_EQ(GetFocus(), edit);
+  }
+  EXPECT_EQ(YearText(), L"199");
+  HeadlessText(typed[3]);
+  Pump();
+  EXPECT_EQ(ViewDate(IDC_CALENDAR).wYear, 1999);
+  EXPECT_EQ(YearText(), L"1,999");
+  EXPECT_EQ(Title(), L"Tavrin Mar 1999");
+  EXPECT_EQ(GetFocus(), View(IDC_CALENDAR));
+
+  // Text the control reads as no year in range leaves the view.
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  HeadlessText(L"1200");
+  Pump();
+  EXPECT_EQ(ViewDate(IDC_CALENDAR).wYear, 1999);
+}
+
+TEST_F(ProgramTest, TheYearControlRunsFrom1601To9999WithItsUpArrowRaisingTheYear)
+{
+  Start();
+  HWND spin = BarControl(IDC_YEARSPIN);
+  auto range = static_cast<DWORD>(SendMessageW(spin, UDM_GETRANGE, 0, 0));
+  EXPECT_EQ(HIWORD(range), 1601);  // lower
+  EXPECT_EQ(LOWORD(range), 9999);  // upper
+  RECT arrows{};
+  GetWindowRect(spin, &arrows);
+  HeadlessTap((arrows.left + arrows.right) / 2, arrows.top + 3);
+  Pump();
+  EXPECT_EQ(ViewDate(IDC_CALENDAR).wYear, 2005);
+  HeadlessTap((arrows.left + arrows.right) / 2, arrows.bottom - 3);
+  Pump();
+  HeadlessTap((arrows.left + arrows.right) / 2, arrows.bottom - 3);
+  Pump();
+  EXPECT_EQ(ViewDate(IDC_CALENDAR).wYear, 2003);
+  EXPECT_EQ(Title(), L"Tavrin Mar 2003");
+}
+
+TEST_F(ProgramTest, TodayWhileTheChartIsShownMovesOnlyTheChart)
+{
+  Start();
+  SetViewDate(IDC_CALENDAR, Date(2001, 7, 4));
+  ShowChartView(MainWindowHandle);
+  SetViewDate(IDC_CHART, Date(1999, 1, 1));
+  Command(IDM_TODAY);
+  EXPECT_TRUE(SameDay(ViewDate(IDC_CHART), today_));
+  EXPECT_TRUE(SameDay(ViewDate(IDC_CALENDAR), Date(2001, 7, 4)));
+  EXPECT_EQ(Title(), L"Tavrin 3/15/2004");
+  Command(IDM_CALENDAR);
+  EXPECT_EQ(Title(), L"Tavrin Jul 2001");
+  EXPECT_EQ(YearText(), L"2,001");
+  EXPECT_EQ(MonthIndex(), 6);
+}
+
+TEST_F(ProgramTest, StartCycleTakesTheCalendarsDayAndDoesNothingWithTheChartShown)
+{
+  Start();
+  SYSTEMTIME stored{};
+  ShowChartView(MainWindowHandle);
+  Command(IDM_STARTCYCLE);
+  EXPECT_EQ(GetCycleStart(&stored), 0);
+  ShowCalendarView(MainWindowHandle);
+  SetViewDate(IDC_CALENDAR, Date(2004, 3, 2));
+  Pump();
+  SendMessageW(MainWindowHandle, WM_COMMAND, IDM_STARTCYCLE, 0);
+  ASSERT_EQ(GetCycleStart(&stored), 1);
+  EXPECT_TRUE(SameDay(stored, Date(2004, 3, 2)));
+  RECT update{};
+  EXPECT_TRUE(GetUpdateRect(View(IDC_CALENDAR), &update, FALSE));  // repainted at the next paint
+}
+
+TEST_F(ProgramTest, EnterOnADayMakesItTheCycleStartWhenNoneIsStored)
+{
+  Start();
+  HeadlessKey(VK_RIGHT);
+  HeadlessKey(VK_RETURN);
+  Pump();
+  SYSTEMTIME stored{};
+  ASSERT_EQ(GetCycleStart(&stored), 1);
+  EXPECT_TRUE(SameDay(stored, Date(2004, 3, 16)));
+  EXPECT_EQ(Title(), L"Tavrin 3/16/2004");
+  // With one stored, Enter opens the day entry dialog instead and keeps it.
+  HeadlessKey(VK_RIGHT);
+  AnswerNextBoxWith(VK_ESCAPE);  // leaves the day entry dialog
+  HeadlessKey(VK_RETURN);
+  Pump();
+  ASSERT_EQ(GetCycleStart(&stored), 1);
+  EXPECT_TRUE(SameDay(stored, Date(2004, 3, 16)));
+}
+
+TEST_F(ProgramTest, ClearDatabaseAnsweredNoKeepsTheDiaryAndYesEmptiesItAndRepaints)
+{
+  Start();
+  SYSTEMTIME start = Date(2004, 3, 1);
+  SetCycleStart(&start);
+  DiaryEntry* entry = NewEntry(Date(2004, 3, 10), FLAG_PMS);
+  ASSERT_EQ(DiaryInsert(&entry->date, entry), 1);
+
+  AnswerNextBoxWith(VK_ESCAPE);  // "No"
+  Command(IDM_CLEARDB);
+  DiaryEntry* found = nullptr;
+  EXPECT_EQ(DiaryFind(&entry->date, &found), 1);
+
+  AnswerNextBoxWith(VK_RETURN);  // "Yes", the default button
+  Command(IDM_CLEARDB);
+  SYSTEMTIME probe = Date(2004, 3, 10);
+  EXPECT_EQ(DiaryFind(&probe, &found), 0);
+  SYSTEMTIME stored{};
+  EXPECT_EQ(GetCycleStart(&stored), 1);  // only the diary goes
+  // Both views show the emptied diary at once: nothing is left to repaint.
+  RECT update{};
+  EXPECT_FALSE(GetUpdateRect(View(IDC_CALENDAR), &update, FALSE));
+}
+
+TEST_F(ProgramTest, DeactivationSavesWithTheBareTitleAndReactivationSyncsToTheCalendar)
+{
+  Start();
+  SetViewDate(IDC_CALENDAR, Date(2004, 3, 2));
+  Command(IDM_STARTCYCLE);
+  ShowChartView(MainWindowHandle);
+  SetViewDate(IDC_CHART, Date(1990, 2, 1));
+  HeadlessDesktopFocus(false);
+  Pump();
+  EXPECT_EQ(Title(), L"Tavrin");
+  EXPECT_NE(DataFile().find("<cycledate date=\"2004-3-2\"/>"), std::string::npos) << DataFile();
+
+  HeadlessDesktopFocus(true);
+  Pump();
+  EXPECT_EQ(Title(), L"Tavrin 3/2/2004");
+  EXPECT_EQ(YearText(), L"2,004");
+  EXPECT_EQ(MonthIndex(), 2);
+  EXPECT_EQ(GetFocus(), View(IDC_CALENDAR));  // the hidden calendar
+  EXPECT_TRUE(IsWindowVisible(View(IDC_CHART)));
+  EXPECT_TRUE(SameDay(ViewDate(IDC_CHART), Date(1990, 2, 1)));  // the year written back moves no view
+}
+
+TEST_F(ProgramTest, HibernationReleasesTheResourcesUntilTheNextFullActivation)
+{
+  Start();
+  ASSERT_NE(SharedResources.smallFont, nullptr);
+  HeadlessLowMemory();
+  Pump();
+  EXPECT_EQ(ResourcesReleased, 1);
+  EXPECT_EQ(SharedResources.smallFont, nullptr);
+  EXPECT_EQ(Title(), L"Tavrin");
+  SendMessageW(MainWindowHandle, WM_ACTIVATE, MAKEWPARAM(WA_CLICKACTIVE, 0), 0);
+  EXPECT_EQ(ResourcesReleased, 1);
+  EXPECT_EQ(SharedResources.smallFont, nullptr);
+  SendMessageW(MainWindowHandle, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+  EXPECT_EQ(ResourcesReleased, 0);
+  EXPECT_NE(SharedResources.smallFont, nullptr);
+  EXPECT_EQ(Title(), L"Tavrin 3/15/2004");
+}
+
+TEST_F(ProgramTest, TheViewMenuChecksTheShownViewAfterTheFirstSwitch)
+{
+  Start();
+  Command(IDM_CHART);
+  EXPECT_TRUE(IsWindowVisible(View(IDC_CHART)));
+  EXPECT_FALSE(IsWindowVisible(View(IDC_CALENDAR)));
+  EXPECT_TRUE(Checked(IDM_CHART));
+  EXPECT_FALSE(Checked(IDM_CALENDAR));
+  EXPECT_EQ(GetFocus(), View(IDC_CHART));
+  EXPECT_EQ(Title(), L"Tavrin Mar 2004");
+  Command(IDM_CALENDAR);
+  EXPECT_TRUE(Checked(IDM_CALENDAR));
+  EXPECT_FALSE(Checked(IDM_CHART));
+}
+
+TEST_F(ProgramTest, ClosingCancelsTheOpenBoxAndEndsTheLoop)
+{
+  Start();
+  DiaryEntry* entry = NewEntry(Date(2004, 3, 10), FLAG_LOVE);
+  ASSERT_EQ(DiaryInsert(&entry->date, entry), 1);
+  auto asked = std::make_shared<bool>(false);
+  HeadlessSetIdleHandler([asked] {
+    if (*asked) return false;
+    *asked = true;
+    HeadlessCloseRequest();  // the desktop's close button or SIGTERM
+    return true;
+  });
+  SendMessageW(MainWindowHandle, WM_COMMAND, IDM_CLEARDB, 0);
+  EXPECT_FALSE(IsWindow(MainWindowHandle));
+  EXPECT_FALSE(Pump());
+  EXPECT_EQ(quitCode_, 0);
+  DiaryEntry* found = nullptr;
+  EXPECT_EQ(DiaryFind(&entry->date, &found), 1);
+}
+
+TEST_F(ProgramTest, TheOtherMessagesOfTheTable)
+{
+  Start();
+  EXPECT_EQ(SendMessageW(MainWindowHandle, UM_DRAWCELL, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(MainWindowHandle, UM_PREPAINT, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(MainWindowHandle, UM_POSTPAINT, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(MainWindowHandle, WM_SYSCOLORCHANGE, 0, 0), 1);
+  EXPECT_NE(SharedResources.smallFont, nullptr);
+  SYSTEMTIME chartMonth = Date(2005, 8, 20);
+  SendMessageW(MainWindowHandle, UM_MONTHCHANGED, 0, reinterpret_cast<LPARAM>(&chartMonth));
+  EXPECT_EQ(Title(), L"Tavrin Aug 2005");
+  EXPECT_EQ(MonthIndex(), 7);
+  EXPECT_EQ(SendMessageW(MainWindowHandle, WM_COMMAND, 12345, 0), 0);  // no command of ours
+  // The dialogs' commands return to the main window whatever they show.
+  for (int command : {IDM_GOTODATE, IDM_SECURITY, IDM_ABOUT, IDM_PREFERENCES, IDM_HELP, IDB_EDITDAY}) {
+    AnswerNextBoxWith(VK_ESCAPE);  // leaves the dialog the command opens
+    EXPECT_EQ(SendMessageW(MainWindowHandle, WM_COMMAND, command, 0), 1) << command;
+  }
+  SendMessageW(MainWindowHandle, WM_COMMAND, IDOK, 0);
+  EXPECT_FALSE(IsWindow(MainWindowHandle));
+  EXPECT_FALSE(Pump());
+}
+
+TEST_F(ProgramTest, ExitPostsTheQuitMessageWithoutDestroyingTheWindow)
+{
+  Start();
+  SendMessageW(MainWindowHandle, WM_COMMAND, IDM_EXIT, 0);
+  EXPECT_TRUE(IsWindow(MainWindowHandle));
+  EXPECT_FALSE(Pump());
+  EXPECT_EQ(quitCode_, 0);
+}
+
+}  // namespace

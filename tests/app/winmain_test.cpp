@@ -1,0 +1,161 @@
+// The process's start and end: WinMain run to its end with the real loop
+// (Exit, the close request), the early exits and their exit codes (none of
+// them writes the data file), the language module's file name, and a start
+// with and without a module. Also the golden picture of the whole main window.
+#include "program_fixture.h"
+
+#include "platform/golden_screen.h"
+#include "platform/menu.h"
+#include "platform/shell.h"
+#include "views/calendar.h"
+
+#include <filesystem>
+
+namespace {
+
+using namespace program_testing;
+
+// Plays one step each time the loop waits; then lets it wait no more.
+void Script(std::vector<std::function<void()>> steps)
+{
+  auto next = std::make_shared<size_t>(0);
+  auto shared = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
+  HeadlessSetIdleHandler([next, shared] {
+    if (*next >= shared->size()) return false;
+    (*shared)[(*next)++]();
+    return true;
+  });
+}
+
+class WinMainTest : public ProgramTest {
+ protected:
+  int RunWinMain()
+  {
+    WCHAR commandLine[] = L"";
+    started_ = false;
+    return WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOW);
+  }
+
+  // A program file of the test's own, with language modules beside it.
+  std::wstring ProgramFileIn(const std::string& folder)
+  {
+    std::filesystem::create_directories(folder);
+    std::string path = folder + "/prog";
+    programFile_ = std::wstring(path.begin(), path.end());
+    SetTestProgramFileName(programFile_.c_str());
+    return programFile_;
+  }
+
+  std::wstring programFile_;
+};
+
+TEST_F(WinMainTest, ExitEndsTheLoopWithZeroAndTheEndSavesTheDataFile)
+{
+  Script({[] { HeadlessKey(VK_RETURN); },  // today becomes the cycle start
+          [] { PostMessageW(MainWindowHandle, WM_COMMAND, IDM_EXIT, 0); }});
+  EXPECT_EQ(RunWinMain(), 0);
+  EXPECT_NE(DataFile().find("<cycledate date=\"2004-3-15\"/>"), std::string::npos) << DataFile();
+}
+
+TEST_F(WinMainTest, TheCloseRequestEndsWithZeroAndSaves)
+{
+  Script({[] { HeadlessCloseRequest(); }});
+  EXPECT_EQ(RunWinMain(), 0);
+  EXPECT_FALSE(IsWindow(MainWindowHandle));
+  EXPECT_NE(DataFile().find("<preferences>"), std::string::npos);
+}
+
+TEST_F(WinMainTest, AFailedInitialisationEndsWithZeroAndWritesNothing)
+{
+  WNDCLASSW taken{};
+  taken.lpfnWndProc = DefWindowProcW;
+  taken.lpszClassName = CALENDAR_CLASS_NAME;
+  ASSERT_NE(RegisterClassW(&taken), 0);
+  EXPECT_EQ(RunWinMain(), 0);
+  EXPECT_EQ(MainWindowHandle, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(DataFilePath()));
+  UnregisterClassW(CALENDAR_CLASS_NAME, nullptr);
+}
+
+TEST_F(WinMainTest, AMainClassThatCannotBeRegisteredEndsWithZeroAndWritesNothing)
+{
+  WNDCLASSW taken{};
+  taken.lpfnWndProc = DefWindowProcW;
+  taken.lpszClassName = MAIN_CLASS_NAME;
+  ASSERT_NE(RegisterClassW(&taken), 0);
+  EXPECT_EQ(RunWinMain(), 0);
+  EXPECT_EQ(MainWindowHandle, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(DataFilePath()));
+  AppCleanup();  // what the early exit left, for the next test
+  std::filesystem::remove(DataFilePath());
+}
+
+TEST_F(WinMainTest, AMainWindowThatCannotBeMadeEndsWithZeroAndWritesNothing)
+{
+  std::wstring program = ProgramFileIn(home_.path + "/bin");
+  std::filesystem::copy_file(LIRABEL_TEST_MODULE_NO_MENUBAR, home_.path + "/bin/prog.0409.mui");
+  EXPECT_EQ(RunWinMain(), 0);
+  EXPECT_EQ(MainWindowHandle, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(DataFilePath()));
+  AppCleanup();
+  std::filesystem::remove(DataFilePath());
+}
+
+TEST_F(WinMainTest, TheLanguageModuleIsTheProgramFileWithTheLocalesFourUpperCaseDigits)
+{
+  std::wstring program = ProgramFileIn(home_.path + "/bin");
+  for (const char* suffix : {".0409.mui", ".0C0A.mui"}) {
+    std::filesystem::copy_file(LIRABEL_TEST_MODULE_NO_MENUBAR, home_.path + "/bin/prog" + suffix);
+  }
+  for (auto [lcid, suffix] : {std::pair{0x0409u, L".0409.mui"}, std::pair{0x0C0Au, L".0C0A.mui"}}) {
+    HMODULE module = LoadLanguageModule(lcid);
+    ASSERT_NE(module, nullptr) << suffix;
+    WCHAR name[MAX_PATH] = {};
+    GetModuleFileNameW(module, name, MAX_PATH);
+    EXPECT_EQ(std::wstring(name), program + suffix);
+    FreeLibrary(module);
+  }
+  EXPECT_EQ(LoadLanguageModule(0x0407), nullptr);
+  std::filesystem::rename(home_.path + "/bin/prog.0C0A.mui", home_.path + "/bin/prog.0c0a.mui");
+  EXPECT_EQ(LoadLanguageModule(0x0C0A), nullptr);  // the digits are upper case
+}
+
+TEST_F(WinMainTest, AStartWithoutAModuleUsesTheProgramsOwnResources)
+{
+  UseLocale("de_DE.UTF-8");
+  ProgramFileIn(home_.path + "/empty");
+  Start();
+  EXPECT_EQ(ResourceInstance, ProgramInstance);
+  WCHAR item[64] = {};
+  GetMenuStringW(reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU)),
+                 IDM_CALENDAR, item, 64, MF_BYCOMMAND);
+  EXPECT_STREQ(item, L"Calendar");
+}
+
+TEST_F(WinMainTest, AStartWithAModuleTakesItsTextsAndMenus)
+{
+  UseLocale("de_DE.UTF-8");
+  std::string program = std::filesystem::path(LIRABEL_PROGRAM).string();
+  std::wstring wide(program.begin(), program.end());
+  SetTestProgramFileName(wide.c_str());
+  Start();
+  EXPECT_NE(ResourceInstance, ProgramInstance);
+  EXPECT_STREQ(AppTitle, L"Tavrin");
+  WCHAR item[64] = {};
+  GetMenuStringW(reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU)),
+                 IDM_CALENDAR, item, 64, MF_BYCOMMAND);
+  EXPECT_STREQ(item, L"Kalender");
+}
+
+// The whole main window as she first sees it: menu bar, command bar and a
+// calendar page with a cycle start. Regenerate (and look at it) with
+//   LIRABEL_REGENERATE_GOLDEN=1 build/test/tests/test_app --gtest_filter='*Golden*'
+TEST_F(ProgramTest, GoldenMainWindow)
+{
+  SYSTEMTIME start = Date(2004, 3, 2);
+  SetCycleStart(&start);
+  Start();
+  golden_screen::ExpectScreenMatches("main_window", "app");
+}
+
+}  // namespace
