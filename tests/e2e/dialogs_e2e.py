@@ -109,6 +109,15 @@ def Active(window):
     window.WaitForTitle(lambda title: title.startswith("Tavrin "), "the active main window")
 
 
+def StartActive(run):
+    """Starts the program and waits for its main window to be shown and active."""
+    process = run.Start()
+    window = screen.Window(run.display)
+    window.Focus()
+    Active(window)
+    return process, window
+
+
 def StoredNote(run):
     day = ElementTree.parse(run.DataFile()).getroot().find("diary/id")
     Check(day is not None, "the data file holds a diary day")
@@ -116,10 +125,7 @@ def StoredNote(run):
 
 
 def DiaryEntryRoundTrip(run):
-    program = run.Start()
-    window = screen.Window(run.display)
-    window.Focus()
-    Active(window)
+    program, window = StartActive(run)
     plain = window.SettledPixels()
     window.Keys("Return")  # the first Enter marks the cycle start on today
     before = window.ChangedPixels(plain)
@@ -161,10 +167,7 @@ def DiaryEntryRoundTrip(run):
     Check(day.findtext("note") == "Caf\u00e9\r\nwalk", "the note with its accent and line break: %r" %
           day.findtext("note"))
 
-    program = run.Start()
-    window = screen.Window(run.display)
-    window.Focus()
-    Active(window)
+    program, window = StartActive(run)
     window.Keys("Return")
     window.WaitForTitle(lambda title: not title.startswith("Tavrin"), "the day entry dialog after a new start")
     restarted = run.Shot(window, "day_entry_after_restart")
@@ -188,10 +191,7 @@ def UnlockShown(run, window):
 
 
 def PasswordLock(run):
-    first = run.Start()
-    window = screen.Window(run.display)
-    window.Focus()
-    Active(window)
+    first, window = StartActive(run)
     window.Tap(*MENU_BUTTON)
     window.Tap(*MENU_SECURITY)
     window.WaitForTitle(lambda title: title == "Tavrin", "the security dialog")
@@ -236,10 +236,7 @@ def PasswordLock(run):
 
 
 def HelpAndAbout(run):
-    program = run.Start()
-    window = screen.Window(run.display)
-    window.Focus()
-    Active(window)
+    program, window = StartActive(run)
     window.Tap(*VIEW_BUTTON)
     window.Tap(*VIEW_HELP)
     run.ExpectGolden(window, "help")
