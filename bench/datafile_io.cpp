@@ -46,15 +46,9 @@ fs::path MakeScratchHome()
 
 const fs::path scratchHome = MakeScratchHome();
 
-fs::path ScratchHome()
-{
-  return scratchHome;
-}
+fs::path ScratchHome() { return scratchHome; }
 
-fs::path DataFile()
-{
-  return ScratchHome() / "Documents" / "lirabel.xml";
-}
+fs::path DataFile() { return ScratchHome() / "Documents" / "lirabel.xml"; }
 
 // A diary of count consecutive days (or count entries of one day) with
 // every field set.
@@ -72,10 +66,10 @@ void FillDiary(int count, bool oneDay = false)
     entry->fluid = 1 + i % 6;
     entry->temperature = 1 + i % 45;
     entry->flags = FLAG_ALL;
-    std::swprintf(entry->note, DIARY_NOTE_CHARS, L"Day %d: slept badly, cramps in the evening, took a walk & tea <3", i);
+    std::swprintf(entry->note, DIARY_NOTE_CHARS, L"Day %d: slept badly, cramps in the evening, took a walk & tea <3",
+                  i);
     DiaryInsert(&entry->date, entry);
-    if (!oneDay)
-      AddDays(&date, 1);
+    if (!oneDay) AddDays(&date, 1);
   }
 }
 
@@ -94,9 +88,9 @@ void SaveDataFileBenchmark(benchmark::State& state)
 {
   FillDiary(static_cast<int>(state.range(0)));
   for (auto _ : state)
-    if (SaveDataFile() != 1)
-      state.SkipWithError("save failed");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(fs::file_size(DataFile())));
+    if (SaveDataFile() != 1) state.SkipWithError("save failed");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(fs::file_size(DataFile())));
   DiaryClearAll();
 }
 
@@ -113,8 +107,7 @@ void PlainWriteFsyncBenchmark(benchmark::State& state)
     std::size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-      if (wrote <= 0)
-        break;
+      if (wrote <= 0) break;
       done += static_cast<std::size_t>(wrote);
     }
     fsync(fd);
@@ -132,10 +125,10 @@ void LoadBenchmark(benchmark::State& state, bool oneDay)
     DiaryClearAll();
     ResetPreferencesForTest();
     state.ResumeTiming();
-    if (LoadDataFile() != 1)
-      state.SkipWithError("load failed");
+    if (LoadDataFile() != 1) state.SkipWithError("load failed");
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(fs::file_size(DataFile())));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(fs::file_size(DataFile())));
   DiaryClearAll();
 }
 
@@ -152,28 +145,17 @@ void PlainReadParse(benchmark::State& state, bool oneDay)
         document.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     benchmark::DoNotOptimize(result.status);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(fs::file_size(DataFile())));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(fs::file_size(DataFile())));
 }
 
-void LoadDataFileBenchmark(benchmark::State& state)
-{
-  LoadBenchmark(state, false);
-}
+void LoadDataFileBenchmark(benchmark::State& state) { LoadBenchmark(state, false); }
 
-void PlainReadParseBenchmark(benchmark::State& state)
-{
-  PlainReadParse(state, false);
-}
+void PlainReadParseBenchmark(benchmark::State& state) { PlainReadParse(state, false); }
 
-void LoadOneDayBenchmark(benchmark::State& state)
-{
-  LoadBenchmark(state, true);
-}
+void LoadOneDayBenchmark(benchmark::State& state) { LoadBenchmark(state, true); }
 
-void PlainReadParseOneDayBenchmark(benchmark::State& state)
-{
-  PlainReadParse(state, true);
-}
+void PlainReadParseOneDayBenchmark(benchmark::State& state) { PlainReadParse(state, true); }
 
 }  // namespace
 

@@ -27,8 +27,7 @@ int MakePrivate(const WCHAR* path)
   std::u32string points;
   for (const WCHAR* at = path; *at != 0; ++at) {
     const auto c = static_cast<char32_t>(*at);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-      return 0;
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
     points.push_back(c);
   }
   std::error_code error;
@@ -43,8 +42,7 @@ int MakePrivate(const WCHAR* path)
 int BuildDataFilePath(WCHAR* path)
 {
   std::wmemset(path, 0, MAX_PATH);
-  if (!SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, TRUE))
-    return 0;
+  if (!SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, TRUE)) return 0;
   const std::size_t folderLength = std::wcslen(path);
   const std::size_t nameLength = std::wcslen(DATA_FILE_NAME);
   if (folderLength + nameLength >= static_cast<std::size_t>(MAX_PATH)) {
@@ -57,30 +55,21 @@ int BuildDataFilePath(WCHAR* path)
 
 void ClearSafetyOptions(XmlDocument* document)
 {
-  if (document == nullptr)
-    return;
+  if (document == nullptr) return;
   document->put_async(VARIANT_FALSE);
   DWORD supported = 0;
   DWORD enabled = 0;
-  if (FAILED(document->GetInterfaceSafetyOptions(&supported, &enabled)))
-    return;
+  if (FAILED(document->GetInterfaceSafetyOptions(&supported, &enabled))) return;
   document->SetInterfaceSafetyOptions(supported, 0);
 }
 
-void SetKeepDataFile(int keep)
-{
-  keepDataFile = keep;
-}
+void SetKeepDataFile(int keep) { keepDataFile = keep; }
 
-int GetKeepDataFile()
-{
-  return keepDataFile;
-}
+int GetKeepDataFile() { return keepDataFile; }
 
 int KeepUnreadableDataFile(const WCHAR* path)
 {
-  if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
-    return 1;
+  if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return 1;
   // Her health data in another file is as private as the data file itself;
   // made so before the move, so that the kept name never shows it otherwise.
   // Should that fail (a file of another owner), keeping it still comes first.
@@ -89,20 +78,15 @@ int KeepUnreadableDataFile(const WCHAR* path)
   GetLocalTime(&now);
   // Room for the path, the suffix, and a counter.
   WCHAR keptPath[MAX_PATH + 48];
-  const int stem = std::swprintf(keptPath, MAX_PATH + 48, L"%ls.unreadable-%04d%02d%02d-%02d%02d%02d", path,
-                                 now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
-  if (stem < 0)
-    return 0;
+  const int stem = std::swprintf(keptPath, MAX_PATH + 48, L"%ls.unreadable-%04d%02d%02d-%02d%02d%02d", path, now.wYear,
+                                 now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
+  if (stem < 0) return 0;
   for (int number = 0; number < 1000; ++number) {
-    if (number > 0 && std::swprintf(keptPath + stem, MAX_PATH + 48 - stem, L"-%d", number) < 0)
-      return 0;
-    if (GetFileAttributesW(keptPath) != INVALID_FILE_ATTRIBUTES)
-      continue;
+    if (number > 0 && std::swprintf(keptPath + stem, MAX_PATH + 48 - stem, L"-%d", number) < 0) return 0;
+    if (GetFileAttributesW(keptPath) != INVALID_FILE_ATTRIBUTES) continue;
     // MoveFileW never replaces, so a name taken meanwhile is not lost either.
-    if (MoveFileW(path, keptPath))
-      return 1;
-    if (GetFileAttributesW(keptPath) == INVALID_FILE_ATTRIBUTES)
-      return 0;
+    if (MoveFileW(path, keptPath)) return 1;
+    if (GetFileAttributesW(keptPath) == INVALID_FILE_ATTRIBUTES) return 0;
   }
   return 0;
 }

@@ -13,34 +13,29 @@
 #include "core/preferences.h"
 #include "platform/folders.h"
 
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <string_view>
 
 namespace {
 
 // Set when anything of the file could not be taken.
 int readFaults = 0;
 
-// Buffers for the names and texts of each diary entry, kept from entry to
-// entry so that reading a large diary does not allocate for every one. Each
-// has one reader, and none of those readers calls itself.
-std::wstring entryName;
+// Buffers for the texts of each diary entry, kept from entry to entry so
+// that reading a large diary does not allocate for every one. Each has one
+// reader, and none of those readers calls itself. Names are read as views of
+// the document's own copies and allocate nothing.
 std::wstring entryText;
-std::wstring flagName;
 std::wstring dateValue;
 
-void NoteReadFault()
-{
-  readFaults = 1;
-}
+void NoteReadFault() { readFaults = 1; }
 
-bool IsBlank(WCHAR c)
-{
-  return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
-}
+bool IsBlank(WCHAR c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r'; }
 
 // One "%d" of a scan: white space, a sign, at least one digit. Saturates at
 // the 32-bit range. Returns the position after the number, or null when there
@@ -50,19 +45,14 @@ const WCHAR* ScanInteger(const WCHAR* text, long* value)
   while (IsBlank(*text))
     ++text;
   bool negative = false;
-  if (*text == L'+' || *text == L'-')
-    negative = *text++ == L'-';
-  if (*text < L'0' || *text > L'9')
-    return nullptr;
+  if (*text == L'+' || *text == L'-') negative = *text++ == L'-';
+  if (*text < L'0' || *text > L'9') return nullptr;
   long long magnitude = 0;
   for (; *text >= L'0' && *text <= L'9'; ++text)
-    if (magnitude <= static_cast<long long>(INT_MAX) + 1)
-      magnitude = magnitude * 10 + (*text - L'0');
+    if (magnitude <= static_cast<long long>(INT_MAX) + 1) magnitude = magnitude * 10 + (*text - L'0');
   long long result = negative ? -magnitude : magnitude;
-  if (result > INT_MAX)
-    result = INT_MAX;
-  if (result < INT_MIN)
-    result = INT_MIN;
+  if (result > INT_MAX) result = INT_MAX;
+  if (result < INT_MIN) result = INT_MIN;
   *value = static_cast<long>(result);
   return text;
 }
@@ -111,7 +101,7 @@ int GetChildren(const XmlNode* node, XmlNodeList* children, LONG* length)
 }
 
 // Child index of the list with its name; 0 (and a fault) when a call fails.
-int GetChild(const XmlNodeList* children, LONG index, XmlNode* child, std::wstring* name)
+int GetChild(const XmlNodeList* children, LONG index, XmlNode* child, std::wstring_view* name)
 {
   if (children->get_item(index, child) != S_OK || FAILED(child->get_nodeName(name))) {
     NoteReadFault();
@@ -134,8 +124,7 @@ void ReadDateText(const WCHAR* text, SYSTEMTIME* date)
   const WCHAR* at = text;
   for (int i = 0; i < 3 && at != nullptr; ++i) {
     if (i > 0) {
-      if (*at != L'-')
-        break;
+      if (*at != L'-') break;
       ++at;
     }
     at = ScanInteger(at, &parts[i]);
@@ -149,8 +138,7 @@ void ReadDateText(const WCHAR* text, SYSTEMTIME* date)
 VARIANT_BOOL LoadXmlFile(const WCHAR* path, XmlDocument* document)
 {
   VARIANT_BOOL success = VARIANT_FALSE;
-  if (path == nullptr || document == nullptr)
-    return success;
+  if (path == nullptr || document == nullptr) return success;
   document->load(path, &success);
   return success;
 }
@@ -162,31 +150,32 @@ void ReadPreferencesElement(const XmlNode* node)
     int (*set)(int);
   };
   static const Key KEYS[] = {
-      {L"cyclelength", SetCycleLength},   {L"fertileperiod", SetFertilePeriod},
-      {L"menstrualperiod", SetMenstrualPeriod}, {L"lutealphaselength", SetLutealPhaseLength},
-      {L"goal", SetGoal},                 {L"temperatureformat", SetTemperatureFormat},
+      {L"cyclelength", SetCycleLength},
+      {L"fertileperiod", SetFertilePeriod},
+      {L"menstrualperiod", SetMenstrualPeriod},
+      {L"lutealphaselength", SetLutealPhaseLength},
+      {L"goal", SetGoal},
+      {L"temperatureformat", SetTemperatureFormat},
   };
   XmlNodeList children;
   LONG length = 0;
-  if (!GetChildren(node, &children, &length))
-    return;
-  // The strings live across the loop so that their buffers are reused.
+  if (!GetChildren(node, &children, &length)) return;
+  // The text lives across the loop so that its buffer is reused.
   std::wstring text;
-  std::wstring name;
+  std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
     if (children.get_item(i, &child) != S_OK) {
       NoteReadFault();
       continue;
     }
-    if (!ReadElementText(&child, &text))
-      continue;
+    if (!ReadElementText(&child, &text)) continue;
     if (FAILED(child.get_nodeName(&name))) {
       NoteReadFault();
       continue;
     }
     for (const Key& key : KEYS) {
-      if (std::wcscmp(name.c_str(), key.name) == 0) {
+      if (name == key.name) {
         // A refused value leaves the field as it was.
         key.set(static_cast<int>(ReadLeadingInteger(text.c_str())));
         break;
@@ -199,18 +188,15 @@ void ReadCyclesElement(const XmlNode* node)
 {
   XmlNodeList children;
   LONG length = 0;
-  if (!GetChildren(node, &children, &length))
-    return;
-  std::wstring name;
+  if (!GetChildren(node, &children, &length)) return;
+  std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    if (!GetChild(&children, i, &child, &name) || std::wcscmp(name.c_str(), L"cycledate") != 0)
-      continue;
+    if (!GetChild(&children, i, &child, &name) || name != L"cycledate") continue;
     SYSTEMTIME date{};
     bool present = false;
     // SetCycleStart refuses a date with a zero part, so a bad date changes nothing.
-    if (ReadDateAttribute(&child, &date, &present) && present)
-      SetCycleStart(&date);
+    if (ReadDateAttribute(&child, &date, &present) && present) SetCycleStart(&date);
   }
 }
 
@@ -218,16 +204,21 @@ void ReadFlagsElement(const XmlNode* node, DiaryEntry* entry)
 {
   XmlNodeList children;
   LONG length = 0;
-  if (!GetChildren(node, &children, &length))
-    return;
-  std::wstring& name = flagName;
+  if (!GetChildren(node, &children, &length)) return;
+  // The flag names as views, made once: comparing one is mostly comparing
+  // two lengths.
+  static const auto FLAG_NAMES = [] {
+    std::array<std::wstring_view, DAY_FLAG_COUNT> names;
+    for (int i = 0; i < DAY_FLAG_COUNT; ++i)
+      names[static_cast<std::size_t>(i)] = DayFlagList[i].fileName;
+    return names;
+  }();
+  std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    if (!GetChild(&children, i, &child, &name))
-      continue;
-    for (const DayFlagInfo& flag : DayFlagList)
-      if (std::wcscmp(name.c_str(), flag.fileName) == 0)
-        entry->flags |= flag.bit;
+    if (!GetChild(&children, i, &child, &name)) continue;
+    for (int flag = 0; flag < DAY_FLAG_COUNT; ++flag)
+      if (name == FLAG_NAMES[static_cast<std::size_t>(flag)]) entry->flags |= DayFlagList[flag].bit;
   }
 }
 
@@ -245,15 +236,13 @@ static int ReadDiaryValues(const XmlNode* id, DiaryEntry* entry)
     NoteReadFault();
     return 1;
   }
-  std::wstring& name = entryName;
+  std::wstring_view name;
   std::wstring& text = entryText;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    if (!GetChild(&children, i, &child, &name))
-      continue;
+    if (!GetChild(&children, i, &child, &name)) continue;
     if (name == L"fluid") {
-      if (ReadElementText(&child, &text))
-        entry->fluid = static_cast<std::int32_t>(ReadLeadingInteger(text.c_str()));
+      if (ReadElementText(&child, &text)) entry->fluid = static_cast<std::int32_t>(ReadLeadingInteger(text.c_str()));
     } else if (name == L"temperature") {
       if (ReadElementText(&child, &text))
         entry->temperature = static_cast<std::int32_t>(ReadLeadingInteger(text.c_str()));
@@ -274,13 +263,11 @@ void ReadDiaryElement(const XmlNode* node)
 {
   XmlNodeList children;
   LONG length = 0;
-  if (!GetChildren(node, &children, &length))
-    return;
-  std::wstring name;
+  if (!GetChildren(node, &children, &length)) return;
+  std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    if (!GetChild(&children, i, &child, &name) || name != L"id")
-      continue;
+    if (!GetChild(&children, i, &child, &name) || name != L"id") continue;
     // A missing date leaves 0-0-0; the entry is still added.
     SYSTEMTIME date{};
     bool present = false;
@@ -325,8 +312,7 @@ int LoadDataFile()
   document.put_async(VARIANT_TRUE);
 
   if (!LoadXmlFile(path, &document)) {
-    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
-      return 1;  // first run: nothing to read
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return 1;  // first run: nothing to read
     SetKeepDataFile(1);
     return 0;
   }
@@ -341,9 +327,8 @@ int LoadDataFile()
   // The root's own name is not looked at; its sections may come in any order.
   for (LONG i = 0; i < length; ++i) {
     XmlNode section;
-    std::wstring name;
-    if (!GetChild(&sections, i, &section, &name))
-      continue;
+    std::wstring_view name;
+    if (!GetChild(&sections, i, &section, &name)) continue;
     if (name == L"preferences")
       ReadPreferencesElement(&section);
     else if (name == L"cycles")

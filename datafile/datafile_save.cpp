@@ -29,18 +29,14 @@ WCHAR* PutDecimal(long long value, WCHAR* text)
     digits[count++] = static_cast<WCHAR>(L'0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (value < 0)
-    *text++ = L'-';
+  if (value < 0) *text++ = L'-';
   while (count > 0)
     *text++ = digits[--count];
   return text;
 }
 
 // "%d" of a 32-bit value into a buffer of VALUE_CHARS.
-void FormatValue(long long value, WCHAR* text)
-{
-  *PutDecimal(value, text) = 0;
-}
+void FormatValue(long long value, WCHAR* text) { *PutDecimal(value, text) = 0; }
 
 // "%d-%d-%d" of year, month and day into a buffer of DATE_CHARS.
 void FormatDate(const SYSTEMTIME* date, WCHAR* text)
@@ -64,14 +60,11 @@ int AppendSection(XmlElement* root, XmlElement* section)
 int AppendTextElement(XmlDocument* document, XmlNode* parent, const WCHAR* name, const WCHAR* text)
 {
   XmlElement element;
-  if (FAILED(document->createElement(name, &element)))
-    return 0;
+  if (FAILED(document->createElement(name, &element))) return 0;
   XmlNode appended;
-  if (FAILED(parent->appendChild(element, &appended)) || !appended)
-    return 0;
+  if (FAILED(parent->appendChild(element, &appended)) || !appended) return 0;
   XmlNode textNode;
-  if (FAILED(document->createTextNode(text, &textNode)))
-    return 0;  // the empty element stays in the parent
+  if (FAILED(document->createTextNode(text, &textNode))) return 0;  // the empty element stays in the parent
   XmlNode appendedText;
   return SUCCEEDED(appended.appendChild(textNode, &appendedText)) && appendedText ? 1 : 0;
 }
@@ -79,11 +72,9 @@ int AppendTextElement(XmlDocument* document, XmlNode* parent, const WCHAR* name,
 XmlNode AppendChildElement(XmlDocument* document, XmlNode* parent, const WCHAR* name)
 {
   XmlElement element;
-  if (FAILED(document->createElement(name, &element)))
-    return XmlNode();
+  if (FAILED(document->createElement(name, &element))) return XmlNode();
   XmlNode appended;
-  if (FAILED(parent->appendChild(element, &appended)) || !appended)
-    return XmlNode();
+  if (FAILED(parent->appendChild(element, &appended)) || !appended) return XmlNode();
   return appended;
 }
 
@@ -94,15 +85,17 @@ int WritePreferencesElement(XmlDocument* document, XmlElement* element)
     int (*get)();
   };
   static const Key KEYS[] = {
-      {L"cyclelength", GetCycleLength},   {L"fertileperiod", GetFertilePeriod},
-      {L"menstrualperiod", GetMenstrualPeriod}, {L"lutealphaselength", GetLutealPhaseLength},
-      {L"goal", GetGoal},                 {L"temperatureformat", GetTemperatureFormat},
+      {L"cyclelength", GetCycleLength},
+      {L"fertileperiod", GetFertilePeriod},
+      {L"menstrualperiod", GetMenstrualPeriod},
+      {L"lutealphaselength", GetLutealPhaseLength},
+      {L"goal", GetGoal},
+      {L"temperatureformat", GetTemperatureFormat},
   };
   for (const Key& key : KEYS) {
     WCHAR text[VALUE_CHARS];
     FormatValue(key.get(), text);
-    if (!AppendTextElement(document, element, key.name, text))
-      return 0;
+    if (!AppendTextElement(document, element, key.name, text)) return 0;
   }
   return 1;
 }
@@ -110,11 +103,9 @@ int WritePreferencesElement(XmlDocument* document, XmlElement* element)
 int SetDateAttribute(XmlDocument* document, XmlElement* element, const WCHAR* text)
 {
   XmlNode attribute;
-  if (FAILED(document->createAttribute(L"date", &attribute)) || FAILED(attribute.put_nodeValue(text)))
-    return 0;
+  if (FAILED(document->createAttribute(L"date", &attribute)) || FAILED(attribute.put_nodeValue(text))) return 0;
   XmlNamedNodeMap attributes;
-  if (FAILED(element->get_attributes(&attributes)))
-    return 0;
+  if (FAILED(element->get_attributes(&attributes))) return 0;
   XmlNode added;
   return SUCCEEDED(attributes.setNamedItem(attribute, &added)) && added ? 1 : 0;
 }
@@ -122,13 +113,11 @@ int SetDateAttribute(XmlDocument* document, XmlElement* element, const WCHAR* te
 int WriteCyclesElement(XmlDocument* document, XmlElement* element)
 {
   SYSTEMTIME start{};
-  if (!GetCycleStart(&start))
-    return 1;  // no cycle start: "cycles" stays empty
+  if (!GetCycleStart(&start)) return 1;  // no cycle start: "cycles" stays empty
   WCHAR text[DATE_CHARS];
   FormatDate(&start, text);
   XmlElement cycleDate;
-  if (FAILED(document->createElement(L"cycledate", &cycleDate)))
-    return 0;
+  if (FAILED(document->createElement(L"cycledate", &cycleDate))) return 0;
   const int dated = SetDateAttribute(document, &cycleDate, text);
   XmlNode appended;
   const int placed = SUCCEEDED(element->appendChild(cycleDate, &appended)) && appended ? 1 : 0;
@@ -154,8 +143,7 @@ void CopyNoteForFile(const WCHAR* note, WCHAR* out)
     }
     const bool carried = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
                          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-    if (carried)
-      out[written++] = static_cast<WCHAR>(c);
+    if (carried) out[written++] = static_cast<WCHAR>(c);
   }
   out[written] = 0;
 }
@@ -169,34 +157,27 @@ int WriteDiaryEntry(DiaryEntry* entry, void* context)
   WCHAR dateText[DATE_CHARS];
   FormatDate(&day->date, dateText);
   XmlElement id;
-  if (FAILED(document->createElement(L"id", &id)))
-    return 0;
+  if (FAILED(document->createElement(L"id", &id))) return 0;
   // A part that cannot be written ends the walk: a file without it would lose her data.
-  if (!SetDateAttribute(document, &id, dateText))
-    return 0;
+  if (!SetDateAttribute(document, &id, dateText)) return 0;
   WCHAR value[VALUE_CHARS];
   if (day->fluid != 0) {
     FormatValue(day->fluid, value);
-    if (!AppendTextElement(document, &id, L"fluid", value))
-      return 0;
+    if (!AppendTextElement(document, &id, L"fluid", value)) return 0;
   }
   if (day->temperature != 0) {
     FormatValue(day->temperature, value);
-    if (!AppendTextElement(document, &id, L"temperature", value))
-      return 0;
+    if (!AppendTextElement(document, &id, L"temperature", value)) return 0;
   }
   if (day->flags != 0) {
     XmlNode flags = AppendChildElement(document, &id, L"flags");
-    if (!flags)
-      return 0;
+    if (!flags) return 0;
     for (const DayFlagInfo& flag : DayFlagList)
-      if ((day->flags & flag.bit) != 0 && !AppendChildElement(document, &flags, flag.fileName))
-        return 0;
+      if ((day->flags & flag.bit) != 0 && !AppendChildElement(document, &flags, flag.fileName)) return 0;
   }
   WCHAR note[DIARY_NOTE_CHARS];
   CopyNoteForFile(day->note, note);
-  if (note[0] != 0 && !AppendTextElement(document, &id, L"note", note))
-    return 0;
+  if (note[0] != 0 && !AppendTextElement(document, &id, L"note", note)) return 0;
   XmlNode appended;
   return SUCCEEDED(write->diary->appendChild(id, &appended)) && appended ? 1 : 0;
 }
@@ -210,11 +191,9 @@ int WriteDiaryElement(XmlDocument* document, XmlElement* element)
 int SaveDataFile()
 {
   WCHAR path[MAX_PATH];
-  if (!BuildDataFilePath(path))
-    return 0;
+  if (!BuildDataFilePath(path)) return 0;
   XmlDocument document;
-  if (FAILED(XmlCreateDocument(&document)))
-    return 0;
+  if (FAILED(XmlCreateDocument(&document))) return 0;
   ClearSafetyOptions(&document);
   document.put_validateOnParse(VARIANT_FALSE);
   document.put_resolveExternals(VARIANT_FALSE);
@@ -237,15 +216,12 @@ int SaveDataFile()
         AppendSection(&root, &diary))
       progress |= SAVE_DIARY;
     XmlNode appended;
-    if (SUCCEEDED(document.appendChild(root, &appended)) && appended)
-      progress |= SAVE_ROOT;
+    if (SUCCEEDED(document.appendChild(root, &appended)) && appended) progress |= SAVE_ROOT;
   }
-  if (progress != SAVE_ALL)
-    return 0;
+  if (progress != SAVE_ALL) return 0;
   // What could not be read at start goes aside first, so this save cannot destroy it.
   if (GetKeepDataFile()) {
-    if (!KeepUnreadableDataFile(path))
-      return 0;
+    if (!KeepUnreadableDataFile(path)) return 0;
     SetKeepDataFile(0);
   }
   BackUpDataFile(path);  // the day's first save keeps the file it replaces; a failure does not stop the save

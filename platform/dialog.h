@@ -2,8 +2,9 @@
 // modal and modeless dialogs, the dialog procedure's default handling and the
 // dialog manager's keyboard navigation. Implemented in
 // resources/dialog_template.cpp (reading a template), dialog/dialog.cpp
-// (creation, dialog units, DefDlgProcW, EndDialog, the modal loop) and
-// dialog/keys.cpp (IsDialogMessageW, tab and group order).
+// (creation, dialog units, DefDlgProcW, EndDialog, the modal loop),
+// dialog/items.cpp (the dialog item helpers) and dialog/keys.cpp
+// (IsDialogMessageW, tab and group order).
 //
 // THE TEMPLATE FORMAT. The resource compiler writes dialog templates in exactly
 // this layout and DialogBoxIndirectParamW / CreateDialogIndirectParamW read it:

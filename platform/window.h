@@ -11,10 +11,12 @@
 // windows in their parent's client coordinates. CW_USEDEFAULT places a
 // top-level window over the whole work area (0, 26, 240 x 294).
 //
-// The implementation lives in window/window.cpp (windows, classes, z-order),
+// The implementation lives in window/window.cpp (creating, destroying, state),
+// window/classes.cpp (the class registry), window/geometry.cpp (position,
+// z-order, hit testing), window/rectangles.cpp (RECT calls, system metrics),
 // window/focus.cpp (focus and activation), window/paint.cpp (regions, device
-// contexts, paint synthesis), window/message.cpp (queue, loops, input, timers) and
-// window/navbar.cpp (the navigation bar). Start reading at CreateWindowExW.
+// contexts, paint synthesis), window/message.cpp (queue, loops, input, timers)
+// and window/navbar.cpp (the navigation bar). Start reading at CreateWindowExW.
 #pragma once
 
 #include "platform/types.h"

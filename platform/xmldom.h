@@ -5,10 +5,15 @@
 // and owned strings the place of allocated ones, so nothing is released by hand.
 // Every call that can fail says so in its HRESULT.
 //
-// Safety: loading never processes a document type declaration, never expands
-// an entity, never opens anything but the named file, and refuses files larger
-// than XML_MAX_FILE_BYTES, so the memory a load takes is bounded by a fixed
-// multiple of that size. Saving always produces well-formed XML 1.0 in UTF-8:
+// Safety: loading is as strict as a conforming XML 1.0 processor: a file loads
+// only when it is well-formed, every byte is valid in its encoding (a declared
+// encoding is honoured, any that ICU knows; an unknown one makes the file
+// unreadable), and its references are the five predefined entities and
+// characters XML allows. Loading never processes a document type declaration
+// (one that declares entities or attribute lists, or names an external
+// subset, makes the file unreadable), never opens anything but the named
+// file, and refuses files larger than XML_MAX_FILE_BYTES, so the memory a
+// load takes is bounded by a fixed multiple of that size. Saving always produces well-formed XML 1.0 in UTF-8:
 // characters that XML 1.0 cannot carry are left out of text and attribute
 // values, and the file is replaced atomically (see XmlDocument::save).
 //
@@ -56,7 +61,7 @@ struct XmlTreeBase {
 // A counted reference to a document's storage; the last one frees it. The
 // count is not atomic: a document and all its handles belong to one thread.
 class XmlTreeRef {
-public:
+ public:
   XmlTreeRef() = default;
   explicit XmlTreeRef(XmlTreeBase* tree) : tree_(tree) { Hold(); }
   XmlTreeRef(const XmlTreeRef& other) : tree_(other.tree_) { Hold(); }
@@ -93,16 +98,14 @@ public:
   bool operator==(const XmlTreeRef& other) const { return tree_ == other.tree_; }
   XmlTree* operator->() const;  // inside the layer only
 
-private:
+ private:
   void Hold() const
   {
-    if (tree_ != nullptr)
-      ++tree_->references;
+    if (tree_ != nullptr) ++tree_->references;
   }
   static void Drop(XmlTreeBase* tree)
   {
-    if (tree != nullptr && --tree->references == 0)
-      delete tree;
+    if (tree != nullptr && --tree->references == 0) delete tree;
   }
   XmlTreeBase* tree_ = nullptr;
 };
@@ -114,7 +117,7 @@ class XmlElement;
 // default-made handle is null; calls on a null handle return E_POINTER. A
 // handle keeps its document's storage alive.
 class XmlNode {
-public:
+ public:
   XmlNode() = default;
   explicit operator bool() const { return bool(tree_); }
 
@@ -149,7 +152,7 @@ public:
   // The element view of this node; E_FAIL (and *element null) when it is no element.
   HRESULT QueryElement(XmlElement* element) const;
 
-protected:
+ protected:
   friend struct XmlAccess;
   XmlTreeRef tree_;
   std::uint32_t node_ = 0;       // the node's place in its document's storage; for an attribute: 0
@@ -157,7 +160,7 @@ protected:
 };
 
 class XmlElement : public XmlNode {
-public:
+ public:
   // S_OK and the value when the element has the attribute; S_FALSE and an
   // empty value when it has not.
   HRESULT getAttribute(const WCHAR* name, std::wstring* value) const;
@@ -166,12 +169,12 @@ public:
 // The children of a node, as they are when the list is read. Walking it in
 // order costs one step per item; the list holds no copy of the children.
 class XmlNodeList {
-public:
+ public:
   HRESULT get_length(LONG* length) const;
   // S_OK and the node; S_FALSE and a null node when index is out of range.
   HRESULT get_item(LONG index, XmlNode* item) const;
 
-private:
+ private:
   friend class XmlNode;
   XmlTreeRef tree_;
   std::uint32_t parent_ = 0;
@@ -185,7 +188,7 @@ private:
 
 // The attributes of one element.
 class XmlNamedNodeMap {
-public:
+ public:
   // Gives the element the attribute's name and value, replacing an attribute
   // of the same name; *result is the element's attribute node.
   HRESULT setNamedItem(const XmlNode& attribute, XmlNode* result);
@@ -193,7 +196,7 @@ public:
   HRESULT getNamedItem(const WCHAR* name, XmlNode* attribute) const;
   HRESULT get_length(LONG* length) const;
 
-private:
+ private:
   friend class XmlNode;
   XmlTreeRef tree_;
   std::uint32_t element_ = 0;
@@ -202,7 +205,7 @@ private:
 // A document. Not copyable: load gives it new storage, and every handle taken
 // before keeps the old storage, so no handle ever points into freed memory.
 class XmlDocument : public XmlNode {
-public:
+ public:
   XmlDocument() = default;
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
@@ -234,19 +237,22 @@ public:
   HRESULT SetInterfaceSafetyOptions(DWORD optionMask, DWORD enabledOptions);
 
   // Replaces the document's content with the file's. S_OK and *success
-  // VARIANT_TRUE when the file was read and is well-formed (one root element);
-  // otherwise S_FALSE, *success VARIANT_FALSE and an empty document.
+  // VARIANT_TRUE when the file was read and is well-formed XML 1.0 (see
+  // Safety above); otherwise S_FALSE, *success VARIANT_FALSE and an empty
+  // document.
   HRESULT load(const WCHAR* path, VARIANT_BOOL* success);
 
   // Writes the document to path, replacing the file atomically: the bytes go
   // to a new file of mode 0600 in the same folder, which is flushed, renamed
   // over path, and the folder flushed. When path is a symbolic link, the file
   // it points to is replaced. On any failure the previous file is left as it
-  // was and no temporary file stays behind. E_FAIL also for a document without
-  // a root element.
+  // was and no temporary file stays behind. After a save that succeeded, the
+  // temporary files an earlier save killed half-way left in the folder are
+  // removed (names of exactly that form only). E_FAIL also for a document
+  // without a root element.
   HRESULT save(const WCHAR* path) const;
 
-private:
+ private:
   friend struct XmlAccess;
   VARIANT_BOOL preserveWhiteSpace_ = VARIANT_TRUE;
   VARIANT_BOOL async_ = VARIANT_TRUE;

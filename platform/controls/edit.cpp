@@ -85,67 +85,25 @@ bool FitsWithoutScrolling(HWND hwnd, EditState& state, const std::wstring& text)
   return width <= metrics.format.right - metrics.format.left;
 }
 
-// Replaces the selection with insert, cut so that the text stays within the
-// limit (a "\r\n" is never cut in half). Returns false when nothing changed.
-// byUser: the change counts as the user's (modified flag, typing checks).
-bool ReplaceSelection(HWND hwnd, EditState& state, std::wstring insert, bool byUser, bool* truncated)
+// The fit check of a single-line box without ES_AUTOHSCROLL, none for others.
+FitsCheck FitsOf(HWND hwnd, EditState& state)
 {
-  size_t start = std::min(state.anchor, state.caret);
-  size_t end = std::max(state.anchor, state.caret);
-  size_t kept = state.text.size() - (end - start);
-  size_t room = state.limit > kept ? state.limit - kept : 0;
-  if (insert.size() > room) {
-    insert.resize(room);
-    if (!insert.empty() && insert.back() == L'\r') insert.pop_back();
-    if (truncated) *truncated = true;
-  }
-  if (insert.empty() && start == end) return false;
-  std::wstring updated = state.text;
-  updated.replace(start, end - start, insert);
-  if (byUser && !IsMultiline(hwnd) && !(EditStyle(hwnd) & ES_AUTOHSCROLL) && updated.size() > state.text.size() &&
-      !FitsWithoutScrolling(hwnd, state, updated)) {
-    if (truncated) *truncated = true;
-    return false;
-  }
-  state.text = std::move(updated);
-  state.anchor = state.caret = start + insert.size();
-  state.preferredX = -1;
-  if (byUser) state.modified = true;
-  return true;
+  if (IsMultiline(hwnd) || (EditStyle(hwnd) & ES_AUTOHSCROLL)) return nullptr;
+  return [hwnd, &state](const std::wstring& text) { return FitsWithoutScrolling(hwnd, state, text); };
 }
 
-// The user's edit: replace the selection, then repaint and notify.
 // The user's edit: replace the selection, then repaint and notify. typing:
 // a typed character, which joins the typing before it in one undo step.
 void UserReplace(HWND hwnd, EditState& state, const std::wstring& insert, bool typing = false)
 {
-  std::wstring before = state.text;
-  size_t anchor = state.anchor;
-  size_t caret = state.caret;
   bool truncated = false;
-  bool changed = ReplaceSelection(hwnd, state, insert, true, &truncated);
-  if (changed) {
-    if (!(typing && state.typingRun && state.canUndo)) {
-      state.undoText = std::move(before);
-      state.undoAnchor = anchor;
-      state.undoCaret = caret;
-      state.canUndo = true;
-    }
-    state.typingRun = typing;
-    Changed(hwnd, state, true);
-  }
+  if (ReplaceAsUser(state, insert, typing, FitsOf(hwnd, state), &truncated)) Changed(hwnd, state, true);
   if (truncated) NotifyParent(hwnd, EN_MAXTEXT);
 }
 
 void Undo(HWND hwnd, EditState& state)
 {
-  if (!state.canUndo || (EditStyle(hwnd) & ES_READONLY)) return;
-  std::swap(state.text, state.undoText);
-  std::swap(state.anchor, state.undoAnchor);
-  std::swap(state.caret, state.undoCaret);
-  state.typingRun = false;
-  state.preferredX = -1;
-  state.modified = true;
+  if ((EditStyle(hwnd) & ES_READONLY) || !UndoEdit(state)) return;
   Changed(hwnd, state, true);
 }
 
@@ -153,27 +111,9 @@ bool ReadOnly(HWND hwnd) { return (EditStyle(hwnd) & ES_READONLY) != 0; }
 
 void OnChar(HWND hwnd, EditState& state, WCHAR ch)
 {
-  // Control characters (Backspace, Enter, Tab, Escape) arrive as keys.
-  if (ch < 0x20 || ch == 0x7F || ReadOnly(hwnd)) return;
-  DWORD style = EditStyle(hwnd);
-  if ((style & ES_NUMBER) && !(ch >= L'0' && ch <= L'9')) return;
-  if (style & ES_UPPERCASE) ch = static_cast<WCHAR>(std::towupper(static_cast<wint_t>(ch)));
-  if (style & ES_LOWERCASE) ch = static_cast<WCHAR>(std::towlower(static_cast<wint_t>(ch)));
-  UserReplace(hwnd, state, std::wstring(1, ch), true);
-}
-
-size_t PreviousPosition(const std::wstring& text, size_t position)
-{
-  if (position == 0) return 0;
-  if (position >= 2 && text[position - 2] == L'\r' && text[position - 1] == L'\n') return position - 2;
-  return position - 1;
-}
-
-size_t NextPosition(const std::wstring& text, size_t position)
-{
-  if (position >= text.size()) return text.size();
-  size_t breakLength = BreakLengthAt(text, position);
-  return position + (breakLength ? breakLength : 1);
+  if (ReadOnly(hwnd)) return;
+  WCHAR typed = TypedCharacter(ch, EditStyle(hwnd));
+  if (typed != 0) UserReplace(hwnd, state, std::wstring(1, typed), true);
 }
 
 void MoveCaret(HWND hwnd, EditState& state, size_t position, bool extend)
@@ -222,42 +162,11 @@ void MoveToLineEdge(HWND hwnd, EditState& state, bool toEnd, bool extend)
 void DeleteBeside(HWND hwnd, EditState& state, bool forward)
 {
   if (ReadOnly(hwnd)) return;
-  if (state.anchor == state.caret) {
-    if (forward) {
-      state.anchor = NextPosition(state.text, state.caret);
-    } else {
-      state.anchor = PreviousPosition(state.text, state.caret);
-    }
-  }
+  SelectBeside(state, forward);
   UserReplace(hwnd, state, std::wstring());
 }
 
 bool KeyHeld(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
-
-bool IsBlank(WCHAR ch) { return ch == L' ' || ch == L'\t' || ch == L'\r' || ch == L'\n'; }
-
-// Ctrl+Left: the start of the word before position; Ctrl+Right: the start
-// of the next word.
-size_t WordBefore(const std::wstring& text, size_t position)
-{
-  while (position > 0 && IsBlank(text[position - 1])) --position;
-  while (position > 0 && !IsBlank(text[position - 1])) --position;
-  return position;
-}
-
-size_t WordAfter(const std::wstring& text, size_t position)
-{
-  while (position < text.size() && !IsBlank(text[position])) ++position;
-  while (position < text.size() && IsBlank(text[position])) ++position;
-  return position;
-}
-
-std::wstring SelectedText(const EditState& state)
-{
-  size_t start = std::min(state.anchor, state.caret);
-  size_t end = std::max(state.anchor, state.caret);
-  return state.text.substr(start, end - start);
-}
 
 void CopySelection(HWND hwnd, EditState& state, bool cut)
 {
@@ -272,25 +181,8 @@ void CopySelection(HWND hwnd, EditState& state, bool cut)
 // number box (other text is refused whole).
 void Paste(HWND hwnd, EditState& state)
 {
-  DWORD style = EditStyle(hwnd);
-  if (style & ES_READONLY) return;
-  std::wstring pasted = ScreenClipboardText();
-  std::wstring text;
-  bool multiline = (style & ES_MULTILINE) != 0;
-  for (size_t index = 0; index < pasted.size(); ++index) {
-    WCHAR ch = pasted[index];
-    if (ch == L'\r' || ch == L'\n') {
-      if (!multiline) break;
-      if (ch == L'\r' && index + 1 < pasted.size() && pasted[index + 1] == L'\n') ++index;
-      text += L"\r\n";
-      continue;
-    }
-    if (ch < 0x20 && ch != L'\t') continue;
-    if ((style & ES_NUMBER) && !(ch >= L'0' && ch <= L'9')) return;
-    if (style & ES_UPPERCASE) ch = static_cast<WCHAR>(std::towupper(static_cast<wint_t>(ch)));
-    if (style & ES_LOWERCASE) ch = static_cast<WCHAR>(std::towlower(static_cast<wint_t>(ch)));
-    text += ch;
-  }
+  if (ReadOnly(hwnd)) return;
+  std::wstring text = PastedText(ScreenClipboardText(), EditStyle(hwnd));
   if (!text.empty()) UserReplace(hwnd, state, text);
 }
 
@@ -646,20 +538,8 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return OnSetSel(hwnd, *state, wParam, lParam);
     case EM_REPLACESEL: {
       LPCWSTR text = reinterpret_cast<LPCWSTR>(lParam);
-      std::wstring before = state->text;
-      size_t anchor = state->anchor;
-      size_t caret = state->caret;
-      if (ReplaceSelection(hwnd, *state, text ? std::wstring(text) : std::wstring(), false, nullptr)) {
-        // wParam TRUE: the replacement can be undone.
-        state->canUndo = wParam != 0;
-        if (wParam) {
-          state->undoText = std::move(before);
-          state->undoAnchor = anchor;
-          state->undoCaret = caret;
-        }
-        state->typingRun = false;
-        Changed(hwnd, *state, false);
-      }
+      // wParam TRUE: the replacement can be undone.
+      if (ReplaceFromCode(*state, text ? std::wstring(text) : std::wstring(), wParam != 0)) Changed(hwnd, *state, false);
       return 0;
     }
     case EM_CANUNDO:

@@ -1,5 +1,6 @@
-// Inside the layer only: what the three parts of the "EDIT" class share. The
-// state record and the line layout are here; controls/edit_layout.cpp measures
+// Inside the layer only: what the parts of the "EDIT" class share. The state
+// record and the line layout are here; the text buffer with its selection,
+// undo and editing rules is controls/edit_buffer.h; controls/edit_layout.cpp measures
 // and lays out lines and caret positions, controls/edit_paint.cpp paints, and
 // controls/edit.cpp handles input and messages (start reading there).
 #pragma once
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/controls/edit_buffer.h"
 #include "platform/gdi.h"
 #include "platform/window.h"
 
@@ -18,22 +20,10 @@ namespace platform::edit {
 inline constexpr int EDIT_MARGIN_X = 2;       // between the frame and the text
 inline constexpr int EDIT_MARGIN_Y = 1;
 
-struct EditState {
-  std::wstring text;
-  size_t anchor = 0;  // the fixed end of the selection
-  size_t caret = 0;   // the moving end, where the caret is shown
-  size_t limit = EDIT_DEFAULT_LIMIT;
+// The text buffer (controls/edit_buffer.h) and what the window adds to it.
+struct EditState : EditBuffer {
   int scrollX = 0;    // pixels hidden at the left (lines that are not wrapped)
   int firstLine = 0;  // first visible line (multiline)
-  int preferredX = -1;  // the column kept by Up and Down, -1 none
-  bool modified = false;
-  // One level of undo, as on the handheld: the text before the last edit.
-  // Undoing swaps it with the current text, so a second undo redoes.
-  bool canUndo = false;
-  std::wstring undoText;
-  size_t undoAnchor = 0;
-  size_t undoCaret = 0;
-  bool typingRun = false;  // the last edit was typing; more typing joins it
   bool focused = false;
   bool caretHidden = false;  // the off phase of the caret's blinking
   bool selecting = false;  // the stylus is down and drags the selection
@@ -50,24 +40,6 @@ struct EditLine {
 
 inline DWORD EditStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 inline bool IsMultiline(HWND hwnd) { return (EditStyle(hwnd) & ES_MULTILINE) != 0; }
-
-// Characters that end a line: "\r\n" counts as one break of two characters.
-inline size_t BreakLengthAt(const std::wstring& text, size_t index)
-{
-  if (index >= text.size()) return 0;
-  if (text[index] == L'\r') return index + 1 < text.size() && text[index + 1] == L'\n' ? 2 : 1;
-  return text[index] == L'\n' ? 1 : 0;
-}
-
-// A position never falls between the two characters of "\r\n".
-inline size_t ValidPosition(const std::wstring& text, size_t position)
-{
-  position = std::min(position, text.size());
-  if (position > 0 && position < text.size() && text[position - 1] == L'\r' && text[position] == L'\n') {
-    --position;
-  }
-  return position;
-}
 
 // ---- Measuring -------------------------------------------------------------------
 

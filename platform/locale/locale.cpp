@@ -2,12 +2,13 @@
 // (or the test locale) and is named by its identifier (LCID) through ICU's
 // mapping; every ICU object is opened with the Gregorian calendar and Latin
 // digits forced, whatever the locale would prefer. Dates are formatted by
-// converting the caller's picture into an ICU pattern (PictureToPattern);
+// converting the caller's picture into an ICU pattern (locale/picture.cpp);
 // numbers are formatted here from the locale's separators and grouping, so that
 // the decimals and the rounding are exactly the caller's.
 #include "platform/datetime.h"
 #include "platform/error.h"
 #include "platform/locale.h"
+#include "platform/locale/picture.h"
 #include "platform/locale/date_text.h"
 
 #include <unicode/ucal.h>
@@ -26,6 +27,11 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+using platform::DateSeparator;
+using platform::PatternToPicture;
+using platform::PictureToPattern;
+using platform::WidenTwoDigitYear;
 
 namespace {
 
@@ -295,227 +301,21 @@ int FirstDayOfWeek(const std::string& locale)
   return (first + 5) % 7;
 }
 
-// ---- Pictures and patterns ------------------------------------------------------------------
+// ---- Pictures and patterns (the conversions are locale/picture.cpp) -----------------------
 
-bool IsAsciiLetter(char32_t c)
-{
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Converts a date picture ("dd.MM.yyyy", "MMM yyyy", "dddd', 'd") into an ICU
-// pattern. Text that is no picture element, quoted or not, becomes quoted
-// literal text. year is needed for "y", which ICU has no field for.
-std::u16string PictureToPattern(std::wstring_view picture, int year)
-{
-  // Month names take their stand-alone form unless a day number stands beside
-  // them, as in "d MMMM".
-  bool hasDayNumber = false;
-  for (size_t i = 0; i < picture.size();) {
-    if (picture[i] == L'\'') {
-      size_t close = picture.find(L'\'', i + 1);
-      i = close == std::wstring_view::npos ? picture.size() : close + 1;
-      continue;
-    }
-    size_t run = 1;
-    while (i + run < picture.size() && picture[i + run] == picture[i])
-      ++run;
-    if (picture[i] == L'd' && run <= 2)
-      hasDayNumber = true;
-    i += run;
-  }
-
-  std::u16string pattern;
-  std::wstring literal;
-  auto flushLiteral = [&] {
-    if (literal.empty())
-      return;
-    pattern.push_back(u'\'');
-    for (WCHAR c : literal) {
-      if (c == L'\'')
-        pattern.append(u"''");
-      else
-        pattern.append(ToUtf16(std::wstring_view(&c, 1)));
-    }
-    pattern.push_back(u'\'');
-    literal.clear();
-  };
-  for (size_t i = 0; i < picture.size();) {
-    WCHAR c = picture[i];
-    if (c == L'\'') {
-      // Quoted text; two quotes in a row stand for one quote.
-      ++i;
-      while (i < picture.size()) {
-        if (picture[i] == L'\'') {
-          if (i + 1 < picture.size() && picture[i + 1] == L'\'') {
-            literal.push_back(L'\'');
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        literal.push_back(picture[i++]);
-      }
-      continue;
-    }
-    size_t run = 1;
-    while (i + run < picture.size() && picture[i + run] == c)
-      ++run;
-    const char16_t* field = nullptr;
-    if (c == L'd') {
-      static const char16_t* DAYS[] = {u"d", u"dd", u"EEE", u"EEEE"};
-      field = DAYS[run > 4 ? 3 : run - 1];
-    } else if (c == L'M') {
-      static const char16_t* MONTHS[] = {u"M", u"MM", u"MMM", u"MMMM"};
-      static const char16_t* STANDALONE[] = {u"M", u"MM", u"LLL", u"LLLL"};
-      field = (hasDayNumber ? MONTHS : STANDALONE)[run > 4 ? 3 : run - 1];
-    } else if (c == L'y') {
-      if (run == 1) {
-        // The last digit of the year alone, which ICU has no field for.
-        literal.append(std::to_wstring(year % 10));
-        i += run;
-        continue;
-      }
-      field = run == 2 ? u"yy" : u"yyyy";
-    } else if (c == L'g') {
-      field = u"G";
-    }
-    if (field == nullptr) {
-      literal.append(picture.substr(i, run));
-      i += run;
-      continue;
-    }
-    flushLiteral();
-    pattern.append(field);
-    i += run;
-  }
-  flushLiteral();
-  return pattern;
-}
-
-// Converts an ICU pattern into a picture of the handheld's kind, for
-// LOCALE_SSHORTDATE and its kin: years always with four digits.
-std::wstring PatternToPicture(const std::u16string& pattern)
-{
-  std::wstring picture;
-  std::wstring literal;
-  auto flushLiteral = [&] {
-    if (literal.empty())
-      return;
-    bool needsQuotes = false;
-    for (WCHAR c : literal)
-      needsQuotes = needsQuotes || IsAsciiLetter(static_cast<char32_t>(c)) || c == L'\'';
-    if (!needsQuotes) {
-      picture.append(literal);
-    } else {
-      picture.push_back(L'\'');
-      for (WCHAR c : literal)
-        picture.append(c == L'\'' ? L"''" : std::wstring(1, c));
-      picture.push_back(L'\'');
-    }
-    literal.clear();
-  };
-  std::wstring wide = FromUtf16(pattern.data(), static_cast<int32_t>(pattern.size()));
-  for (size_t i = 0; i < wide.size();) {
-    WCHAR c = wide[i];
-    if (c == L'\'') {
-      ++i;
-      if (i < wide.size() && wide[i] == L'\'') {
-        literal.push_back(L'\'');
-        ++i;
-        continue;
-      }
-      while (i < wide.size()) {
-        if (wide[i] == L'\'') {
-          if (i + 1 < wide.size() && wide[i + 1] == L'\'') {
-            literal.push_back(L'\'');
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        literal.push_back(wide[i++]);
-      }
-      continue;
-    }
-    size_t run = 1;
-    while (i + run < wide.size() && wide[i + run] == c)
-      ++run;
-    std::wstring field;
-    if (c == L'y' || c == L'Y' || c == L'u')
-      field = L"yyyy";
-    else if (c == L'M' || c == L'L')
-      field = std::wstring(run > 4 ? 4 : run, L'M');
-    else if (c == L'd')
-      field = std::wstring(run > 2 ? 2 : run, L'd');
-    else if (c == L'E' || c == L'c' || c == L'e')
-      field = run >= 4 ? L"dddd" : L"ddd";
-    else if (c == L'G')
-      field = L"gg";
-    if (field.empty() && IsAsciiLetter(static_cast<char32_t>(c))) {
-      i += run;  // a field the handheld's pictures cannot show
-      continue;
-    }
-    if (field.empty()) {
-      literal.append(wide.substr(i, run));
-    } else {
-      flushLiteral();
-      picture.append(field);
-    }
-    i += run;
-  }
-  flushLiteral();
-  return picture;
-}
-
-// The locale's short date pattern with the year widened to four digits:
-// "M/d/yy" becomes "M/d/yyyy"; "y" (the full year) stays as it is.
+// The locale's short date pattern with the year widened to four digits.
 std::u16string ShortDatePattern(const std::string& locale)
 {
   DateFormat format = OpenDateFormat(locale, UDAT_SHORT);
   if (!format)
     return u"yyyy-MM-dd";
   std::u16string pattern = PatternOf(format.get());
-  std::u16string widened;
-  bool quoted = false;
-  for (size_t i = 0; i < pattern.size();) {
-    char16_t c = pattern[i];
-    if (c == u'\'') {
-      quoted = !quoted;
-      widened.push_back(c);
-      ++i;
-      continue;
-    }
-    size_t run = 1;
-    while (!quoted && i + run < pattern.size() && pattern[i + run] == c)
-      ++run;
-    if (!quoted && c == u'y' && run == 2)
-      widened.append(u"yyyy");
-    else
-      widened.append(pattern, i, run);
-    i += run;
-  }
-  return widened;
+  return ToUtf16(WidenTwoDigitYear(FromUtf16(pattern.data(), static_cast<int32_t>(pattern.size()))));
 }
 
-std::wstring DateSeparator(const std::u16string& shortPattern)
+std::wstring PictureOf(const std::u16string& pattern)
 {
-  bool quoted = false;
-  bool afterField = false;
-  for (char16_t c : shortPattern) {
-    if (c == u'\'') {
-      quoted = !quoted;
-      continue;
-    }
-    if (!quoted && IsAsciiLetter(c)) {
-      afterField = true;
-      continue;
-    }
-    if (afterField && c != u' ')
-      return std::wstring(1, static_cast<WCHAR>(c));
-  }
-  return L"/";
+  return PatternToPicture(FromUtf16(pattern.data(), static_cast<int32_t>(pattern.size())));
 }
 
 std::wstring GroupingText(int primary, int secondary)
@@ -589,15 +389,17 @@ std::optional<std::wstring> ComputeLocaleInfo(LCID lcid, const std::string& loca
   case LOCALE_IFIRSTDAYOFWEEK:
     return std::wstring(1, static_cast<WCHAR>(L'0' + FirstDayOfWeek(locale)));
   case LOCALE_SSHORTDATE:
-    return PatternToPicture(ShortDatePattern(locale));
-  case LOCALE_SDATE:
-    return DateSeparator(ShortDatePattern(locale));
+    return PictureOf(ShortDatePattern(locale));
+  case LOCALE_SDATE: {
+    std::u16string pattern = ShortDatePattern(locale);
+    return DateSeparator(FromUtf16(pattern.data(), static_cast<int32_t>(pattern.size())));
+  }
   case LOCALE_SLONGDATE: {
     DateFormat format = OpenDateFormat(locale, UDAT_FULL);
-    return format ? PatternToPicture(PatternOf(format.get())) : L"dddd, MMMM d, yyyy";
+    return format ? PictureOf(PatternOf(format.get())) : L"dddd, MMMM d, yyyy";
   }
   case LOCALE_SYEARMONTH:
-    return PatternToPicture(BestPattern(locale, u"yMMMM"));
+    return PictureOf(BestPattern(locale, u"yMMMM"));
   case LOCALE_SISO639LANGNAME:
     uloc_getLanguage(locale.c_str(), part, sizeof part, &status);
     return std::wstring(part, part + std::strlen(part));
@@ -834,6 +636,70 @@ int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size)
   return Answer(*info, data, size);
 }
 
+namespace {
+
+// Opening an ICU date formatter costs far more than formatting a date with
+// it, and the same few are asked for again and again (the main window's
+// title at every date change): the patterns of the date forms and the
+// formatters of the patterns are kept per locale, on the thread that made
+// them, a bounded number of each.
+constexpr size_t KEPT_DATE_FORMATS = 16;
+
+struct KeptPattern {
+  std::string locale;
+  DWORD form;
+  std::u16string pattern;
+};
+
+struct KeptFormat {
+  std::string locale;
+  std::u16string pattern;
+  DateFormat format;
+};
+
+thread_local std::vector<KeptPattern> keptPatterns;
+thread_local std::vector<KeptFormat> keptFormats;
+
+// The locale's pattern of a date form (DATE_LONGDATE, DATE_YEARMONTH, else
+// the short date).
+std::u16string FormPattern(const std::string& locale, DWORD form)
+{
+  for (const KeptPattern& kept : keptPatterns)
+    if (kept.form == form && kept.locale == locale)
+      return kept.pattern;
+  std::u16string pattern;
+  if (form == DATE_LONGDATE) {
+    DateFormat full = OpenDateFormat(locale, UDAT_FULL);
+    pattern = full ? PatternOf(full.get()) : u"EEEE, MMMM d, y";
+  } else if (form == DATE_YEARMONTH) {
+    pattern = BestPattern(locale, u"yMMMM");
+  } else {
+    pattern = ShortDatePattern(locale);
+  }
+  if (keptPatterns.size() >= KEPT_DATE_FORMATS)
+    keptPatterns.clear();
+  keptPatterns.push_back(KeptPattern{locale, form, pattern});
+  return pattern;
+}
+
+// A formatter of the pattern for the locale, kept for the next call; null
+// when ICU cannot make one.
+UDateFormat* CachedDateFormat(const std::string& locale, const std::u16string& pattern)
+{
+  for (const KeptFormat& kept : keptFormats)
+    if (kept.pattern == pattern && kept.locale == locale)
+      return kept.format.get();
+  DateFormat format = OpenDateFormat(locale, UDAT_PATTERN, pattern);
+  if (!format)
+    return nullptr;
+  if (keptFormats.size() >= KEPT_DATE_FORMATS)
+    keptFormats.clear();
+  keptFormats.push_back(KeptFormat{locale, pattern, std::move(format)});
+  return keptFormats.back().format.get();
+}
+
+}  // namespace
+
 int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR picture, LPWSTR dateText, int size)
 {
   if (size < 0 || (size > 0 && dateText == nullptr)) {
@@ -868,21 +734,13 @@ int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR pic
   if (!icu)
     return 0;
 
-  std::u16string pattern;
-  if (picture != nullptr)
-    pattern = PictureToPattern(picture, day.wYear);
-  else if (forms == DATE_LONGDATE) {
-    DateFormat full = OpenDateFormat(*icu, UDAT_FULL);
-    pattern = full ? PatternOf(full.get()) : u"EEEE, MMMM d, y";
-  } else if (forms == DATE_YEARMONTH)
-    pattern = BestPattern(*icu, u"yMMMM");
-  else
-    pattern = ShortDatePattern(*icu);
+  std::u16string pattern =
+      picture != nullptr ? ToUtf16(PictureToPattern(picture, day.wYear)) : FormPattern(*icu, forms);
 
   std::wstring text;
   if (!pattern.empty()) {
-    DateFormat format = OpenDateFormat(*icu, UDAT_PATTERN, pattern);
-    if (!format) {
+    UDateFormat* format = CachedDateFormat(*icu, pattern);
+    if (format == nullptr) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     }
@@ -891,7 +749,7 @@ int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR pic
     double milliseconds = (static_cast<double>(count / 10000) - 11644473600000.0);
     UChar buffer[256];
     UErrorCode status = U_ZERO_ERROR;
-    int32_t length = udat_format(format.get(), milliseconds, buffer, 256, nullptr, &status);
+    int32_t length = udat_format(format, milliseconds, buffer, 256, nullptr, &status);
     if (U_FAILURE(status) || length >= 256) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;

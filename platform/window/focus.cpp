@@ -264,7 +264,7 @@ BOOL SetForegroundWindow(HWND window)
     for (size_t index = 0; index < group.size(); ++index) {
       std::vector<HWND> owned;
       for (HWND other : Wm().topLevels) {
-        if (FindWindowRecord(other)->owner == group[index]) {
+        if (LiveWindowRecord(other)->owner == group[index]) {
           owned.push_back(other);
         }
       }

@@ -177,7 +177,7 @@ Region VisibleRegion(const Window* window, bool clipChildren)
     if (!topLevel && (level->style & WS_CLIPSIBLINGS) == 0) {
       continue;
     }
-    const std::vector<HWND>& siblings = topLevel ? Wm().topLevels : FindWindowRecord(level->parent)->children;
+    const std::vector<HWND>& siblings = topLevel ? Wm().topLevels : LiveWindowRecord(level->parent)->children;
     for (HWND sibling : siblings) {
       if (sibling == level->handle) {
         break;  // the rest lie below

@@ -1,6 +1,8 @@
-// Windows: the class registry, creating and destroying windows, the window
-// tree with parent, owner and z-order, styles, ids, text, user data, position
-// and size, and DefWindowProcW. Focus and activation are window/focus.cpp,
+// Windows: creating and destroying windows, the window tree with parent and
+// owner, visibility, enabled state, styles, ids, text, user data, finding and
+// enumerating, and DefWindowProcW. The class registry is window/classes.cpp,
+// position, z-order and hit testing window/geometry.cpp, rectangles and system
+// metrics window/rectangles.cpp, focus and activation window/focus.cpp,
 // painting window/paint.cpp, the queue window/message.cpp.
 //
 // Start at CreateWindowExW and DestroyWindow.
@@ -9,16 +11,14 @@
 #include "platform/error.h"
 #include "platform/gdi.h"
 #include "platform/screen/screen.h"
-#include "platform/window/class_registry.h"
 #include "platform/window/instance_hooks.h"
 #include "platform/window/window_manager.h"
-
 
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cwctype>
+#include <cassert>
 
 namespace platform {
 
@@ -37,6 +37,13 @@ Window* FindWindowRecord(HWND window)
   auto& windows = Wm().windows;
   auto found = windows.find(window);
   return found == windows.end() ? nullptr : found->second.get();
+}
+
+Window* LiveWindowRecord(HWND window)
+{
+  Window* record = FindWindowRecord(window);
+  assert(record != nullptr && "a handle in the window manager's lists outlived its window");
+  return record;
 }
 
 bool IsTopLevel(const Window* window)
@@ -126,59 +133,9 @@ LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 namespace {
 
-std::wstring Lowered(const WCHAR* text)
-{
-  std::wstring lowered(text);
-  for (WCHAR& character : lowered) {
-    character = static_cast<WCHAR>(std::towlower(static_cast<wint_t>(character)));
-  }
-  return lowered;
-}
-
 bool EqualNoCase(const std::wstring& a, const WCHAR* b)
 {
-  return Lowered(a.c_str()) == Lowered(b);
-}
-
-WindowClass* FindClass(LPCWSTR className)
-{
-  auto& classes = Wm().classes;
-  if (IS_INTRESOURCE(className)) {
-    auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(className));
-    for (auto& entry : classes) {
-      if (entry.second->atom == atom) {
-        return entry.second.get();
-      }
-    }
-    return nullptr;
-  }
-  auto found = classes.find(Lowered(className));
-  return found == classes.end() ? nullptr : found->second.get();
-}
-
-struct ClassRegistrars {
-  std::vector<ClassRegistrar> pending;
-  bool ran = false;
-};
-
-ClassRegistrars& Registrars()
-{
-  static ClassRegistrars registrars;
-  return registrars;
-}
-
-// The dialog class and every added library's classes, once per process.
-void RegisterBuiltInClasses()
-{
-  ClassRegistrars& registrars = Registrars();
-  if (registrars.ran) {
-    return;
-  }
-  registrars.ran = true;
-  RegisterDialogClass();
-  for (ClassRegistrar registrar : registrars.pending) {
-    registrar();
-  }
+  return LowerCaseName(a.c_str()) == LowerCaseName(b);
 }
 
 DWORD CurrentThreadId()
@@ -193,7 +150,7 @@ void KeepOwnedAbove(HWND owner)
   auto& list = Wm().topLevels;
   std::vector<HWND> owned;
   for (HWND other : list) {
-    if (FindWindowRecord(other)->owner == owner) {
+    if (LiveWindowRecord(other)->owner == owner) {
       owned.push_back(other);
     }
   }
@@ -207,41 +164,6 @@ void KeepOwnedAbove(HWND owner)
   for (HWND other : owned) {
     KeepOwnedAbove(other);
   }
-}
-
-// Places a new or restacked top-level window: WS_EX_TOPMOST windows above all others.
-void InsertTopLevel(HWND handle, bool atTop)
-{
-  auto& list = Wm().topLevels;
-  list.erase(std::remove(list.begin(), list.end(), handle), list.end());
-  const Window* window = FindWindowRecord(handle);
-  bool topmost = (window->exStyle & WS_EX_TOPMOST) != 0;
-  auto firstNormal = std::find_if(list.begin(), list.end(), [](HWND other) {
-    return (FindWindowRecord(other)->exStyle & WS_EX_TOPMOST) == 0;
-  });
-  if (topmost) {
-    list.insert(atTop ? list.begin() : firstNormal, handle);
-  } else {
-    list.insert(atTop ? firstNormal : list.end(), handle);
-  }
-  if (atTop) {
-    KeepOwnedAbove(handle);
-  }
-}
-
-std::vector<HWND>& SiblingList(Window* window)
-{
-  if (IsTopLevel(window)) {
-    return Wm().topLevels;
-  }
-  Window* parent = FindWindowRecord(window->parent);
-  if (parent == nullptr) {
-    // Only while a child outlives a parent destroyed from the child's own WM_DESTROY.
-    static std::vector<HWND> none;
-    none.clear();
-    return none;
-  }
-  return parent->children;
 }
 
 // Hides a window as part of ShowWindow, SetWindowPos or DestroyWindow: what lay
@@ -282,7 +204,7 @@ void DestroyTree(HWND handle)
   if (IsTopLevel(window)) {
     std::vector<HWND> owned;
     for (HWND other : Wm().topLevels) {
-      if (FindWindowRecord(other)->owner == handle) {
+      if (LiveWindowRecord(other)->owner == handle) {
         owned.push_back(other);
       }
     }
@@ -301,7 +223,7 @@ void DestroyTree(HWND handle)
     }
   }
 
-  std::vector<HWND> children = FindWindowRecord(handle)->children;
+  std::vector<HWND> children = LiveWindowRecord(handle)->children;
   for (HWND child : children) {
     DestroyTree(child);
   }
@@ -309,9 +231,9 @@ void DestroyTree(HWND handle)
   CallProcedure(handle, WM_DESTROY, 0, 0);
   // Children made while the window was being destroyed go with it.
   for (;;) {
-    const std::vector<HWND>& remaining = FindWindowRecord(handle)->children;
+    const std::vector<HWND>& remaining = LiveWindowRecord(handle)->children;
     auto next = std::find_if(remaining.begin(), remaining.end(),
-                             [](HWND child) { return !FindWindowRecord(child)->destroying; });
+                             [](HWND child) { return !LiveWindowRecord(child)->destroying; });
     if (next == remaining.end()) {
       break;
     }
@@ -350,7 +272,7 @@ void DestroyTree(HWND handle)
     DeleteObject(window->dialog->font);
   }
   for (HWND child : window->children) {
-    FindWindowRecord(child)->parent = nullptr;  // still on its way out, further up the stack
+    LiveWindowRecord(child)->parent = nullptr;  // still on its way out, further up the stack
   }
   window->windowClass->windowCount -= 1;
   manager.windows.erase(handle);
@@ -382,102 +304,44 @@ LRESULT EraseWithClassBrush(Window* window, HDC dc)
 
 }  // namespace
 
-void AddClassRegistrar(ClassRegistrar registrar)
+// Places a new or restacked top-level window: WS_EX_TOPMOST windows above all others.
+void InsertTopLevel(HWND handle, bool atTop)
 {
-  ClassRegistrars& registrars = Registrars();
-  registrars.pending.push_back(registrar);
-  if (registrars.ran) {
-    registrar();
+  auto& list = Wm().topLevels;
+  list.erase(std::remove(list.begin(), list.end(), handle), list.end());
+  const Window* window = FindWindowRecord(handle);
+  bool topmost = (window->exStyle & WS_EX_TOPMOST) != 0;
+  auto firstNormal = std::find_if(list.begin(), list.end(), [](HWND other) {
+    return (LiveWindowRecord(other)->exStyle & WS_EX_TOPMOST) == 0;
+  });
+  if (topmost) {
+    list.insert(atTop ? list.begin() : firstNormal, handle);
+  } else {
+    list.insert(atTop ? firstNormal : list.end(), handle);
+  }
+  if (atTop) {
+    KeepOwnedAbove(handle);
   }
 }
 
-WindowClass* LookUpClass(LPCWSTR className)
+std::vector<HWND>& SiblingList(Window* window)
 {
-  if (className == nullptr) {
-    return nullptr;
+  if (IsTopLevel(window)) {
+    return Wm().topLevels;
   }
-  WindowClass* found = FindClass(className);
-  if (found == nullptr) {
-    RegisterBuiltInClasses();
-    found = FindClass(className);
+  Window* parent = FindWindowRecord(window->parent);
+  if (parent == nullptr) {
+    // Only while a child outlives a parent destroyed from the child's own WM_DESTROY.
+    static std::vector<HWND> none;
+    none.clear();
+    return none;
   }
-  return found;
+  return parent->children;
 }
 
 }  // namespace platform
 
 using namespace platform;
-
-// ---- Classes -----------------------------------------------------------------------
-
-ATOM RegisterClassW(const WNDCLASSW* windowClass)
-{
-  if (windowClass == nullptr || windowClass->lpfnWndProc == nullptr || windowClass->lpszClassName == nullptr ||
-      IS_INTRESOURCE(windowClass->lpszClassName) || windowClass->lpszClassName[0] == L'\0' ||
-      windowClass->cbWndExtra < 0 || windowClass->cbWndExtra > 1024 || windowClass->cbClsExtra < 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  auto& classes = Wm().classes;
-  std::wstring key = Lowered(windowClass->lpszClassName);
-  if (classes.count(key) != 0) {
-    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-    return 0;
-  }
-  auto record = std::make_unique<WindowClass>();
-  record->name = windowClass->lpszClassName;
-  record->atom = Wm().nextAtom++;
-  record->info = *windowClass;
-  record->info.lpszClassName = record->name.c_str();
-  record->info.lpszMenuName = nullptr;
-  ATOM atom = record->atom;
-  classes.emplace(key, std::move(record));
-  return atom;
-}
-
-BOOL UnregisterClassW(LPCWSTR className, HINSTANCE /*instance*/)
-{
-  if (className == nullptr) {
-    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-    return FALSE;
-  }
-  WindowClass* found = FindClass(className);
-  if (found == nullptr) {
-    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-    return FALSE;
-  }
-  if (found->windowCount > 0) {
-    SetLastError(ERROR_CLASS_HAS_WINDOWS);
-    return FALSE;
-  }
-  Wm().classes.erase(Lowered(found->name.c_str()));
-  return TRUE;
-}
-
-BOOL GetClassInfoW(HINSTANCE /*instance*/, LPCWSTR className, WNDCLASSW* windowClass)
-{
-  WindowClass* found = className == nullptr ? nullptr : LookUpClass(className);
-  if (found == nullptr || windowClass == nullptr) {
-    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-    return FALSE;
-  }
-  *windowClass = found->info;
-  return TRUE;
-}
-
-int GetClassNameW(HWND window, LPWSTR className, int maxCount)
-{
-  Window* record = FindWindowRecord(window);
-  if (record == nullptr || className == nullptr || maxCount <= 0) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
-  const std::wstring& name = record->windowClass->name;
-  int count = std::min(static_cast<int>(name.size()), maxCount - 1);
-  std::copy_n(name.begin(), count, className);
-  className[count] = L'\0';
-  return count;
-}
 
 // ---- Creating and destroying --------------------------------------------------------
 
@@ -785,7 +649,7 @@ HWND GetDlgItem(HWND parent, int id)
     return nullptr;
   }
   for (HWND child : record->children) {
-    if (static_cast<int>(FindWindowRecord(child)->id) == id) {
+    if (static_cast<int>(LiveWindowRecord(child)->id) == id) {
       return child;
     }
   }
@@ -956,204 +820,6 @@ LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value)
   return 0;
 }
 
-// ---- Position and z-order ----------------------------------------------------------------
-
-BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
-{
-  Window* record = FindWindowRecord(window);
-  if (record == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  RECT oldRect = record->rect;
-  RECT newRect = oldRect;
-  if ((flags & SWP_NOMOVE) == 0) {
-    OffsetRect(&newRect, x - oldRect.left, y - oldRect.top);
-  }
-  if ((flags & SWP_NOSIZE) == 0) {
-    newRect.right = newRect.left + std::max(width, 0);
-    newRect.bottom = newRect.top + std::max(height, 0);
-  }
-  bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
-  bool sized = (newRect.right - newRect.left) != (oldRect.right - oldRect.left) ||
-               (newRect.bottom - newRect.top) != (oldRect.bottom - oldRect.top);
-  bool showing = IsVisibleChain(record);
-  bool redraw = (flags & SWP_NOREDRAW) == 0;
-
-  if (moved || sized) {
-    RECT oldScreen = ScreenRect(record);
-    record->rect = newRect;
-    if (showing && redraw) {
-      ExposeScreenRect(oldScreen, window);
-      InvalidateWindowTree(record);
-    }
-  }
-  if ((flags & SWP_NOZORDER) == 0) {
-    std::vector<HWND>& siblings = SiblingList(record);
-    if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
-      if (IsTopLevel(record)) {
-        if (insertAfter == HWND_TOPMOST) {
-          record->exStyle |= WS_EX_TOPMOST;
-        } else {
-          record->exStyle &= ~WS_EX_TOPMOST;
-        }
-        InsertTopLevel(window, true);
-      }
-    } else if (IsTopLevel(record) && (insertAfter == HWND_TOP || insertAfter == HWND_BOTTOM)) {
-      InsertTopLevel(window, insertAfter == HWND_TOP);
-    } else if (insertAfter != window) {
-      siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
-      auto place = siblings.begin();
-      if (insertAfter == HWND_BOTTOM) {
-        place = siblings.end();
-      } else if (insertAfter != HWND_TOP) {
-        auto after = std::find(siblings.begin(), siblings.end(), insertAfter);
-        place = after == siblings.end() ? siblings.begin() : after + 1;
-      }
-      siblings.insert(place, window);
-    }
-    if (showing && redraw) {
-      InvalidateWindowTree(record);
-    }
-  }
-  if (moved) {
-    CallProcedure(window, WM_MOVE, 0,
-                  MAKELPARAM(static_cast<WORD>(newRect.left), static_cast<WORD>(newRect.top)));
-  }
-  if (sized) {
-    CallProcedure(window, WM_SIZE, SIZE_RESTORED,
-                  MAKELPARAM(static_cast<WORD>(newRect.right - newRect.left),
-                             static_cast<WORD>(newRect.bottom - newRect.top)));
-  }
-  if (FindWindowRecord(window) == nullptr) {
-    return TRUE;
-  }
-  if ((flags & SWP_HIDEWINDOW) != 0) {
-    ShowWindow(window, SW_HIDE);
-  } else if ((flags & SWP_SHOWWINDOW) != 0) {
-    ShowWindow(window, (flags & SWP_NOACTIVATE) != 0 ? SW_SHOWNA : SW_SHOW);
-  }
-  return TRUE;
-}
-
-BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
-{
-  return SetWindowPos(window, nullptr, x, y, width, height,
-                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
-}
-
-BOOL BringWindowToTop(HWND window)
-{
-  return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
-
-BOOL GetClientRect(HWND window, RECT* rect)
-{
-  Window* record = FindWindowRecord(window);
-  if (record == nullptr || rect == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  *rect = RECT{0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
-  return TRUE;
-}
-
-BOOL GetWindowRect(HWND window, RECT* rect)
-{
-  Window* record = FindWindowRecord(window);
-  if (record == nullptr || rect == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  *rect = ScreenRect(record);
-  return TRUE;
-}
-
-BOOL ClientToScreen(HWND window, POINT* point)
-{
-  Window* record = FindWindowRecord(window);
-  if (record == nullptr || point == nullptr) {
-    return FALSE;
-  }
-  POINT origin = ScreenOrigin(record);
-  point->x += origin.x;
-  point->y += origin.y;
-  return TRUE;
-}
-
-BOOL ScreenToClient(HWND window, POINT* point)
-{
-  Window* record = FindWindowRecord(window);
-  if (record == nullptr || point == nullptr) {
-    return FALSE;
-  }
-  POINT origin = ScreenOrigin(record);
-  point->x -= origin.x;
-  point->y -= origin.y;
-  return TRUE;
-}
-
-int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
-{
-  POINT fromOrigin{0, 0};
-  POINT toOrigin{0, 0};
-  if (from != nullptr) {
-    Window* record = FindWindowRecord(from);
-    if (record == nullptr) {
-      return 0;
-    }
-    fromOrigin = ScreenOrigin(record);
-  }
-  if (to != nullptr) {
-    Window* record = FindWindowRecord(to);
-    if (record == nullptr) {
-      return 0;
-    }
-    toOrigin = ScreenOrigin(record);
-  }
-  int dx = fromOrigin.x - toOrigin.x;
-  int dy = fromOrigin.y - toOrigin.y;
-  for (UINT index = 0; points != nullptr && index < count; ++index) {
-    points[index].x += dx;
-    points[index].y += dy;
-  }
-  return static_cast<int>(MAKELPARAM(static_cast<WORD>(dx), static_cast<WORD>(dy)));
-}
-
-namespace {
-
-HWND DeepestChildAt(Window* window, POINT screenPoint)
-{
-  for (HWND child : window->children) {
-    Window* record = FindWindowRecord(child);
-    if ((record->style & WS_VISIBLE) == 0) {
-      continue;
-    }
-    RECT area = ScreenRect(record);
-    if (PtInRect(&area, screenPoint)) {
-      return DeepestChildAt(record, screenPoint);
-    }
-  }
-  return window->handle;
-}
-
-}  // namespace
-
-HWND WindowFromPoint(POINT point)
-{
-  for (HWND handle : Wm().topLevels) {
-    Window* record = FindWindowRecord(handle);
-    if ((record->style & WS_VISIBLE) == 0) {
-      continue;
-    }
-    RECT area = ScreenRect(record);
-    if (PtInRect(&area, point)) {
-      return DeepestChildAt(record, point);
-    }
-  }
-  return nullptr;
-}
-
 // ---- Finding and enumerating ----------------------------------------------------------------
 
 namespace {
@@ -1248,125 +914,4 @@ DWORD GetWindowThreadProcessId(HWND window, DWORD* processId)
 DWORD GetCurrentThreadId()
 {
   return CurrentThreadId();
-}
-
-// ---- Rectangles ---------------------------------------------------------------------------------
-
-BOOL PtInRect(const RECT* rect, POINT point)
-{
-  return rect != nullptr && point.x >= rect->left && point.x < rect->right && point.y >= rect->top &&
-                 point.y < rect->bottom
-             ? TRUE
-             : FALSE;
-}
-
-BOOL SetRect(RECT* rect, int left, int top, int right, int bottom)
-{
-  if (rect == nullptr) {
-    return FALSE;
-  }
-  *rect = RECT{left, top, right, bottom};
-  return TRUE;
-}
-
-BOOL SetRectEmpty(RECT* rect)
-{
-  return SetRect(rect, 0, 0, 0, 0);
-}
-
-BOOL IsRectEmpty(const RECT* rect)
-{
-  return rect == nullptr || rect->right <= rect->left || rect->bottom <= rect->top ? TRUE : FALSE;
-}
-
-BOOL CopyRect(RECT* destination, const RECT* source)
-{
-  if (destination == nullptr || source == nullptr) {
-    return FALSE;
-  }
-  *destination = *source;
-  return TRUE;
-}
-
-BOOL EqualRect(const RECT* a, const RECT* b)
-{
-  return a != nullptr && b != nullptr && a->left == b->left && a->top == b->top && a->right == b->right &&
-                 a->bottom == b->bottom
-             ? TRUE
-             : FALSE;
-}
-
-BOOL OffsetRect(RECT* rect, int dx, int dy)
-{
-  if (rect == nullptr) {
-    return FALSE;
-  }
-  rect->left += dx;
-  rect->right += dx;
-  rect->top += dy;
-  rect->bottom += dy;
-  return TRUE;
-}
-
-BOOL InflateRect(RECT* rect, int dx, int dy)
-{
-  if (rect == nullptr) {
-    return FALSE;
-  }
-  rect->left -= dx;
-  rect->right += dx;
-  rect->top -= dy;
-  rect->bottom += dy;
-  return TRUE;
-}
-
-BOOL IntersectRect(RECT* destination, const RECT* a, const RECT* b)
-{
-  if (destination == nullptr || a == nullptr || b == nullptr) {
-    return FALSE;
-  }
-  RECT result{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
-              std::min(a->bottom, b->bottom)};
-  if (IsRectEmpty(&result)) {
-    SetRectEmpty(destination);
-    return FALSE;
-  }
-  *destination = result;
-  return TRUE;
-}
-
-BOOL UnionRect(RECT* destination, const RECT* a, const RECT* b)
-{
-  if (destination == nullptr || a == nullptr || b == nullptr) {
-    return FALSE;
-  }
-  if (IsRectEmpty(a)) {
-    *destination = *b;
-  } else if (IsRectEmpty(b)) {
-    *destination = *a;
-  } else {
-    *destination = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
-                        std::max(a->bottom, b->bottom)};
-  }
-  return IsRectEmpty(destination) ? FALSE : TRUE;
-}
-
-int GetSystemMetrics(int index)
-{
-  switch (index) {
-  case SM_CXSCREEN:
-    return SCREEN_WIDTH;
-  case SM_CYSCREEN:
-    return SCREEN_HEIGHT;
-  case SM_CXVSCROLL:
-  case SM_CYHSCROLL:
-    return 13;
-  case SM_CYCAPTION:
-    return NAVBAR_HEIGHT;
-  case SM_CXBORDER:
-  case SM_CYBORDER:
-    return 1;
-  default:
-    return 0;
-  }
 }

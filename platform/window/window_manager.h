@@ -1,6 +1,6 @@
-// Inside the layer only: the window manager's state, shared by window.cpp,
-// window/focus.cpp, window/paint.cpp, window/message.cpp, dialog/*.cpp, shell/shell.cpp and
-// window/navbar.cpp. One WindowManager per process, reached through Wm().
+// Inside the layer only: the window manager's state, shared by the files of
+// window/, dialog/*.cpp and shell/. One WindowManager per process, reached
+// through Wm().
 //
 // Handles are never reused: a destroyed window's handle stays invalid for the
 // life of the process. Code that calls a window procedure must look the window
@@ -126,9 +126,13 @@ struct WindowManager {
 
 WindowManager& Wm();
 
-// ---- Windows (window.cpp) ----------------------------------------------------------
+// ---- Windows (window/window.cpp) ----------------------------------------------------------
 
 Window* FindWindowRecord(HWND window);
+// The record of a window the manager's own lists hold (z-order lists,
+// children, owners): such a handle is always alive, so a missing record is a
+// fault of the layer, asserted here instead of crashing later.
+Window* LiveWindowRecord(HWND window);
 bool IsTopLevel(const Window* window);
 Window* TopLevelOf(Window* window);
 HWND TopLevelOf(HWND window);
@@ -141,7 +145,18 @@ bool CanActivate(const Window* window);  // visible, enabled, not WS_EX_NOACTIVA
 // The first unowned top-level window still alive, in creation order.
 HWND MainTopLevelWindow();
 LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Places a new or restacked top-level window: WS_EX_TOPMOST windows above all
+// others, owned windows kept above their owner.
+void InsertTopLevel(HWND handle, bool atTop);
+// The z-order list the window lies in: the top-level list or its parent's children.
+std::vector<HWND>& SiblingList(Window* window);
+
+// ---- Classes (window/classes.cpp) ----------------------------------------------------
+
+// The class with this name (any case) or atom, registering the built-in
+// classes on the first miss; null when there is none.
 WindowClass* LookUpClass(LPCWSTR className);
+std::wstring LowerCaseName(const WCHAR* text);
 
 // ---- Focus and activation (window/focus.cpp) -----------------------------------------
 

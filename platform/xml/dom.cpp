@@ -23,35 +23,24 @@ namespace {
 const char* KindName(XmlKind kind)
 {
   switch (kind) {
-  case XML_KIND_DOCUMENT:
-    return "#document";
-  case XML_KIND_TEXT:
-    return "#text";
-  case XML_KIND_CDATA:
-    return "#cdata-section";
-  default:
-    return "";
+    case XML_KIND_DOCUMENT: return "#document";
+    case XML_KIND_TEXT: return "#text";
+    case XML_KIND_CDATA: return "#cdata-section";
+    default: return "";
   }
 }
 
 const wchar_t* KindWideName(XmlKind kind)
 {
   switch (kind) {
-  case XML_KIND_DOCUMENT:
-    return L"#document";
-  case XML_KIND_TEXT:
-    return L"#text";
-  case XML_KIND_CDATA:
-    return L"#cdata-section";
-  default:
-    return L"";
+    case XML_KIND_DOCUMENT: return L"#document";
+    case XML_KIND_TEXT: return L"#text";
+    case XML_KIND_CDATA: return L"#cdata-section";
+    default: return L"";
   }
 }
 
-bool IsText(XmlKind kind)
-{
-  return kind == XML_KIND_TEXT || kind == XML_KIND_CDATA;
-}
+bool IsText(XmlKind kind) { return kind == XML_KIND_TEXT || kind == XML_KIND_CDATA; }
 
 std::uint32_t HashOf(const void* data, std::size_t bytes)
 {
@@ -66,14 +55,12 @@ std::uint32_t HashOf(const void* data, std::size_t bytes)
 // The name by which a failure rule finds a node.
 const char* HookName(const XmlNode& node)
 {
-  if (!node)
-    return nullptr;
+  if (!node) return nullptr;
   const XmlTree& tree = *XmlAccess::Tree(node).operator->();
   const std::uint32_t attribute = XmlAccess::Attribute(node);
-  if (attribute != XML_NONE)
-    return tree.names[tree.attributes[attribute].name].utf8.c_str();
+  if (attribute != XML_NONE) return tree.names[tree.attributes[attribute].name].utf8.c_str();
   const XmlStoredNode& stored = tree.nodes[XmlAccess::Node(node)];
-  return stored.kind == XML_KIND_ELEMENT ? tree.names[stored.name].utf8.c_str() : KindName(stored.kind);
+  return stored.kind() == XML_KIND_ELEMENT ? tree.names[stored.name()].utf8.c_str() : KindName(stored.kind());
 }
 
 // XmlTestFails for a call on a node; the node's name is only looked up when
@@ -101,7 +88,7 @@ void GatherText(const XmlTree& tree, std::uint32_t node, std::string* out)
   std::uint32_t current = tree.nodes[node].first;
   while (current != XML_NONE) {
     const XmlStoredNode& stored = tree.nodes[current];
-    if (IsText(stored.kind)) {
+    if (IsText(stored.kind())) {
       out->append(tree.NodeText(stored));
     } else if (stored.first != XML_NONE) {
       current = stored.first;
@@ -109,8 +96,7 @@ void GatherText(const XmlTree& tree, std::uint32_t node, std::string* out)
     }
     while (current != node && tree.nodes[current].nextSibling == XML_NONE)
       current = tree.nodes[current].parent;
-    if (current == node)
-      break;
+    if (current == node) break;
     current = tree.nodes[current].nextSibling;
   }
 }
@@ -121,8 +107,7 @@ void AddWideText(XmlTree* tree, const WCHAR* text, std::uint32_t* offset, std::u
 {
   const std::size_t before = tree->texts.size();
   xmlutf8::AppendUtf8(text, true, &tree->texts);
-  if (tree->texts.size() > 0xFFFFFFF0u)
-    throw std::bad_alloc();
+  if (tree->texts.size() > 0xFFFFFFF0u) throw std::bad_alloc();
   *offset = static_cast<std::uint32_t>(before);
   *length = static_cast<std::uint32_t>(tree->texts.size() - before);
 }
@@ -173,19 +158,24 @@ XmlTree::XmlTree()
     wideSlots[i] = XML_NONE;
     utf8Slots[i] = XML_NONE;
   }
-  nodes.push_back(XmlStoredNode{XML_KIND_DOCUMENT, 0, XML_NONE, XML_NONE, XML_NONE, XML_NONE, XML_NONE});
+  for (std::size_t i = 0; i < PREFIX_SLOTS; ++i) {
+    prefixSlots[i] = XML_NONE;
+    prefixNames[i] = nullptr;
+  }
+  nodes.push_back(XmlStoredNode{XML_KIND_DOCUMENT, XML_NONE, XML_NONE, XML_NONE, XML_NONE, XML_NONE});
 }
 
-std::uint32_t XmlTree::InternUtf8(std::string_view name)
+std::uint32_t XmlTree::InternUtf8(std::string_view name, bool check)
 {
   std::uint32_t& slot = utf8Slots[HashOf(name.data(), name.size()) % NAME_SLOTS];
-  if (slot != XML_NONE && names[slot].utf8 == name)
-    return slot;
+  if (slot != XML_NONE && names[slot].utf8 == name) return slot;
   const auto known = nameIndex.find(name);
   if (known != nameIndex.end()) {
     slot = known->second;
     return slot;
   }
+  if (check && !xmlutf8::IsXmlName(name)) return XML_NONE;
+  if (names.size() >= (1u << 28) - 1) throw std::bad_alloc();  // a node keeps its name's place in 28 bits
   XmlName added;
   added.utf8.assign(name);
   xmlutf8::AppendWide(name, &added.wide);
@@ -193,6 +183,27 @@ std::uint32_t XmlTree::InternUtf8(std::string_view name)
   slot = static_cast<std::uint32_t>(names.size() - 1);
   nameIndex.emplace(names.back().utf8, slot);
   return slot;
+}
+
+std::uint32_t XmlTree::InternParsed(const char* name)
+{
+  // A slot chosen by the first two bytes nearly always holds the name, and
+  // checking it is one pass over the name, with no length needed first.
+  const std::size_t prefix =
+      (static_cast<unsigned char>(name[0]) * 31u + (name[0] != 0 ? static_cast<unsigned char>(name[1]) : 0u)) %
+      PREFIX_SLOTS;
+  if (const char* known = prefixNames[prefix]) {
+    std::size_t i = 0;
+    while (known[i] != 0 && name[i] == known[i])
+      ++i;
+    if (known[i] == 0 && name[i] == 0) return prefixSlots[prefix];
+  }
+  const std::uint32_t found = InternUtf8(name, true);
+  if (found != XML_NONE) {
+    prefixSlots[prefix] = found;
+    prefixNames[prefix] = names[found].utf8.c_str();  // a deque: it never moves
+  }
+  return found;
 }
 
 std::uint32_t XmlTree::InternWide(const WCHAR* name)
@@ -206,22 +217,19 @@ std::uint32_t XmlTree::InternWide(const WCHAR* name)
     std::size_t i = 0;
     while (i < known.size() && name[i] == known[i])
       ++i;
-    if (i == known.size() && name[i] == 0)
-      return slot;
+    if (i == known.size() && name[i] == 0) return slot;
   }
   const std::wstring_view text(name);
   std::string utf8;
-  if (text.empty() || !xmlutf8::AppendUtf8(text, false, &utf8) || !xmlutf8::IsXmlName(utf8))
-    return XML_NONE;
-  const std::uint32_t found = InternUtf8(utf8);
+  if (text.empty() || !xmlutf8::AppendUtf8(text, false, &utf8) || !xmlutf8::IsXmlName(utf8)) return XML_NONE;
+  const std::uint32_t found = InternUtf8(utf8, false);
   slot = found;
   return found;
 }
 
 std::uint32_t XmlTree::AddText(std::string_view utf8)
 {
-  if (texts.size() + utf8.size() > 0xFFFFFFF0u)
-    throw std::bad_alloc();
+  if (texts.size() + utf8.size() > 0xFFFFFFF0u) throw std::bad_alloc();
   const auto offset = static_cast<std::uint32_t>(texts.size());
   texts.append(utf8);
   return offset;
@@ -229,9 +237,9 @@ std::uint32_t XmlTree::AddText(std::string_view utf8)
 
 std::uint32_t XmlTree::NewNode(XmlKind kind, std::uint32_t name)
 {
-  if (nodes.size() >= XML_NONE - 1)
-    throw std::bad_alloc();
-  nodes.push_back(XmlStoredNode{kind, name, XML_NONE, XML_NONE, XML_NONE, XML_NONE, XML_NONE});
+  if (nodes.size() >= XML_NONE - 1) throw std::bad_alloc();
+  nodes.push_back(
+      XmlStoredNode{static_cast<std::uint32_t>(kind) | (name << 4), XML_NONE, XML_NONE, XML_NONE, XML_NONE, XML_NONE});
   return static_cast<std::uint32_t>(nodes.size() - 1);
 }
 
@@ -260,8 +268,7 @@ void XmlTree::Unlink(std::uint32_t child)
     holder.first = removed.nextSibling;
   else
     nodes[previous].nextSibling = removed.nextSibling;
-  if (holder.last == child)
-    holder.last = previous;
+  if (holder.last == child) holder.last = previous;
   removed.parent = XML_NONE;
   removed.nextSibling = XML_NONE;
   ++changes;
@@ -298,93 +305,72 @@ void XmlAccess::Reset(XmlDocument* document, XmlTreeRef tree)
 
 HRESULT XmlNode::get_nodeName(std::wstring_view* name) const
 {
-  if (name == nullptr)
-    return E_POINTER;
+  if (name == nullptr) return E_POINTER;
   *name = std::wstring_view();
-  if (!tree_)
-    return E_POINTER;
-  if (NodeCallFails(XML_CALL_GET_NODE_NAME, *this))
-    return E_FAIL;
+  if (!tree_) return E_POINTER;
+  if (NodeCallFails(XML_CALL_GET_NODE_NAME, *this)) return E_FAIL;
   const XmlTree& tree = *tree_.operator->();
   if (attribute_ != 0) {
     *name = tree.names[tree.attributes[attribute_ - 1].name].wide;
   } else {
     const XmlStoredNode& stored = tree.nodes[node_];
-    *name = stored.kind == XML_KIND_ELEMENT ? std::wstring_view(tree.names[stored.name].wide)
-                                            : std::wstring_view(KindWideName(stored.kind));
+    *name = stored.kind() == XML_KIND_ELEMENT ? std::wstring_view(tree.names[stored.name()].wide)
+                                              : std::wstring_view(KindWideName(stored.kind()));
   }
   return S_OK;
 }
 
 HRESULT XmlNode::get_nodeName(std::wstring* name) const
 {
-  if (name == nullptr)
-    return E_POINTER;
+  if (name == nullptr) return E_POINTER;
   return Guarded([&] {
     name->clear();
     std::wstring_view view;
     const HRESULT result = get_nodeName(&view);
-    if (SUCCEEDED(result))
-      name->assign(view);
+    if (SUCCEEDED(result)) name->assign(view);
     return result;
   });
 }
 
 HRESULT XmlNode::get_nodeType(XmlNodeType* type) const
 {
-  if (type == nullptr)
-    return E_POINTER;
+  if (type == nullptr) return E_POINTER;
   *type = XML_NODE_INVALID;
-  if (!tree_)
-    return E_POINTER;
+  if (!tree_) return E_POINTER;
   if (attribute_ != 0) {
     *type = XML_NODE_ATTRIBUTE;
     return S_OK;
   }
-  switch (tree_->nodes[node_].kind) {
-  case XML_KIND_DOCUMENT:
-    *type = XML_NODE_DOCUMENT;
-    break;
-  case XML_KIND_ELEMENT:
-    *type = XML_NODE_ELEMENT;
-    break;
-  case XML_KIND_TEXT:
-    *type = XML_NODE_TEXT;
-    break;
-  case XML_KIND_CDATA:
-    *type = XML_NODE_CDATA_SECTION;
-    break;
+  switch (tree_->nodes[node_].kind()) {
+    case XML_KIND_DOCUMENT: *type = XML_NODE_DOCUMENT; break;
+    case XML_KIND_ELEMENT: *type = XML_NODE_ELEMENT; break;
+    case XML_KIND_TEXT: *type = XML_NODE_TEXT; break;
+    case XML_KIND_CDATA: *type = XML_NODE_CDATA_SECTION; break;
   }
   return S_OK;
 }
 
 HRESULT XmlNode::get_childNodes(XmlNodeList* list) const
 {
-  if (list == nullptr)
-    return E_POINTER;
+  if (list == nullptr) return E_POINTER;
   list->tree_.reset();
   list->empty_ = true;
-  if (!tree_)
-    return E_POINTER;
-  if (NodeCallFails(XML_CALL_GET_CHILD_NODES, *this))
-    return E_FAIL;
+  if (!tree_) return E_POINTER;
+  if (NodeCallFails(XML_CALL_GET_CHILD_NODES, *this)) return E_FAIL;
   list->tree_ = tree_;
   list->parent_ = node_;
-  list->empty_ = attribute_ != 0 || IsText(tree_->nodes[node_].kind);
+  list->empty_ = attribute_ != 0 || IsText(tree_->nodes[node_].kind());
   list->cursorVersion_ = tree_->changes + 1;  // no cursor yet
   return S_OK;
 }
 
 HRESULT XmlNode::get_nodeTypedValue(std::wstring* text) const
 {
-  if (text == nullptr)
-    return E_POINTER;
+  if (text == nullptr) return E_POINTER;
   return Guarded([&] {
     text->clear();
-    if (!tree_)
-      return E_POINTER;
-    if (NodeCallFails(XML_CALL_GET_TYPED_VALUE, *this))
-      return E_FAIL;
+    if (!tree_) return E_POINTER;
+    if (NodeCallFails(XML_CALL_GET_TYPED_VALUE, *this)) return E_FAIL;
     const XmlTree& tree = *tree_.operator->();
     bool wellFormed;
     if (attribute_ != 0) {
@@ -392,9 +378,9 @@ HRESULT XmlNode::get_nodeTypedValue(std::wstring* text) const
     } else {
       const XmlStoredNode& stored = tree.nodes[node_];
       const std::uint32_t only = stored.first;
-      if (IsText(stored.kind)) {
+      if (IsText(stored.kind())) {
         wellFormed = xmlutf8::AppendWide(tree.NodeText(stored), text);
-      } else if (only != XML_NONE && only == stored.last && IsText(tree.nodes[only].kind)) {
+      } else if (only != XML_NONE && only == stored.last && IsText(tree.nodes[only].kind())) {
         wellFormed = xmlutf8::AppendWide(tree.NodeText(tree.nodes[only]), text);  // the common case
       } else {
         std::string joined;
@@ -414,13 +400,10 @@ HRESULT XmlNode::get_nodeTypedValue(std::wstring* text) const
 
 HRESULT XmlNode::put_nodeValue(const WCHAR* value)
 {
-  if (value == nullptr)
-    return E_POINTER;
+  if (value == nullptr) return E_POINTER;
   return Guarded([&] {
-    if (!tree_)
-      return E_POINTER;
-    if (NodeCallFails(XML_CALL_PUT_NODE_VALUE, *this))
-      return E_FAIL;
+    if (!tree_) return E_POINTER;
+    if (NodeCallFails(XML_CALL_PUT_NODE_VALUE, *this)) return E_FAIL;
     XmlTree* tree = tree_.operator->();
     if (attribute_ != 0) {
       XmlStoredAttribute& attribute = tree->attributes[attribute_ - 1];
@@ -428,8 +411,7 @@ HRESULT XmlNode::put_nodeValue(const WCHAR* value)
       return S_OK;
     }
     XmlStoredNode& stored = tree->nodes[node_];
-    if (!IsText(stored.kind))
-      return E_FAIL;
+    if (!IsText(stored.kind())) return E_FAIL;
     AddWideText(tree, value, &stored.first, &stored.last);
     return S_OK;
   });
@@ -437,37 +419,28 @@ HRESULT XmlNode::put_nodeValue(const WCHAR* value)
 
 HRESULT XmlNode::appendChild(const XmlNode& child, XmlNode* appended)
 {
-  if (appended == nullptr)
-    return E_POINTER;
+  if (appended == nullptr) return E_POINTER;
   *appended = XmlNode();
-  if (!tree_ || !child)
-    return E_POINTER;
-  if (NodeCallFails(XML_CALL_APPEND_CHILD, child))
-    return E_FAIL;
-  if (child.tree_ != tree_ || child.attribute_ != 0 || attribute_ != 0)
-    return E_INVALIDARG;
+  if (!tree_ || !child) return E_POINTER;
+  if (NodeCallFails(XML_CALL_APPEND_CHILD, child)) return E_FAIL;
+  if (child.tree_ != tree_ || child.attribute_ != 0 || attribute_ != 0) return E_INVALIDARG;
   XmlTree* tree = tree_.operator->();
   const XmlStoredNode& moved = tree->nodes[child.node_];
-  if (moved.kind == XML_KIND_DOCUMENT)
-    return E_INVALIDARG;
-  const XmlKind parentKind = tree->nodes[node_].kind;
+  if (moved.kind() == XML_KIND_DOCUMENT) return E_INVALIDARG;
+  const XmlKind parentKind = tree->nodes[node_].kind();
   if (parentKind == XML_KIND_DOCUMENT) {
     // A document holds one element and nothing else.
-    if (moved.kind != XML_KIND_ELEMENT || tree->Root() != XML_NONE)
-      return E_FAIL;
+    if (moved.kind() != XML_KIND_ELEMENT || tree->Root() != XML_NONE) return E_FAIL;
   } else if (parentKind != XML_KIND_ELEMENT) {
     return E_FAIL;
   }
   // No node goes under itself; under its own descendant only if it has any.
-  if (child.node_ == node_)
-    return E_FAIL;
+  if (child.node_ == node_) return E_FAIL;
   if (moved.first != XML_NONE) {
     for (std::uint32_t up = tree->nodes[node_].parent; up != XML_NONE; up = tree->nodes[up].parent)
-      if (up == child.node_)
-        return E_FAIL;
+      if (up == child.node_) return E_FAIL;
   }
-  if (moved.parent != XML_NONE)
-    tree->Unlink(child.node_);
+  if (moved.parent != XML_NONE) tree->Unlink(child.node_);
   tree->Link(node_, child.node_);
   *appended = child;
   return S_OK;
@@ -475,16 +448,12 @@ HRESULT XmlNode::appendChild(const XmlNode& child, XmlNode* appended)
 
 HRESULT XmlNode::get_attributes(XmlNamedNodeMap* map) const
 {
-  if (map == nullptr)
-    return E_POINTER;
+  if (map == nullptr) return E_POINTER;
   map->tree_.reset();
   map->element_ = 0;
-  if (!tree_)
-    return E_POINTER;
-  if (NodeCallFails(XML_CALL_GET_ATTRIBUTES, *this))
-    return E_FAIL;
-  if (attribute_ != 0 || tree_->nodes[node_].kind != XML_KIND_ELEMENT)
-    return E_FAIL;
+  if (!tree_) return E_POINTER;
+  if (NodeCallFails(XML_CALL_GET_ATTRIBUTES, *this)) return E_FAIL;
+  if (attribute_ != 0 || tree_->nodes[node_].kind() != XML_KIND_ELEMENT) return E_FAIL;
   map->tree_ = tree_;
   map->element_ = node_;
   return S_OK;
@@ -492,15 +461,11 @@ HRESULT XmlNode::get_attributes(XmlNamedNodeMap* map) const
 
 HRESULT XmlNode::QueryElement(XmlElement* element) const
 {
-  if (element == nullptr)
-    return E_POINTER;
+  if (element == nullptr) return E_POINTER;
   *element = XmlElement();
-  if (!tree_)
-    return E_POINTER;
-  if (NodeCallFails(XML_CALL_QUERY_ELEMENT, *this))
-    return E_FAIL;
-  if (attribute_ != 0 || tree_->nodes[node_].kind != XML_KIND_ELEMENT)
-    return E_FAIL;
+  if (!tree_) return E_POINTER;
+  if (NodeCallFails(XML_CALL_QUERY_ELEMENT, *this)) return E_FAIL;
+  if (attribute_ != 0 || tree_->nodes[node_].kind() != XML_KIND_ELEMENT) return E_FAIL;
   static_cast<XmlNode&>(*element) = *this;
   return S_OK;
 }
@@ -513,8 +478,7 @@ namespace {
 std::uint32_t FindAttribute(const XmlTree& tree, std::uint32_t element, std::uint32_t name)
 {
   for (std::uint32_t a = tree.nodes[element].attributes; a != XML_NONE; a = tree.attributes[a].next)
-    if (tree.attributes[a].name == name)
-      return a;
+    if (tree.attributes[a].name == name) return a;
   return XML_NONE;
 }
 
@@ -522,21 +486,16 @@ std::uint32_t FindAttribute(const XmlTree& tree, std::uint32_t element, std::uin
 
 HRESULT XmlElement::getAttribute(const WCHAR* name, std::wstring* value) const
 {
-  if (name == nullptr || value == nullptr)
-    return E_POINTER;
+  if (name == nullptr || value == nullptr) return E_POINTER;
   return Guarded([&] {
     value->clear();
-    if (!tree_)
-      return E_POINTER;
+    if (!tree_) return E_POINTER;
     XmlTree* tree = tree_.operator->();
     const std::uint32_t key = tree->InternWide(name);
-    if (key == XML_NONE)
-      return S_FALSE;  // no attribute has a name that is no XML name
-    if (XmlTestFails(XML_CALL_GET_ATTRIBUTE, tree->names[key].utf8.c_str()))
-      return E_FAIL;
+    if (key == XML_NONE) return S_FALSE;  // no attribute has a name that is no XML name
+    if (XmlTestFails(XML_CALL_GET_ATTRIBUTE, tree->names[key].utf8.c_str())) return E_FAIL;
     const std::uint32_t found = FindAttribute(*tree, node_, key);
-    if (found == XML_NONE)
-      return S_FALSE;
+    if (found == XML_NONE) return S_FALSE;
     if (!xmlutf8::AppendWide(tree->AttributeValue(tree->attributes[found]), value)) {
       value->clear();
       return E_FAIL;
@@ -549,15 +508,11 @@ HRESULT XmlElement::getAttribute(const WCHAR* name, std::wstring* value) const
 
 HRESULT XmlNodeList::get_length(LONG* length) const
 {
-  if (length == nullptr)
-    return E_POINTER;
+  if (length == nullptr) return E_POINTER;
   *length = 0;
-  if (!tree_)
-    return E_POINTER;
-  if (XmlTestFails(XML_CALL_GET_LENGTH, nullptr))
-    return E_FAIL;
-  if (empty_)
-    return S_OK;
+  if (!tree_) return E_POINTER;
+  if (XmlTestFails(XML_CALL_GET_LENGTH, nullptr)) return E_FAIL;
+  if (empty_) return S_OK;
   const XmlTree& tree = *tree_.operator->();
   LONG count = 0;
   for (std::uint32_t child = tree.nodes[parent_].first; child != XML_NONE; child = tree.nodes[child].nextSibling)
@@ -568,15 +523,11 @@ HRESULT XmlNodeList::get_length(LONG* length) const
 
 HRESULT XmlNodeList::get_item(LONG index, XmlNode* item) const
 {
-  if (item == nullptr)
-    return E_POINTER;
+  if (item == nullptr) return E_POINTER;
   *item = XmlNode();
-  if (!tree_)
-    return E_POINTER;
-  if (XmlTestFails(XML_CALL_GET_ITEM, nullptr))
-    return E_FAIL;
-  if (index < 0 || empty_)
-    return S_FALSE;
+  if (!tree_) return E_POINTER;
+  if (XmlTestFails(XML_CALL_GET_ITEM, nullptr)) return E_FAIL;
+  if (index < 0 || empty_) return S_FALSE;
   const XmlTree& tree = *tree_.operator->();
   const auto wanted = static_cast<std::uint32_t>(index);
   // Walking in order is one step per item; anything else starts at the front.
@@ -588,8 +539,7 @@ HRESULT XmlNodeList::get_item(LONG index, XmlNode* item) const
   }
   for (; node != XML_NONE && at < wanted; ++at)
     node = tree.nodes[node].nextSibling;
-  if (node == XML_NONE)
-    return S_FALSE;
+  if (node == XML_NONE) return S_FALSE;
   cursorVersion_ = tree.changes;
   cursorIndex_ = wanted;
   cursorNode_ = node;
@@ -601,16 +551,12 @@ HRESULT XmlNodeList::get_item(LONG index, XmlNode* item) const
 
 HRESULT XmlNamedNodeMap::setNamedItem(const XmlNode& attribute, XmlNode* result)
 {
-  if (result == nullptr)
-    return E_POINTER;
+  if (result == nullptr) return E_POINTER;
   *result = XmlNode();
-  if (!tree_ || !attribute)
-    return E_POINTER;
-  if (NodeCallFails(XML_CALL_SET_NAMED_ITEM, attribute))
-    return E_FAIL;
+  if (!tree_ || !attribute) return E_POINTER;
+  if (NodeCallFails(XML_CALL_SET_NAMED_ITEM, attribute)) return E_FAIL;
   const std::uint32_t source = XmlAccess::Attribute(attribute);
-  if (XmlAccess::Tree(attribute) != tree_ || source == XML_NONE)
-    return E_INVALIDARG;
+  if (XmlAccess::Tree(attribute) != tree_ || source == XML_NONE) return E_INVALIDARG;
   return Guarded([&] {
     XmlTree* tree = tree_.operator->();
     const std::uint32_t existing = FindAttribute(*tree, element_, tree->attributes[source].name);
@@ -643,17 +589,14 @@ HRESULT XmlNamedNodeMap::setNamedItem(const XmlNode& attribute, XmlNode* result)
 
 HRESULT XmlNamedNodeMap::getNamedItem(const WCHAR* name, XmlNode* attribute) const
 {
-  if (name == nullptr || attribute == nullptr)
-    return E_POINTER;
+  if (name == nullptr || attribute == nullptr) return E_POINTER;
   return Guarded([&] {
     *attribute = XmlNode();
-    if (!tree_)
-      return E_POINTER;
+    if (!tree_) return E_POINTER;
     XmlTree* tree = tree_.operator->();
     const std::uint32_t key = tree->InternWide(name);
     const std::uint32_t found = key == XML_NONE ? XML_NONE : FindAttribute(*tree, element_, key);
-    if (found == XML_NONE)
-      return S_FALSE;
+    if (found == XML_NONE) return S_FALSE;
     *attribute = XmlAccess::MakeAttribute(tree_, found);
     return S_OK;
   });
@@ -661,11 +604,9 @@ HRESULT XmlNamedNodeMap::getNamedItem(const WCHAR* name, XmlNode* attribute) con
 
 HRESULT XmlNamedNodeMap::get_length(LONG* length) const
 {
-  if (length == nullptr)
-    return E_POINTER;
+  if (length == nullptr) return E_POINTER;
   *length = 0;
-  if (!tree_)
-    return E_POINTER;
+  if (!tree_) return E_POINTER;
   LONG count = 0;
   for (std::uint32_t a = tree_->nodes[element_].attributes; a != XML_NONE; a = tree_->attributes[a].next)
     ++count;
@@ -677,12 +618,10 @@ HRESULT XmlNamedNodeMap::get_length(LONG* length) const
 
 HRESULT XmlCreateDocument(XmlDocument* document)
 {
-  if (document == nullptr)
-    return E_POINTER;
+  if (document == nullptr) return E_POINTER;
   return Guarded([&] {
     *document = XmlDocument();
-    if (XmlTestFails(XML_CALL_CREATE_DOCUMENT, nullptr))
-      return E_OUTOFMEMORY;
+    if (XmlTestFails(XML_CALL_CREATE_DOCUMENT, nullptr)) return E_OUTOFMEMORY;
     XmlAccess::Reset(document, XmlTreeRef(new XmlTree));
     return S_OK;
   });
@@ -690,18 +629,14 @@ HRESULT XmlCreateDocument(XmlDocument* document)
 
 HRESULT XmlDocument::createElement(const WCHAR* name, XmlElement* element)
 {
-  if (name == nullptr || element == nullptr)
-    return E_POINTER;
+  if (name == nullptr || element == nullptr) return E_POINTER;
   return Guarded([&] {
     *element = XmlElement();
-    if (!tree_)
-      return E_POINTER;
+    if (!tree_) return E_POINTER;
     XmlTree* tree = tree_.operator->();
     const std::uint32_t key = tree->InternWide(name);
-    if (key == XML_NONE)
-      return E_FAIL;
-    if (XmlTestFails(XML_CALL_CREATE_ELEMENT, tree->names[key].utf8.c_str()))
-      return E_OUTOFMEMORY;
+    if (key == XML_NONE) return E_FAIL;
+    if (XmlTestFails(XML_CALL_CREATE_ELEMENT, tree->names[key].utf8.c_str())) return E_OUTOFMEMORY;
     static_cast<XmlNode&>(*element) = XmlAccess::MakeNode(tree_, tree->NewNode(XML_KIND_ELEMENT, key));
     return S_OK;
   });
@@ -709,14 +644,11 @@ HRESULT XmlDocument::createElement(const WCHAR* name, XmlElement* element)
 
 HRESULT XmlDocument::createTextNode(const WCHAR* text, XmlNode* node)
 {
-  if (text == nullptr || node == nullptr)
-    return E_POINTER;
+  if (text == nullptr || node == nullptr) return E_POINTER;
   return Guarded([&] {
     *node = XmlNode();
-    if (!tree_)
-      return E_POINTER;
-    if (XmlTestFails(XML_CALL_CREATE_TEXT_NODE, "#text"))
-      return E_OUTOFMEMORY;
+    if (!tree_) return E_POINTER;
+    if (XmlTestFails(XML_CALL_CREATE_TEXT_NODE, "#text")) return E_OUTOFMEMORY;
     XmlTree* tree = tree_.operator->();
     const std::uint32_t made = tree->NewNode(XML_KIND_TEXT, 0);
     AddWideText(tree, text, &tree->nodes[made].first, &tree->nodes[made].last);
@@ -727,20 +659,15 @@ HRESULT XmlDocument::createTextNode(const WCHAR* text, XmlNode* node)
 
 HRESULT XmlDocument::createAttribute(const WCHAR* name, XmlNode* attribute)
 {
-  if (name == nullptr || attribute == nullptr)
-    return E_POINTER;
+  if (name == nullptr || attribute == nullptr) return E_POINTER;
   return Guarded([&] {
     *attribute = XmlNode();
-    if (!tree_)
-      return E_POINTER;
+    if (!tree_) return E_POINTER;
     XmlTree* tree = tree_.operator->();
     const std::uint32_t key = tree->InternWide(name);
-    if (key == XML_NONE)
-      return E_FAIL;
-    if (XmlTestFails(XML_CALL_CREATE_ATTRIBUTE, tree->names[key].utf8.c_str()))
-      return E_OUTOFMEMORY;
-    if (tree->attributes.size() >= XML_NONE - 1)
-      return E_OUTOFMEMORY;
+    if (key == XML_NONE) return E_FAIL;
+    if (XmlTestFails(XML_CALL_CREATE_ATTRIBUTE, tree->names[key].utf8.c_str())) return E_OUTOFMEMORY;
+    if (tree->attributes.size() >= XML_NONE - 1) return E_OUTOFMEMORY;
     tree->attributes.push_back(XmlStoredAttribute{key, XML_NONE, XML_NONE, 0, 0});
     *attribute = XmlAccess::MakeAttribute(tree_, static_cast<std::uint32_t>(tree->attributes.size() - 1));
     return S_OK;
@@ -749,16 +676,12 @@ HRESULT XmlDocument::createAttribute(const WCHAR* name, XmlNode* attribute)
 
 HRESULT XmlDocument::get_documentElement(XmlElement* element) const
 {
-  if (element == nullptr)
-    return E_POINTER;
+  if (element == nullptr) return E_POINTER;
   *element = XmlElement();
-  if (!tree_)
-    return E_POINTER;
-  if (XmlTestFails(XML_CALL_GET_DOCUMENT_ELEMENT, nullptr))
-    return E_FAIL;
+  if (!tree_) return E_POINTER;
+  if (XmlTestFails(XML_CALL_GET_DOCUMENT_ELEMENT, nullptr)) return E_FAIL;
   const std::uint32_t root = tree_->Root();
-  if (root == XML_NONE)
-    return S_FALSE;
+  if (root == XML_NONE) return S_FALSE;
   static_cast<XmlNode&>(*element) = XmlAccess::MakeNode(tree_, root);
   return S_OK;
 }
@@ -789,8 +712,7 @@ HRESULT XmlDocument::put_preserveWhiteSpace(VARIANT_BOOL preserve)
 
 HRESULT XmlDocument::GetInterfaceSafetyOptions(DWORD* supported, DWORD* enabled) const
 {
-  if (supported == nullptr || enabled == nullptr)
-    return E_POINTER;
+  if (supported == nullptr || enabled == nullptr) return E_POINTER;
   *supported = 0;
   *enabled = 0;
   return tree_ ? S_OK : E_POINTER;
@@ -799,7 +721,6 @@ HRESULT XmlDocument::GetInterfaceSafetyOptions(DWORD* supported, DWORD* enabled)
 HRESULT XmlDocument::SetInterfaceSafetyOptions(DWORD optionMask, DWORD enabledOptions)
 {
   (void)enabledOptions;
-  if (!tree_)
-    return E_POINTER;
+  if (!tree_) return E_POINTER;
   return optionMask == 0 ? S_OK : E_FAIL;
 }

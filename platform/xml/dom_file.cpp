@@ -46,8 +46,7 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* bytes)
 {
   // O_NONBLOCK: opening a named pipe must not wait for a writer.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0)
-    return false;
+  if (fd < 0) return false;
   struct stat status {};
   bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= XML_MAX_FILE_BYTES;
   if (ok) {
@@ -63,14 +62,12 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* bytes)
         bytes->resize(size + 65536);
       }
       const ssize_t got = read(fd, bytes->data() + size, bytes->size() - size);
-      if (got < 0 && errno == EINTR)
-        continue;
+      if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
         ok = false;
         break;
       }
-      if (got == 0)
-        break;
+      if (got == 0) break;
       size += static_cast<std::size_t>(got);
       if (static_cast<long long>(size) > XML_MAX_FILE_BYTES) {
         ok = false;
@@ -83,76 +80,13 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* bytes)
   return ok;
 }
 
-// Copies a checked pugixml tree (elements, attributes, text and CDATA only)
-// into the document's storage in one walk, with the room for it taken first.
-void CopyTree(pugi::xml_node root, XmlTree* tree)
-{
-  std::size_t nodes = 0;
-  std::size_t attributes = 0;
-  std::size_t textBytes = 0;
-  for (pugi::xml_node node = root; node;) {
-    ++nodes;
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-      ++attributes;
-      textBytes += std::strlen(a.value());
-    }
-    if (node.type() != pugi::node_element)
-      textBytes += std::strlen(node.value());
-    if (node.first_child()) {
-      node = node.first_child();
-      continue;
-    }
-    while (node != root && !node.next_sibling())
-      node = node.parent();
-    node = node == root ? pugi::xml_node() : node.next_sibling();
-  }
-  if (nodes >= XML_NONE - 1 || attributes >= XML_NONE - 1 || textBytes > 0xFFFFFFF0u)
-    throw std::bad_alloc();
-  tree->nodes.reserve(nodes + 1);
-  tree->attributes.reserve(attributes);
-  tree->texts.reserve(textBytes);
-
-  std::uint32_t parent = XML_DOCUMENT_NODE;
-  for (pugi::xml_node node = root; node;) {
-    std::uint32_t made;
-    if (node.type() == pugi::node_element) {
-      made = tree->NewNode(XML_KIND_ELEMENT, tree->InternUtf8(node.name()));
-      std::uint32_t* link = &tree->nodes[made].attributes;
-      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        const std::string_view value(a.value());
-        const std::uint32_t offset = tree->AddText(value);
-        tree->attributes.push_back(XmlStoredAttribute{tree->InternUtf8(a.name()), made, XML_NONE, offset,
-                                                      static_cast<std::uint32_t>(value.size())});
-        *link = static_cast<std::uint32_t>(tree->attributes.size() - 1);
-        link = &tree->attributes.back().next;
-      }
-    } else {
-      made = tree->NewNode(node.type() == pugi::node_cdata ? XML_KIND_CDATA : XML_KIND_TEXT, 0);
-      const std::string_view value(node.value());
-      tree->nodes[made].first = tree->AddText(value);
-      tree->nodes[made].last = static_cast<std::uint32_t>(value.size());
-    }
-    tree->Link(parent, made);
-    if (node.first_child()) {
-      parent = made;
-      node = node.first_child();
-      continue;
-    }
-    while (node != root && !node.next_sibling()) {
-      node = node.parent();
-      parent = tree->nodes[parent].parent;
-    }
-    node = node == root ? pugi::xml_node() : node.next_sibling();
-  }
-}
-
 // ---- Writing ---------------------------------------------------------------------------
 
 // Collects output and writes it to a file descriptor in large pieces. After the
 // first failure it writes nothing more and remembers the error. Put copies
 // into a fixed buffer; only a full buffer costs a call.
 class FileSink {
-public:
+ public:
   explicit FileSink(int fd) : fd_(fd), buffer_(new char[CAPACITY]) {}
 
   void Put(std::string_view text)
@@ -169,8 +103,7 @@ public:
   }
   void Put(char c)
   {
-    if (used_ == CAPACITY)
-      Flush();
+    if (used_ == CAPACITY) Flush();
     buffer_[used_++] = c;
   }
 
@@ -189,23 +122,21 @@ public:
     std::size_t done = 0;
     while (done < length) {
       const ssize_t wrote = write(fd_, buffer_.get() + done, length - done);
-      if (wrote < 0 && errno == EINTR)
-        continue;
+      if (wrote < 0 && errno == EINTR) continue;
       if (wrote <= 0) {
         failed_ = true;
         break;
       }
       done += static_cast<std::size_t>(wrote);
     }
-    if (injected_)
-      failed_ = true;
+    if (injected_) failed_ = true;
     used_ = 0;
     return !failed_;
   }
 
   bool Failed() const { return failed_; }
 
-private:
+ private:
   static constexpr std::size_t CAPACITY = 256 * 1024;
   int fd_;
   std::unique_ptr<char[]> buffer_;
@@ -238,37 +169,21 @@ void PutEscaped(std::string_view text, bool attribute, FileSink* sink)
     std::size_t run = at;
     while (run < text.size() && ESCAPES.kind[static_cast<unsigned char>(text[run])] == PLAIN)
       ++run;
-    if (run > at)
-      sink->Put(text.substr(at, run - at));
-    if (run >= text.size())
-      break;
+    if (run > at) sink->Put(text.substr(at, run - at));
+    if (run >= text.size()) break;
     const auto c = static_cast<unsigned char>(text[run]);
     at = run + 1;
     switch (c) {
-    case '<':
-      sink->Put("&lt;");
-      break;
-    case '>':
-      sink->Put("&gt;");
-      break;
-    case '&':
-      sink->Put("&amp;");
-      break;
-    case '"':
-      sink->Put(attribute ? std::string_view("&quot;") : std::string_view("\""));
-      break;
-    case '\r':
-      sink->Put("&#13;");
-      break;
-    case '\n':
-      sink->Put(attribute ? std::string_view("&#10;") : std::string_view("\n"));
-      break;
-    case '\t':
-      sink->Put(attribute ? std::string_view("&#9;") : std::string_view("\t"));
-      break;
-    default:
-      // Other control characters cannot appear in XML 1.0 at all.
-      break;
+      case '<': sink->Put("&lt;"); break;
+      case '>': sink->Put("&gt;"); break;
+      case '&': sink->Put("&amp;"); break;
+      case '"': sink->Put(attribute ? std::string_view("&quot;") : std::string_view("\"")); break;
+      case '\r': sink->Put("&#13;"); break;
+      case '\n': sink->Put(attribute ? std::string_view("&#10;") : std::string_view("\n")); break;
+      case '\t': sink->Put(attribute ? std::string_view("&#9;") : std::string_view("\t")); break;
+      default:
+        // Other control characters cannot appear in XML 1.0 at all.
+        break;
     }
   }
 }
@@ -278,7 +193,7 @@ void PutEscaped(std::string_view text, bool attribute, FileSink* sink)
 void PutStartTag(const XmlTree& tree, const XmlStoredNode& element, bool empty, FileSink* sink)
 {
   sink->Put('<');
-  sink->Put(tree.names[element.name].utf8);
+  sink->Put(tree.names[element.name()].utf8);
   for (std::uint32_t a = element.attributes; a != XML_NONE; a = tree.attributes[a].next) {
     const XmlStoredAttribute& attribute = tree.attributes[a];
     sink->Put(' ');
@@ -298,7 +213,7 @@ void PutTree(const XmlTree& tree, std::uint32_t root, FileSink* sink)
   for (;;) {
     const XmlStoredNode& node = tree.nodes[current];
     bool descend = false;
-    if (node.kind == XML_KIND_ELEMENT) {
+    if (node.kind() == XML_KIND_ELEMENT) {
       descend = node.first != XML_NONE;
       PutStartTag(tree, node, !descend, sink);
     } else {
@@ -311,11 +226,10 @@ void PutTree(const XmlTree& tree, std::uint32_t root, FileSink* sink)
     while (current != root && tree.nodes[current].nextSibling == XML_NONE) {
       current = tree.nodes[current].parent;
       sink->Put("</");
-      sink->Put(tree.names[tree.nodes[current].name].utf8);
+      sink->Put(tree.names[tree.nodes[current].name()].utf8);
       sink->Put('>');
     }
-    if (current == root)
-      return;
+    if (current == root) return;
     current = tree.nodes[current].nextSibling;
   }
 }
@@ -345,7 +259,7 @@ std::string RandomSuffix()
 }
 
 class Descriptor {
-public:
+ public:
   explicit Descriptor(int fd = -1) : fd_(fd) {}
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
@@ -363,7 +277,7 @@ public:
     return fd < 0 || close(fd) == 0;
   }
 
-private:
+ private:
   int fd_;
 };
 
@@ -378,8 +292,7 @@ WriteResult WriteTemporaryFile(int folder, const std::string& fileName, const Xm
                                std::string* temporaryName)
 {
   Descriptor file(unnamed ? openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
-  if (unnamed && file.Get() < 0)
-    return WRITE_UNNAMED_UNAVAILABLE;
+  if (unnamed && file.Get() < 0) return WRITE_UNNAMED_UNAVAILABLE;
   if (!unnamed) {
     for (int attempt = 0; attempt < 100 && file.Get() < 0; ++attempt) {
       *temporaryName = fileName + TEMPORARY_MARK + RandomSuffix();
@@ -389,26 +302,21 @@ WriteResult WriteTemporaryFile(int folder, const std::string& fileName, const Xm
       else if (errno != EEXIST)
         return WRITE_FAILED;
     }
-    if (file.Get() < 0)
-      return WRITE_FAILED;
+    if (file.Get() < 0) return WRITE_FAILED;
   }
   auto discard = [&] {
-    if (!unnamed)
-      unlinkat(folder, temporaryName->c_str(), 0);
+    if (!unnamed) unlinkat(folder, temporaryName->c_str(), 0);
     return WRITE_FAILED;
   };
 
   // The umask may have taken bits away; the file is exactly owner read-write.
-  if (fchmod(file.Get(), 0600) != 0)
-    return discard();
+  if (fchmod(file.Get(), 0600) != 0) return discard();
   FileSink sink(file.Get());
   sink.Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   PutTree(tree, tree.Root(), &sink);
   sink.Put('\n');
-  if (!sink.Flush())
-    return discard();
-  if (XmlTestFails(XML_CALL_SAVE_FLUSH, nullptr) || fsync(file.Get()) != 0)
-    return discard();
+  if (!sink.Flush()) return discard();
+  if (XmlTestFails(XML_CALL_SAVE_FLUSH, nullptr) || fsync(file.Get()) != 0) return discard();
   if (unnamed) {
     char procPath[64];
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file.Get());
@@ -420,12 +328,10 @@ WriteResult WriteTemporaryFile(int folder, const std::string& fileName, const Xm
       else if (errno != EEXIST)
         return WRITE_UNNAMED_UNAVAILABLE;
     }
-    if (!linked)
-      return WRITE_FAILED;
+    if (!linked) return WRITE_FAILED;
     unnamed = false;  // from here on it has a name to remove on failure
   }
-  if (!file.Close())
-    return discard();
+  if (!file.Close()) return discard();
   return WRITE_DONE;
 }
 
@@ -437,8 +343,7 @@ bool IsTemporaryName(std::string_view name, std::string_view fileName)
       name.substr(0, fileName.size()) != fileName || name.substr(fileName.size(), mark.size()) != mark)
     return false;
   for (char c : name.substr(fileName.size() + mark.size()))
-    if (std::strchr(SUFFIX_ALPHABET, c) == nullptr || c == 0)
-      return false;
+    if (std::strchr(SUFFIX_ALPHABET, c) == nullptr || c == 0) return false;
   return true;
 }
 
@@ -449,16 +354,14 @@ bool IsTemporaryName(std::string_view name, std::string_view fileName)
 void RemoveStaleTemporaryFiles(int folder, const std::string& fileName)
 {
   const int listing = dup(folder);
-  if (listing < 0)
-    return;
+  if (listing < 0) return;
   DIR* entries = fdopendir(listing);
   if (entries == nullptr) {
     close(listing);
     return;
   }
   while (const struct dirent* entry = readdir(entries)) {
-    if (!IsTemporaryName(entry->d_name, fileName))
-      continue;
+    if (!IsTemporaryName(entry->d_name, fileName)) continue;
     struct stat status {};
     if (fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
         status.st_uid == geteuid())
@@ -484,39 +387,31 @@ void SplitPath(const std::string& path, std::string* folder, std::string* fileNa
 
 HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
 {
-  if (success == nullptr)
-    return E_POINTER;
+  if (success == nullptr) return E_POINTER;
   *success = VARIANT_FALSE;
-  if (!tree_)
-    return E_POINTER;
+  if (!tree_) return E_POINTER;
   try {
     // Whatever happens, the old content is gone, as after any load.
     XmlAccess::Reset(this, XmlTreeRef(new XmlTree));
-    if (path == nullptr)
-      return E_INVALIDARG;
-    if (XmlTestFails(XML_CALL_LOAD, nullptr))
-      return S_FALSE;
+    if (path == nullptr) return E_INVALIDARG;
+    if (XmlTestFails(XML_CALL_LOAD, nullptr)) return S_FALSE;
     std::string file;
-    if (!xmlutf8::AppendUtf8(path, false, &file))
-      return S_FALSE;
+    if (!xmlutf8::AppendUtf8(path, false, &file)) return S_FALSE;
     XmlTreeRef tree(new XmlTree);
     {
       // The file and pugixml's tree live only until the tree is copied.
       std::vector<char> bytes;
-      if (!ReadWholeFile(file, &bytes))
-        return S_FALSE;
+      if (!ReadWholeFile(file, &bytes)) return S_FALSE;
       // Only a document that a conforming XML processor reads whole is taken.
       std::size_t start = 0;
       bool declared = false;
-      if (!XmlDecodeToUtf8(&bytes, &start, &declared))
-        return S_FALSE;
+      if (!XmlDecodeToUtf8(&bytes, &start, &declared)) return S_FALSE;
       // The zero byte after the text is the one pugixml overwrites at the end.
       pugi::xml_document parsed;
-      const pugi::xml_parse_result result = parsed.load_buffer_inplace(
-          bytes.data() + start, bytes.size() - start, XML_STRICT_PARSE_OPTIONS, pugi::encoding_utf8);
-      if (!result || !XmlCheckTree(&parsed, declared, preserveWhiteSpace_ != VARIANT_FALSE))
+      const pugi::xml_parse_result result = parsed.load_buffer_inplace(bytes.data() + start, bytes.size() - start,
+                                                                       XML_STRICT_PARSE_OPTIONS, pugi::encoding_utf8);
+      if (!result || !XmlCheckAndCopy(&parsed, declared, preserveWhiteSpace_ != VARIANT_FALSE, tree.operator->()))
         return S_FALSE;
-      CopyTree(parsed.document_element(), tree.operator->());
     }
     XmlAccess::Reset(this, std::move(tree));
     *success = VARIANT_TRUE;
@@ -528,18 +423,13 @@ HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
 
 HRESULT XmlDocument::save(const WCHAR* path) const
 {
-  if (path == nullptr)
-    return E_POINTER;
-  if (!tree_)
-    return E_POINTER;
+  if (path == nullptr) return E_POINTER;
+  if (!tree_) return E_POINTER;
   try {
-    if (XmlTestFails(XML_CALL_SAVE, nullptr))
-      return E_FAIL;
-    if (tree_->Root() == XML_NONE)
-      return E_FAIL;
+    if (XmlTestFails(XML_CALL_SAVE, nullptr)) return E_FAIL;
+    if (tree_->Root() == XML_NONE) return E_FAIL;
     std::string target;
-    if (!xmlutf8::AppendUtf8(path, false, &target) || target.empty())
-      return E_INVALIDARG;
+    if (!xmlutf8::AppendUtf8(path, false, &target) || target.empty()) return E_INVALIDARG;
     // Replace the file a symbolic link points to, not the link.
     struct stat status {};
     if (lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
@@ -551,11 +441,9 @@ HRESULT XmlDocument::save(const WCHAR* path) const
     std::string folderPath;
     std::string fileName;
     SplitPath(target, &folderPath, &fileName);
-    if (fileName.empty())
-      return E_INVALIDARG;
+    if (fileName.empty()) return E_INVALIDARG;
     const Descriptor folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() < 0)
-      return E_FAIL;
+    if (folder.Get() < 0) return E_FAIL;
 
     std::string temporaryName;
     WriteResult written = XmlTestWantsNamedFiles()
@@ -563,16 +451,14 @@ HRESULT XmlDocument::save(const WCHAR* path) const
                               : WriteTemporaryFile(folder.Get(), fileName, *tree_.operator->(), true, &temporaryName);
     if (written == WRITE_UNNAMED_UNAVAILABLE)
       written = WriteTemporaryFile(folder.Get(), fileName, *tree_.operator->(), false, &temporaryName);
-    if (written != WRITE_DONE)
-      return E_FAIL;
+    if (written != WRITE_DONE) return E_FAIL;
     if (XmlTestFails(XML_CALL_SAVE_RENAME, nullptr) ||
         renameat(folder.Get(), temporaryName.c_str(), folder.Get(), fileName.c_str()) != 0) {
       unlinkat(folder.Get(), temporaryName.c_str(), 0);
       return E_FAIL;
     }
     // The new name must reach the disk too, or a power loss could bring back the old file.
-    if (fsync(folder.Get()) != 0)
-      return E_FAIL;
+    if (fsync(folder.Get()) != 0) return E_FAIL;
     // Never at load: another instance loading may find this one saving.
     RemoveStaleTemporaryFiles(folder.Get(), fileName);
     return S_OK;

@@ -19,14 +19,11 @@ namespace {
 
 // ---- The XML declaration ----------------------------------------------------------
 
-bool IsSpace(char c)
-{
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Reads the grammar of the declaration from left to right.
 class DeclarationReader {
-public:
+ public:
   explicit DeclarationReader(std::string_view text) : text_(text) {}
 
   bool SkipSpace()
@@ -38,8 +35,7 @@ public:
   }
   bool Take(std::string_view word)
   {
-    if (text_.substr(at_, word.size()) != word)
-      return false;
+    if (text_.substr(at_, word.size()) != word) return false;
     at_ += word.size();
     return true;
   }
@@ -50,63 +46,47 @@ public:
   bool TakeValue(std::string_view* value, Accept accept)
   {
     SkipSpace();
-    if (!Take("="))
-      return false;
+    if (!Take("=")) return false;
     SkipSpace();
-    if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\''))
-      return false;
+    if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\'')) return false;
     const char quote = text_[at_++];
     const std::size_t first = at_;
     while (at_ < text_.size() && text_[at_] != quote)
       ++at_;
-    if (at_ >= text_.size())
-      return false;
+    if (at_ >= text_.size()) return false;
     *value = text_.substr(first, at_ - first);
     ++at_;
     return accept(*value);
   }
 
-private:
+ private:
   std::string_view text_;
   std::size_t at_ = 0;
 };
 
-bool IsAsciiLetter(char c)
-{
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool IsAsciiDigit(char c)
-{
-  return c >= '0' && c <= '9';
-}
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // VersionNum: "1." and digits.
 bool IsVersion(std::string_view value)
 {
-  if (value.size() < 3 || value.substr(0, 2) != "1.")
-    return false;
+  if (value.size() < 3 || value.substr(0, 2) != "1.") return false;
   for (char c : value.substr(2))
-    if (!IsAsciiDigit(c))
-      return false;
+    if (!IsAsciiDigit(c)) return false;
   return true;
 }
 
 // EncName: a letter, then letters, digits, ".", "_" and "-".
 bool IsEncodingName(std::string_view value)
 {
-  if (value.empty() || !IsAsciiLetter(value[0]))
-    return false;
+  if (value.empty() || !IsAsciiLetter(value[0])) return false;
   for (char c : value)
-    if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '.' && c != '_' && c != '-')
-      return false;
+    if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '.' && c != '_' && c != '-') return false;
   return true;
 }
 
-bool IsYesOrNo(std::string_view value)
-{
-  return value == "yes" || value == "no";
-}
+bool IsYesOrNo(std::string_view value) { return value == "yes" || value == "no"; }
 
 // ---- Families and converters ------------------------------------------------------
 
@@ -126,15 +106,19 @@ Family SniffFamily(const unsigned char* b, std::size_t size)
   };
   // The order matters: a UTF-32 mark begins like a UTF-16 one.
   static const Pattern PATTERNS[] = {
-      {{0xEF, 0xBB, 0xBF}, 3, {"UTF-8", 3}},           {{0x00, 0x00, 0xFE, 0xFF}, 4, {"UTF-32BE", 4}},
-      {{0xFF, 0xFE, 0x00, 0x00}, 4, {"UTF-32LE", 4}}, {{0xFE, 0xFF}, 2, {"UTF-16BE", 2}},
-      {{0xFF, 0xFE}, 2, {"UTF-16LE", 2}},             {{0x00, 0x00, 0x00, 0x3C}, 4, {"UTF-32BE", 0}},
-      {{0x3C, 0x00, 0x00, 0x00}, 4, {"UTF-32LE", 0}}, {{0x00, 0x3C, 0x00, 0x3F}, 4, {"UTF-16BE", 0}},
-      {{0x3C, 0x00, 0x3F, 0x00}, 4, {"UTF-16LE", 0}}, {{0x4C, 0x6F, 0xA7, 0x94}, 4, {"IBM037", 0}},
+      {{0xEF, 0xBB, 0xBF}, 3, {"UTF-8", 3}},
+      {{0x00, 0x00, 0xFE, 0xFF}, 4, {"UTF-32BE", 4}},
+      {{0xFF, 0xFE, 0x00, 0x00}, 4, {"UTF-32LE", 4}},
+      {{0xFE, 0xFF}, 2, {"UTF-16BE", 2}},
+      {{0xFF, 0xFE}, 2, {"UTF-16LE", 2}},
+      {{0x00, 0x00, 0x00, 0x3C}, 4, {"UTF-32BE", 0}},
+      {{0x3C, 0x00, 0x00, 0x00}, 4, {"UTF-32LE", 0}},
+      {{0x00, 0x3C, 0x00, 0x3F}, 4, {"UTF-16BE", 0}},
+      {{0x3C, 0x00, 0x3F, 0x00}, 4, {"UTF-16LE", 0}},
+      {{0x4C, 0x6F, 0xA7, 0x94}, 4, {"IBM037", 0}},
   };
   for (const Pattern& pattern : PATTERNS)
-    if (size >= pattern.length && std::memcmp(b, pattern.bytes, pattern.length) == 0)
-      return pattern.family;
+    if (size >= pattern.length && std::memcmp(b, pattern.bytes, pattern.length) == 0) return pattern.family;
   return {"UTF-8", 0};  // ASCII-compatible, or UTF-8 without a declaration
 }
 
@@ -149,8 +133,7 @@ Converter OpenConverter(const std::string& name)
 {
   UErrorCode status = U_ZERO_ERROR;
   Converter converter(ucnv_open(name.c_str(), &status));
-  if (U_FAILURE(status))
-    return Converter();
+  if (U_FAILURE(status)) return Converter();
   ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
   return U_SUCCESS(status) ? std::move(converter) : Converter();
 }
@@ -160,11 +143,9 @@ Converter OpenConverter(const std::string& name)
 std::string DecodeHead(const Family& family, const char* bytes, std::size_t size)
 {
   const std::size_t length = size < 1024 ? size : 1024;
-  if (std::strcmp(family.name, "UTF-8") == 0)
-    return std::string(bytes, length);
+  if (std::strcmp(family.name, "UTF-8") == 0) return std::string(bytes, length);
   Converter converter = OpenConverter(family.name);
-  if (!converter)
-    return std::string();
+  if (!converter) return std::string();
   UChar wide[1024];
   UChar* target = wide;
   const char* source = bytes;
@@ -181,11 +162,9 @@ bool ConverterIs(UConverter* converter, std::initializer_list<const char*> names
 {
   UErrorCode status = U_ZERO_ERROR;
   const char* name = ucnv_getName(converter, &status);
-  if (U_FAILURE(status) || name == nullptr)
-    return false;
+  if (U_FAILURE(status) || name == nullptr) return false;
   for (const char* candidate : names)
-    if (std::strcmp(name, candidate) == 0)
-      return true;
+    if (std::strcmp(name, candidate) == 0) return true;
   return false;
 }
 
@@ -193,29 +172,24 @@ bool ConverterIs(UConverter* converter, std::initializer_list<const char*> names
 // or unassigned in the converter's encoding.
 bool TranscodeToUtf8(UConverter* converter, const char* bytes, std::size_t size, std::vector<char>* text)
 {
-  if (size > static_cast<std::size_t>(INT32_MAX))
-    return false;
+  if (size > static_cast<std::size_t>(INT32_MAX)) return false;
   const auto length = static_cast<int32_t>(size);
   UErrorCode status = U_ZERO_ERROR;
   const int32_t wideLength = ucnv_toUChars(converter, nullptr, 0, bytes, length, &status);
-  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-    return false;
+  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return false;
   std::vector<UChar> wide(static_cast<std::size_t>(wideLength) + 1);
   status = U_ZERO_ERROR;
   ucnv_resetToUnicode(converter);
   ucnv_toUChars(converter, wide.data(), wideLength + 1, bytes, length, &status);
-  if (U_FAILURE(status))
-    return false;
+  if (U_FAILURE(status)) return false;
   int32_t utf8Length = 0;
   status = U_ZERO_ERROR;
   u_strToUTF8(nullptr, 0, &utf8Length, wide.data(), wideLength, &status);
-  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-    return false;
+  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return false;
   text->assign(static_cast<std::size_t>(utf8Length) + 1, 0);
   status = U_ZERO_ERROR;
   u_strToUTF8(text->data(), utf8Length + 1, nullptr, wide.data(), wideLength, &status);
-  if (U_FAILURE(status))
-    return false;
+  if (U_FAILURE(status)) return false;
   text->resize(static_cast<std::size_t>(utf8Length));
   return true;
 }
@@ -256,28 +230,22 @@ bool IsXmlText(std::string_view text)
       ++at;
       continue;
     }
-    if (byte < 0x80)
-      return false;
+    if (byte < 0x80) return false;
     const long c = xmlutf8::DecodeOne(text, &at);
-    if (c < 0 || !xmlutf8::IsXmlChar(static_cast<char32_t>(c)))
-      return false;
+    if (c < 0 || !xmlutf8::IsXmlChar(static_cast<char32_t>(c))) return false;
   }
   return true;
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
-  if (a.size() != b.size())
-    return false;
+  if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     char x = a[i];
     char y = b[i];
-    if (x >= 'A' && x <= 'Z')
-      x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z')
-      y = static_cast<char>(y - 'A' + 'a');
-    if (x != y)
-      return false;
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
   }
   return true;
 }
@@ -290,24 +258,20 @@ bool XmlReadDeclaration(std::string_view text, bool* present, std::string_view* 
   *encoding = std::string_view();
   // "<?xml" followed by anything but white space or "?" begins a processing
   // instruction of another name (or no declaration at all).
-  if (text.substr(0, 5) != "<?xml" || text.size() < 6 || (!IsSpace(text[5]) && text[5] != '?'))
-    return true;
+  if (text.substr(0, 5) != "<?xml" || text.size() < 6 || (!IsSpace(text[5]) && text[5] != '?')) return true;
   *present = true;
   DeclarationReader reader(text.substr(5));
   std::string_view value;
-  if (!reader.SkipSpace() || !reader.Take("version") || !reader.TakeValue(&value, IsVersion))
-    return false;
+  if (!reader.SkipSpace() || !reader.Take("version") || !reader.TakeValue(&value, IsVersion)) return false;
   bool spaced = reader.SkipSpace();
   if (spaced && reader.Peek("encoding")) {
     reader.Take("encoding");
-    if (!reader.TakeValue(encoding, IsEncodingName))
-      return false;
+    if (!reader.TakeValue(encoding, IsEncodingName)) return false;
     spaced = reader.SkipSpace();
   }
   if (spaced && reader.Peek("standalone")) {
     reader.Take("standalone");
-    if (!reader.TakeValue(&value, IsYesOrNo))
-      return false;
+    if (!reader.TakeValue(&value, IsYesOrNo)) return false;
     reader.SkipSpace();
   }
   return reader.Take("?>");
@@ -319,36 +283,30 @@ bool XmlDecodeToUtf8(std::vector<char>* bytes, std::size_t* start, bool* declare
   const Family family = SniffFamily(reinterpret_cast<const unsigned char*>(bytes->data()), size);
   const std::string head = DecodeHead(family, bytes->data() + family.mark, size - family.mark);
   std::string_view name;
-  if (!XmlReadDeclaration(head, declared, &name))
-    return false;
+  if (!XmlReadDeclaration(head, declared, &name)) return false;
   const bool utf8Family = std::strcmp(family.name, "UTF-8") == 0;
   std::string encoding = name.empty() ? family.name : std::string(name);
   // Without a declaration only UTF-8, or a byte-order mark, says the encoding.
-  if (name.empty() && family.mark == 0 && !utf8Family)
-    return false;
+  if (name.empty() && family.mark == 0 && !utf8Family) return false;
   Converter converter = OpenConverter(encoding);
-  if (!converter)
-    return false;  // an encoding nobody knows
+  if (!converter) return false;  // an encoding nobody knows
   if (family.mark > 0 && !name.empty()) {
     // The mark decides the byte order; the declaration may only agree with it.
     const bool agrees = utf8Family ? ConverterIs(converter.get(), {"UTF-8"})
                         : std::strncmp(family.name, "UTF-16", 6) == 0
                             ? ConverterIs(converter.get(), {"UTF-16", family.name})
                             : ConverterIs(converter.get(), {"UTF-32", family.name});
-    if (!agrees)
-      return false;
+    if (!agrees) return false;
     encoding = family.name;
     converter = OpenConverter(encoding);
-    if (!converter)
-      return false;
+    if (!converter) return false;
   } else if (family.mark == 0 && ConverterIs(converter.get(), {"UTF-16", "UTF-32"})) {
     return false;  // these names call for a byte-order mark
   }
 
   if (ConverterIs(converter.get(), {"UTF-8"})) {
     *start = family.mark;
-    if (!IsXmlText(std::string_view(bytes->data() + family.mark, size - family.mark)))
-      return false;
+    if (!IsXmlText(std::string_view(bytes->data() + family.mark, size - family.mark))) return false;
     bytes->push_back(0);
     return true;
   }
@@ -359,9 +317,8 @@ bool XmlDecodeToUtf8(std::vector<char>* bytes, std::size_t* start, bool* declare
   // The text must declare, in its own characters, the encoding it was read in.
   bool present = false;
   std::string_view again;
-  if (*declared &&
-      (!XmlReadDeclaration(std::string_view(text.data(), text.size()), &present, &again) || !present ||
-       !EqualIgnoringCase(again, name)))
+  if (*declared && (!XmlReadDeclaration(std::string_view(text.data(), text.size()), &present, &again) || !present ||
+                    !EqualIgnoringCase(again, name)))
     return false;
   text.push_back(0);
   *bytes = std::move(text);

@@ -44,12 +44,10 @@ bool XmlTestRulesFail(XmlCall call, const char* name)
   HookState& hook = Hook();
   bool fail = false;
   for (FailRule& rule : hook.rules) {
-    if (rule.call != call || (!rule.anyName && (name == nullptr || rule.name != name)))
-      continue;
+    if (rule.call != call || (!rule.anyName && (name == nullptr || rule.name != name))) continue;
     ++rule.seen;
     if (rule.seen >= rule.nth && (rule.count == 0 || rule.seen < rule.nth + rule.count)) {
-      if (rule.action == XML_FAIL_KILL)
-        std::raise(SIGKILL);
+      if (rule.action == XML_FAIL_KILL) std::raise(SIGKILL);
       fail = true;
     }
   }
@@ -59,26 +57,16 @@ bool XmlTestRulesFail(XmlCall call, const char* name)
 void XmlFailCallForTest(XmlCall call, int nth, const WCHAR* name, int count, XmlFailAction action)
 {
   FailRule rule{call, name == nullptr, std::string(), nth < 1 ? 1 : nth, count < 0 ? 1 : count, action, 0};
-  if (name != nullptr)
-    xmlutf8::AppendUtf8(name, false, &rule.name);
+  if (name != nullptr) xmlutf8::AppendUtf8(name, false, &rule.name);
   Hook().rules.push_back(std::move(rule));
   xmlHookFast.anyRule = true;
 }
 
-int XmlCallCountForTest(XmlCall call)
-{
-  return call >= 0 && call < XML_CALL_COUNT ? xmlHookFast.counts[call] : 0;
-}
+int XmlCallCountForTest(XmlCall call) { return call >= 0 && call < XML_CALL_COUNT ? xmlHookFast.counts[call] : 0; }
 
-bool XmlTestWantsNamedFiles()
-{
-  return Hook().namedFiles;
-}
+bool XmlTestWantsNamedFiles() { return Hook().namedFiles; }
 
-void XmlUseNamedTemporaryFilesForTest(bool named)
-{
-  Hook().namedFiles = named;
-}
+void XmlUseNamedTemporaryFilesForTest(bool named) { Hook().namedFiles = named; }
 
 void XmlResetForTest()
 {

@@ -5,13 +5,16 @@
 // A load runs them in this order: XmlDecodeToUtf8 (xml/encoding.cpp) turns the
 // file into checked UTF-8 text by its byte-order mark and declared encoding;
 // pugixml parses that text with the options XML_STRICT_PARSE_OPTIONS; and
-// XmlCheckTree (xml/wellformed.cpp) checks what pugixml left unchecked, turns
-// references into their characters, and takes out every node the DOM never
-// shows (declaration, document type, comments, processing instructions, and
-// white space the document's setting drops).
+// XmlCheckAndCopy (xml/wellformed.cpp) checks what pugixml left unchecked and
+// copies the tree into the DOM's own storage in one walk, references turned
+// into their characters, leaving out every node the DOM never shows
+// (declaration, document type, comments, processing instructions, and white
+// space the document's setting drops).
 #pragma once
 
 #include <pugixml.hpp>
+
+struct XmlTree;
 
 #include <cstddef>
 #include <string_view>
@@ -22,8 +25,8 @@
 // white space is kept so that it can apply the document's own rule; fragment
 // parsing keeps text outside the root element, which XML does not allow.
 inline constexpr unsigned int XML_STRICT_PARSE_OPTIONS =
-    pugi::parse_cdata | pugi::parse_eol | pugi::parse_wconv_attribute | pugi::parse_ws_pcdata |
-    pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment;
+    pugi::parse_cdata | pugi::parse_eol | pugi::parse_wconv_attribute | pugi::parse_ws_pcdata | pugi::parse_comments |
+    pugi::parse_pi | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_fragment;
 
 // The file's bytes as UTF-8 text. bytes holds the file; on success it holds
 // the text from *start on (the byte-order mark, if any, left before it),
@@ -41,8 +44,10 @@ bool XmlDecodeToUtf8(std::vector<char>* bytes, std::size_t* start, bool* declare
 bool XmlReadDeclaration(std::string_view text, bool* present, std::string_view* encoding);
 
 // Checks a tree that pugixml parsed with XML_STRICT_PARSE_OPTIONS from text
-// XmlDecodeToUtf8 gave, declared as it said. true when the document is
+// XmlDecodeToUtf8 gave, declared as it said, and copies it into tree (a new
+// document's storage) in the same walk. true when the document is
 // well-formed and has one root element, no entity or attribute-list
-// declaration and no external subset; the tree then holds only elements,
-// attributes, text and CDATA sections, with every reference replaced.
-bool XmlCheckTree(pugi::xml_document* document, bool declared, bool preserveWhiteSpace);
+// declaration and no external subset; tree then holds its elements,
+// attributes, text and CDATA sections, every reference replaced. pugixml's
+// tree is changed (references are replaced in place).
+bool XmlCheckAndCopy(pugi::xml_document* document, bool declared, bool preserveWhiteSpace, XmlTree* tree);

@@ -25,14 +25,17 @@ inline constexpr std::uint32_t XML_DOCUMENT_NODE = 0;  // the document is node 0
 enum XmlKind : std::uint8_t { XML_KIND_DOCUMENT, XML_KIND_ELEMENT, XML_KIND_TEXT, XML_KIND_CDATA };
 
 struct XmlStoredNode {
-  XmlKind kind;
-  std::uint32_t name;         // elements: the place in the name table
+  std::uint32_t kindAndName;  // the XmlKind in the low 4 bits; elements: the place in the name table above
   std::uint32_t parent;       // XML_NONE while the node is not placed
   std::uint32_t nextSibling;  // XML_NONE for the last child
   std::uint32_t first;        // elements and the document: first child; text: offset in the pool
   std::uint32_t last;         // elements and the document: last child; text: length in bytes
   std::uint32_t attributes;   // elements: first attribute, XML_NONE for none
+
+  XmlKind kind() const { return static_cast<XmlKind>(kindAndName & 0xF); }
+  std::uint32_t name() const { return kindAndName >> 4; }
 };
+static_assert(sizeof(XmlStoredNode) == 24, "a node takes six words");
 
 struct XmlStoredAttribute {
   std::uint32_t name;
@@ -55,7 +58,7 @@ struct XmlTree : XmlTreeBase {
   std::vector<XmlStoredNode> nodes;
   std::vector<XmlStoredAttribute> attributes;
   std::string texts;
-  std::deque<XmlName> names;  // a deque: a name's strings never move
+  std::deque<XmlName> names;                                      // a deque: a name's strings never move
   std::unordered_map<std::string_view, std::uint32_t> nameIndex;  // UTF-8 name to its place
   std::uint32_t changes = 0;  // counts every change of the tree, for live child lists
 
@@ -69,8 +72,14 @@ struct XmlTree : XmlTreeBase {
   // The place of an XML name given in wide characters, interned on first use;
   // XML_NONE when it is no XML name.
   std::uint32_t InternWide(const WCHAR* name);
-  // The same for a name already checked to be an XML name, in UTF-8.
-  std::uint32_t InternUtf8(std::string_view name);
+  // The same for a name in UTF-8; with check, XML_NONE when it is new and
+  // no XML name (without, the caller has checked it).
+  std::uint32_t InternUtf8(std::string_view name, bool check);
+  // The same, checked, for the zero-terminated names of a parsed file.
+  std::uint32_t InternParsed(const char* name);
+  static constexpr std::size_t PREFIX_SLOTS = 64;
+  std::uint32_t prefixSlots[PREFIX_SLOTS];
+  const char* prefixNames[PREFIX_SLOTS];
 
   // Appends UTF-8 text to the pool; its offset. The pool may move.
   std::uint32_t AddText(std::string_view utf8);
@@ -103,10 +112,7 @@ struct XmlAccess {
   static VARIANT_BOOL PreserveWhiteSpace(const XmlDocument& document) { return document.preserveWhiteSpace_; }
 };
 
-inline XmlTree* XmlTreeRef::operator->() const
-{
-  return static_cast<XmlTree*>(tree_);
-}
+inline XmlTree* XmlTreeRef::operator->() const { return static_cast<XmlTree*>(tree_); }
 
 // What every DOM call touches of the failure hook: its count, and whether any
 // rule stands at all. Kept apart from the rules so that the check costs an
@@ -129,10 +135,7 @@ inline bool XmlTestFails(XmlCall call, const char* name)
 
 // Whether any failure rule stands, so that a caller can skip looking up the
 // name a rule would match.
-inline bool XmlTestAnyRule()
-{
-  return xmlHookFast.anyRule;
-}
+inline bool XmlTestAnyRule() { return xmlHookFast.anyRule; }
 
 // Whether a test asked for named temporary files.
 bool XmlTestWantsNamedFiles();

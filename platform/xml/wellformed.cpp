@@ -1,33 +1,33 @@
 // The checks of a loaded tree that pugixml leaves out, so that a document
-// loads only when it is well-formed XML 1.0: names by the full character
-// classes, unique attributes, "<" in no attribute value, "]]>" in no text,
+// loads only when it is well-formed XML 1.0, made while the tree is copied
+// into the DOM's storage in one walk: names by the full character classes
+// (once per distinct name), unique attributes, "<" in no attribute value,
+// "]]>" in no text,
 // references only to the five predefined entities and to characters XML
 // allows (each replaced by its character here, as pugixml's own escape
 // handling is off), comments without "--", processing instructions of proper
 // names, nothing but white space, comments and processing instructions
 // around the one root element, and a document type declaration only when it
 // declares no entity or attribute list and names no external subset. Start
-// reading at XmlCheckTree.
+// reading at XmlCheckAndCopy.
 #include "platform/xml/strict.h"
+
+#include "platform/xml/tree.h"
 
 #include "platform/base/utf8.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-bool IsSpace(char c)
-{
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool IsAllSpace(const char* text)
 {
   for (; *text != 0; ++text)
-    if (!IsSpace(*text))
-      return false;
+    if (!IsSpace(*text)) return false;
   return true;
 }
 
@@ -39,26 +39,18 @@ bool IsAllSpace(const char* text)
 long ReadReference(const char* text, std::size_t* length)
 {
   const char* end = std::strchr(text, ';');
-  if (end == nullptr)
-    return -1;
+  if (end == nullptr) return -1;
   const std::string_view name(text, static_cast<std::size_t>(end - text));
   *length = name.size() + 1;
-  if (name == "lt")
-    return '<';
-  if (name == "gt")
-    return '>';
-  if (name == "amp")
-    return '&';
-  if (name == "apos")
-    return '\'';
-  if (name == "quot")
-    return '"';
-  if (name.size() < 2 || name[0] != '#')
-    return -1;
+  if (name == "lt") return '<';
+  if (name == "gt") return '>';
+  if (name == "amp") return '&';
+  if (name == "apos") return '\'';
+  if (name == "quot") return '"';
+  if (name.size() < 2 || name[0] != '#') return -1;
   const bool hex = name[1] == 'x';
   const std::string_view digits = name.substr(hex ? 2 : 1);
-  if (digits.empty())
-    return -1;
+  if (digits.empty()) return -1;
   unsigned long value = 0;
   for (char c : digits) {
     int digit;
@@ -71,43 +63,20 @@ long ReadReference(const char* text, std::size_t* length)
     else
       return -1;
     value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
-    if (value > 0x10FFFF)
-      return -1;
+    if (value > 0x10FFFF) return -1;
   }
   return xmlutf8::IsXmlChar(static_cast<char32_t>(value)) ? static_cast<long>(value) : -1;
-}
-
-// Writes the UTF-8 form of c at to; returns the position after it.
-char* PutUtf8(long c, char* to)
-{
-  const auto code = static_cast<unsigned long>(c);
-  if (code < 0x80) {
-    *to++ = static_cast<char>(code);
-  } else if (code < 0x800) {
-    *to++ = static_cast<char>(0xC0 | (code >> 6));
-    *to++ = static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    *to++ = static_cast<char>(0xE0 | (code >> 12));
-    *to++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *to++ = static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    *to++ = static_cast<char>(0xF0 | (code >> 18));
-    *to++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    *to++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *to++ = static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return to;
 }
 
 // Checks the text of a text node (attribute false) or an attribute value and
 // replaces each reference by its character, in place: a character is never
 // longer than its reference. false when a reference is bad, when character
 // data holds "]]>" or an attribute value "<".
-bool DecodeReferences(const char* constText, bool attribute)
+bool DecodeReferences(const char* constText, bool attribute, std::size_t* length)
 {
+  *length = 0;
   // An empty text may be pugixml's shared empty string: nothing to change.
-  if (*constText == 0)
-    return true;
+  if (*constText == 0) return true;
   // Parsed in place, every other text lies in the document's own buffer.
   char* const text = const_cast<char*>(constText);
   const char* from = text;
@@ -116,37 +85,30 @@ bool DecodeReferences(const char* constText, bool attribute)
   for (;;) {
     // Copy up to the next character that needs a look.
     const std::size_t plain = std::strcspn(from, special);
-    if (to != from)
-      std::memmove(to, from, plain);
+    if (to != from) std::memmove(to, from, plain);
     to += plain;
     from += plain;
-    if (*from == 0)
-      break;
-    if (*from == '<')
-      return false;
+    if (*from == 0) break;
+    if (*from == '<') return false;
     if (*from == ']') {
-      if (from[1] == ']' && from[2] == '>')
-        return false;
+      if (from[1] == ']' && from[2] == '>') return false;
       *to++ = *from++;
       continue;
     }
     std::size_t length = 0;
     const long c = ReadReference(from + 1, &length);
-    if (c < 0)
-      return false;
-    to = PutUtf8(c, to);
+    if (c < 0) return false;
+    to += platform::Utf8EncodeOne(static_cast<char32_t>(c), to);
     from += 1 + length;
   }
   *to = 0;
+  *length = static_cast<std::size_t>(to - text);
   return true;
 }
 
 // ---- Names, comments, processing instructions, attributes ---------------------------
 
-bool IsName(const char* name)
-{
-  return name != nullptr && xmlutf8::IsXmlName(name);
-}
+bool IsName(const char* name) { return name != nullptr && xmlutf8::IsXmlName(name); }
 
 bool IsCommentText(const char* text)
 {
@@ -157,29 +119,52 @@ bool IsCommentText(const char* text)
 // A processing instruction's target: a name other than "xml" in any case.
 bool IsProcessingTarget(const char* target)
 {
-  if (!IsName(target))
-    return false;
+  if (!IsName(target)) return false;
   return !(std::strlen(target) == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
            (target[2] | 0x20) == 'l');
 }
 
-// Names, uniqueness and values of the element's attributes.
-bool CheckAttributes(pugi::xml_node element)
+// Copies element (its name, and its attributes with their values checked
+// and their references replaced) into tree, unplaced. Each name is checked
+// to be an XML name the first time the document uses it. setOn: by name,
+// the element an attribute of that name was last set on. XML_NONE when a
+// name or a value is bad, or an attribute is given twice.
+std::uint32_t CopyElement(pugi::xml_node element, XmlTree* tree, std::vector<std::uint32_t>* setOn)
 {
-  std::size_t count = 0;
+  const std::uint32_t name = tree->InternParsed(element.name());
+  if (name == XML_NONE) return XML_NONE;
+  const std::uint32_t made = tree->NewNode(XML_KIND_ELEMENT, name);
+  std::uint32_t last = XML_NONE;
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    if (!IsName(a.name()) || !DecodeReferences(a.value(), true))
-      return false;
-    ++count;
+    const std::uint32_t attributeName = tree->InternParsed(a.name());
+    std::size_t length = 0;
+    if (attributeName == XML_NONE || !DecodeReferences(a.value(), true, &length)) return XML_NONE;
+    // The element a name was last set on tells a name given twice, at one
+    // step per attribute however many an element has.
+    if (setOn->size() <= attributeName) setOn->resize(tree->names.size(), XML_NONE);
+    if ((*setOn)[attributeName] == made) return XML_NONE;
+    (*setOn)[attributeName] = made;
+    const std::uint32_t offset = tree->AddText(std::string_view(a.value(), length));
+    tree->attributes.push_back(
+        XmlStoredAttribute{attributeName, made, XML_NONE, offset, static_cast<std::uint32_t>(length)});
+    const auto added = static_cast<std::uint32_t>(tree->attributes.size() - 1);
+    if (last == XML_NONE)
+      tree->nodes[made].attributes = added;
+    else
+      tree->attributes[last].next = added;
+    last = added;
   }
-  if (count < 2)
-    return true;
-  std::vector<std::string_view> names;
-  names.reserve(count);
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
-    names.emplace_back(a.name());
-  std::sort(names.begin(), names.end());
-  return std::adjacent_find(names.begin(), names.end()) == names.end();
+  return made;
+}
+
+// A text or CDATA node of the given UTF-8, unplaced.
+std::uint32_t CopyText(XmlKind kind, std::string_view text, XmlTree* tree)
+{
+  const std::uint32_t made = tree->NewNode(kind, 0);
+  const std::uint32_t offset = tree->AddText(text);
+  tree->nodes[made].first = offset;
+  tree->nodes[made].last = static_cast<std::uint32_t>(text.size());
+  return made;
 }
 
 // ---- The document type declaration ----------------------------------------------------
@@ -189,8 +174,7 @@ bool SkipLiteral(std::string_view text, std::size_t* at)
 {
   const char quote = text[*at];
   const std::size_t close = text.find(quote, *at + 1);
-  if (close == std::string_view::npos)
-    return false;
+  if (close == std::string_view::npos) return false;
   *at = close + 1;
   return true;
 }
@@ -215,28 +199,23 @@ bool CheckInternalSubset(std::string_view subset)
       at += close + 3;
     } else if (rest.substr(0, 2) == "<?") {
       const std::size_t close = rest.find("?>", 2);
-      if (close == std::string_view::npos)
-        return false;
+      if (close == std::string_view::npos) return false;
       std::size_t targetEnd = 2;
       while (targetEnd < close && !IsSpace(rest[targetEnd]))
         ++targetEnd;
-      if (!IsProcessingTarget(std::string(rest.substr(2, targetEnd - 2)).c_str()))
-        return false;
+      if (!IsProcessingTarget(std::string(rest.substr(2, targetEnd - 2)).c_str())) return false;
       at += close + 2;
     } else if (rest.substr(0, 10) == "<!ELEMENT " || rest.substr(0, 11) == "<!NOTATION ") {
       std::size_t end = 2;
       while (end < rest.size() && rest[end] != '>') {
         if (rest[end] == '"' || rest[end] == '\'') {
-          if (!SkipLiteral(rest, &end))
-            return false;
+          if (!SkipLiteral(rest, &end)) return false;
         } else {
-          if (rest[end] == '%' || rest[end] == '<')
-            return false;
+          if (rest[end] == '%' || rest[end] == '<') return false;
           ++end;
         }
       }
-      if (end >= rest.size())
-        return false;
+      if (end >= rest.size()) return false;
       at += end + 1;
     } else {
       return false;
@@ -256,113 +235,87 @@ bool CheckDocumentType(const char* value)
   std::size_t nameEnd = at;
   while (nameEnd < text.size() && !IsSpace(text[nameEnd]) && text[nameEnd] != '[')
     ++nameEnd;
-  if (!IsName(std::string(text.substr(at, nameEnd - at)).c_str()))
-    return false;
+  if (!IsName(std::string(text.substr(at, nameEnd - at)).c_str())) return false;
   at = nameEnd;
   while (at < text.size() && IsSpace(text[at]))
     ++at;
-  if (at == text.size())
-    return true;
+  if (at == text.size()) return true;
   // An external identifier (SYSTEM or PUBLIC) names a subset this DOM never
   // reads, whose declarations it would silently miss: refused like them.
-  if (text[at] != '[')
-    return false;
+  if (text[at] != '[') return false;
   const std::size_t close = text.rfind(']');
-  if (close == std::string_view::npos || close < at)
-    return false;
+  if (close == std::string_view::npos || close < at) return false;
   for (std::size_t after = close + 1; after < text.size(); ++after)
-    if (!IsSpace(text[after]))
-      return false;
+    if (!IsSpace(text[after])) return false;
   return CheckInternalSubset(text.substr(at + 1, close - at - 1));
 }
 
 // ---- The tree -------------------------------------------------------------------------
 
-// Checks the children of element (not their own children), replaces the
-// references of its text, takes out comments and processing instructions,
-// and drops white-space text as pugixml's parse_ws_pcdata_single would have:
-// kept only when it stands directly before the end tag with nothing but
-// comments, processing instructions and dropped white space before it.
-bool CheckChildren(pugi::xml_node element, bool preserveWhiteSpace)
+// Checks the element tree under root and copies it into tree, in one walk
+// without recursion (the depth of a file is unbounded). Comments and
+// processing instructions are checked and left out; white-space text is
+// dropped as pugixml's parse_ws_pcdata_single would have: kept only when it
+// stands directly before the end tag with nothing but comments, processing
+// instructions and dropped white space before it.
+bool CheckAndCopyElements(pugi::xml_node root, bool preserveWhiteSpace, XmlTree* tree)
 {
-  bool keptBefore = false;
-  pugi::xml_node child = element.first_child();
-  while (child) {
-    const pugi::xml_node next = child.next_sibling();
-    switch (child.type()) {
-    case pugi::node_element:
-      if (!IsName(child.name()) || !CheckAttributes(child))
-        return false;
-      keptBefore = true;
-      break;
-    case pugi::node_cdata:
-      keptBefore = true;
-      break;
-    case pugi::node_pcdata:
-      if (!preserveWhiteSpace && IsAllSpace(child.value())) {
-        if (keptBefore || next) {
-          element.remove_child(child);
-          break;
-        }
-      }
-      if (!DecodeReferences(child.value(), false))
-        return false;
-      keptBefore = true;
-      break;
-    case pugi::node_comment:
-      if (!IsCommentText(child.value()))
-        return false;
-      element.remove_child(child);
-      break;
-    case pugi::node_pi:
-      if (!IsProcessingTarget(child.name()))
-        return false;
-      element.remove_child(child);
-      break;
-    default:
-      return false;  // a declaration or document type inside an element
+  struct Level {
+    pugi::xml_node next;  // the next child to look at
+    std::uint32_t stored;
+    bool keptBefore;  // whether a child was kept before next
+  };
+  std::vector<std::uint32_t> setOn;
+  const std::uint32_t top = CopyElement(root, tree, &setOn);
+  if (top == XML_NONE) return false;
+  tree->Link(XML_DOCUMENT_NODE, top);
+  std::vector<Level> levels;
+  levels.push_back(Level{root.first_child(), top, false});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    const pugi::xml_node child = level.next;
+    if (!child) {
+      levels.pop_back();
+      continue;
     }
-    child = next;
+    level.next = child.next_sibling();
+    const std::uint32_t parent = level.stored;
+    switch (child.type()) {
+      case pugi::node_element: {
+        const std::uint32_t made = CopyElement(child, tree, &setOn);
+        if (made == XML_NONE) return false;
+        tree->Link(parent, made);
+        level.keptBefore = true;
+        levels.push_back(Level{child.first_child(), made, false});  // level is no longer valid
+        break;
+      }
+      case pugi::node_cdata:
+        tree->Link(parent, CopyText(XML_KIND_CDATA, child.value(), tree));
+        level.keptBefore = true;
+        break;
+      case pugi::node_pcdata: {
+        if (!preserveWhiteSpace && (level.keptBefore || level.next) && IsAllSpace(child.value())) break;
+        std::size_t length = 0;
+        if (!DecodeReferences(child.value(), false, &length)) return false;
+        tree->Link(parent, CopyText(XML_KIND_TEXT, std::string_view(child.value(), length), tree));
+        level.keptBefore = true;
+        break;
+      }
+      case pugi::node_comment:
+        if (!IsCommentText(child.value())) return false;
+        break;
+      case pugi::node_pi:
+        if (!IsProcessingTarget(child.name())) return false;
+        break;
+      default: return false;  // a declaration or document type inside an element
+    }
   }
   return true;
 }
 
-// Checks every element under root (root's own name and attributes
-// included), without recursion: the depth of a file is unbounded.
-bool CheckElementTree(pugi::xml_node root, bool preserveWhiteSpace)
-{
-  if (!IsName(root.name()) || !CheckAttributes(root))
-    return false;
-  pugi::xml_node current = root;
-  for (;;) {
-    if (!CheckChildren(current, preserveWhiteSpace))
-      return false;
-    // Depth first over the elements only: their children are now checked.
-    pugi::xml_node down = current.first_child();
-    while (down && down.type() != pugi::node_element)
-      down = down.next_sibling();
-    if (down) {
-      current = down;
-      continue;
-    }
-    for (;;) {
-      if (current == root)
-        return true;
-      pugi::xml_node across = current.next_sibling();
-      while (across && across.type() != pugi::node_element)
-        across = across.next_sibling();
-      if (across) {
-        current = across;
-        break;
-      }
-      current = current.parent();
-    }
-  }
-}
-
 }  // namespace
 
-bool XmlCheckTree(pugi::xml_document* document, bool declared, bool preserveWhiteSpace)
+bool XmlCheckAndCopy(pugi::xml_document* document, bool declared, bool preserveWhiteSpace, XmlTree* tree)
 {
   pugi::xml_node root;
   bool typed = false;
@@ -372,43 +325,33 @@ bool XmlCheckTree(pugi::xml_document* document, bool declared, bool preserveWhit
   while (child) {
     const pugi::xml_node next = child.next_sibling();
     switch (child.type()) {
-    case pugi::node_declaration:
-      // Only the one XmlDecodeToUtf8 found at the very start, already checked.
-      if (!first || !declared)
-        return false;
-      sawDeclaration = true;
-      break;
-    case pugi::node_doctype:
-      if (typed || root || !CheckDocumentType(child.value()))
-        return false;
-      typed = true;
-      break;
-    case pugi::node_comment:
-      if (!IsCommentText(child.value()))
-        return false;
-      break;
-    case pugi::node_pi:
-      if (!IsProcessingTarget(child.name()))
-        return false;
-      break;
-    case pugi::node_pcdata:
-      if (!IsAllSpace(child.value()))
-        return false;
-      break;
-    case pugi::node_element:
-      if (root)
-        return false;
-      root = child;
-      break;
-    default:
-      return false;
+      case pugi::node_declaration:
+        // Only the one XmlDecodeToUtf8 found at the very start, already checked.
+        if (!first || !declared) return false;
+        sawDeclaration = true;
+        break;
+      case pugi::node_doctype:
+        if (typed || root || !CheckDocumentType(child.value())) return false;
+        typed = true;
+        break;
+      case pugi::node_comment:
+        if (!IsCommentText(child.value())) return false;
+        break;
+      case pugi::node_pi:
+        if (!IsProcessingTarget(child.name())) return false;
+        break;
+      case pugi::node_pcdata:
+        if (!IsAllSpace(child.value())) return false;
+        break;
+      case pugi::node_element:
+        if (root) return false;
+        root = child;
+        break;
+      default: return false;
     }
-    if (child != root)
-      document->remove_child(child);
     first = false;
     child = next;
   }
-  if (declared != sawDeclaration)
-    return false;
-  return root && CheckElementTree(root, preserveWhiteSpace);
+  if (declared != sawDeclaration) return false;
+  return root && CheckAndCopyElements(root, preserveWhiteSpace, tree);
 }

@@ -24,10 +24,7 @@ struct ForeignCase {
   const WCHAR* note;  // what is read; null: the file is refused
 };
 
-void PrintTo(const ForeignCase& c, std::ostream* out)
-{
-  *out << c.what;
-}
+void PrintTo(const ForeignCase& c, std::ostream* out) { *out << c.what; }
 
 class ForeignFile : public DataFileTest, public ::testing::WithParamInterface<ForeignCase> {};
 

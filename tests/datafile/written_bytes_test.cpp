@@ -62,8 +62,7 @@ TEST_F(WrittenBytes, EveryKindOfEntryIsWrittenAsBefore)
   AddEveryKindOfEntry();
   ASSERT_EQ(SaveDataFile(), 1);
   const fs::path golden = fs::path(LIRABEL_TEST_DATA) / "every_kind_of_entry.xml";
-  if (std::getenv("LIRABEL_REWRITE_GOLDEN") != nullptr)
-    WriteBytes(golden, ReadBytes(file_));
+  if (std::getenv("LIRABEL_REWRITE_GOLDEN") != nullptr) WriteBytes(golden, ReadBytes(file_));
   EXPECT_EQ(ReadBytes(file_), ReadBytes(golden)) << "written: " << file_;
   EXPECT_TRUE(XmllintAccepts(file_));
 }

@@ -9,10 +9,12 @@
 #include "dialogs/about.h"
 #include "dialogs/dayentry.h"
 #include "dialogs/gotodate.h"
+#include "dialogs/help.h"
 #include "dialogs/password.h"
 #include "dialogs/preferences.h"
 
 #include "dialog_fixture.h"
+#include "platform/htmlview.h"
 #include "views/png_reader.h"
 
 #include <cwchar>
@@ -136,6 +138,17 @@ TEST_F(GoldenTest, Unlock)
   Type(IDC_PASSWORD, L"Ros");
   Capture("unlock");
   AskUnlock(owner);
+}
+
+TEST_F(GoldenTest, Help)
+{
+  // The shipped guide, found beside the program file.
+  ASSERT_TRUE(InitHTMLControl(ProgramInstance));
+  const std::string guide = std::string(LIRABEL_SOURCE_DIR) + "/resources/lirabel";
+  SetTestProgramFileName(std::wstring(guide.begin(), guide.end()).c_str());
+  Capture("help");
+  ShowHelpWindow(owner);
+  SetTestProgramFileName(nullptr);
 }
 
 }  // namespace

@@ -2,15 +2,15 @@
 // between enabled visible tab stops, Enter for the focused or the default push
 // button (else IDOK), Escape for IDCANCEL, the keys a control claims for
 // itself, and the arrow keys within a group.
-#include "dialog_testing.h"
+#include "dialog_fixture.h"
 
 namespace {
 
-using dialog_testing::BUTTON_CLASS;
-using dialog_testing::DialogTest;
-using dialog_testing::FIELD_CLASS;
-using dialog_testing::MULTILINE_CLASS;
-using dialog_testing::Record;
+using dialog_test::BUTTON_CLASS;
+using dialog_test::DialogTest;
+using dialog_test::FIELD_CLASS;
+using dialog_test::MULTILINE_CLASS;
+using dialog_test::Record;
 using testing_support::Log;
 using testing_support::Only;
 using testing_support::RECORDING_CLASS;
@@ -75,7 +75,7 @@ TEST_F(DialogKeys, EnterAndEscapeSendTheirCommands)
       {"Escape is IDCANCEL", true, 0, VK_ESCAPE, IDCANCEL},
   };
   for (const Case& each : cases) {
-    Record() = dialog_testing::DialogRecord{};
+    Record() = dialog_test::DialogRecord{};
     HWND main = CreateTopLevel(WS_VISIBLE);
     Log().clear();
     int focusId = each.focusId;

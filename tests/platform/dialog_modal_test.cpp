@@ -3,13 +3,13 @@
 // closes, EndDialog's result (also from WM_INITDIALOG), WM_CLOSE's default,
 // nested dialogs cancelled from the top down, the quit request, and the
 // help-style loop filtered to a modeless dialog.
-#include "dialog_testing.h"
+#include "dialog_fixture.h"
 
 namespace {
 
-using dialog_testing::DialogTest;
-using dialog_testing::FIELD_CLASS;
-using dialog_testing::Record;
+using dialog_test::DialogTest;
+using dialog_test::FIELD_CLASS;
+using dialog_test::Record;
 using testing_support::Log;
 using testing_support::MessagesTo;
 using testing_support::Only;

@@ -1,15 +1,15 @@
 // Dialogs made from in-memory templates: dialog units from the template's font,
 // the controls with their class, id, style, text, ordinal title and creation
 // data, the checked reading of a template, and SHInitDialog's full screen.
-#include "dialog_testing.h"
+#include "dialog_fixture.h"
 
 #include "platform/shell.h"
 
 namespace {
 
-using dialog_testing::DialogTest;
-using dialog_testing::FIELD_CLASS;
-using dialog_testing::Record;
+using dialog_test::DialogTest;
+using dialog_test::FIELD_CLASS;
+using dialog_test::Record;
 using testing_support::Log;
 using testing_support::Only;
 using testing_support::RECORDING_CLASS;
@@ -32,7 +32,7 @@ TEST_F(DialogTemplate, ControlsArePlacedInTheDialogUnitsOfTheTemplateFont)
   TemplateBuilder builder(POPUP, 0, 0, 0, 135, 146, L"Caption");
   builder.Item(FIELD_CLASS, 1001, WS_TABSTOP | WS_BORDER, 3, 14, 26, 14, L"28");
   builder.Item(RECORDING_CLASS, 1002, 0, 68, 42, 65, 8, L"days");
-  HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Get(), nullptr, dialog_testing::RecordingDialogProc, 5);
+  HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Get(), nullptr, dialog_test::RecordingDialogProc, 5);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(Record().initParam, 5);
   EXPECT_FALSE(IsWindowVisible(dialog));  // the template has no WS_VISIBLE
@@ -114,7 +114,7 @@ TEST_F(DialogTemplate, OrdinalTitlesAndCreationDataReachTheControl)
     staticClass.lpszClassName = L"STATIC";
     RegisterClassW(&staticClass);
   }
-  HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Get(), nullptr, dialog_testing::RecordingDialogProc, 0);
+  HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Get(), nullptr, dialog_test::RecordingDialogProc, 0);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(data, (std::vector<BYTE>{1, 2, 3}));
   HWND icon = GetDlgItem(dialog, 8);
@@ -149,16 +149,16 @@ TEST_F(DialogTemplate, AControlOfAnUnknownClassFailsTheWholeDialog)
   TemplateBuilder builder(POPUP, 0, 0, 0, 100, 100, L"");
   builder.Item(FIELD_CLASS, 1, 0, 0, 0, 10, 10, L"");
   builder.Item(L"NoSuchControlClass", 2, 0, 0, 0, 10, 10, L"");
-  EXPECT_EQ(CreateDialogIndirectParamW(nullptr, builder.Get(), nullptr, dialog_testing::RecordingDialogProc, 0),
+  EXPECT_EQ(CreateDialogIndirectParamW(nullptr, builder.Get(), nullptr, dialog_test::RecordingDialogProc, 0),
             nullptr);
   EXPECT_EQ(FindWindowW(nullptr, nullptr), nullptr);
-  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, builder.Get(), nullptr, dialog_testing::RecordingDialogProc, 0), -1);
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, builder.Get(), nullptr, dialog_test::RecordingDialogProc, 0), -1);
 }
 
 TEST_F(DialogTemplate, CentredDialogsSitBetweenTheNavigationBarAndTheMenuBar)
 {
   TemplateBuilder builder(POPUP | DS_CENTER, 0, 0, 0, 80, 40, L"");
-  HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Get(), nullptr, dialog_testing::RecordingDialogProc, 0);
+  HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Get(), nullptr, dialog_test::RecordingDialogProc, 0);
   RECT rect;
   GetWindowRect(dialog, &rect);
   EXPECT_EQ(rect.left + rect.right, 240);
@@ -179,7 +179,7 @@ TEST_F(DialogTemplate, SHInitDialogSizesTheDialogToTheWorkArea)
   };
   for (const Case& each : cases) {
     TemplateBuilder builder(POPUP, 0, 5, 5, 50, 50, L"");
-    HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Get(), nullptr, dialog_testing::RecordingDialogProc, 0);
+    HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Get(), nullptr, dialog_test::RecordingDialogProc, 0);
     SHINITDLGINFO info{SHIDIM_FLAGS, dialog, each.flags};
     ASSERT_TRUE(SHInitDialog(&info));
     RECT rect;
@@ -198,7 +198,7 @@ TEST_F(DialogTemplate, ItemHelpersReadAndWriteControls)
 {
   TemplateBuilder builder(POPUP, 0, 0, 0, 100, 100, L"");
   builder.Item(FIELD_CLASS, 1001, 0, 0, 0, 10, 10, L"");
-  HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Get(), nullptr, dialog_testing::RecordingDialogProc, 0);
+  HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Get(), nullptr, dialog_test::RecordingDialogProc, 0);
   struct Case {
     const WCHAR* text;
     BOOL isSigned;

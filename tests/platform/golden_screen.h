@@ -1,11 +1,12 @@
-// Whole-screen golden images of the controls: the headless screen is written
-// to LIRABEL_TEST_TMP/golden and compared with tests/platform/golden/<scene>.png
-// within a small tolerance (text edges of another font renderer).
+// Whole-screen golden images, for every test folder: the headless screen is
+// written to LIRABEL_TEST_TMP/golden and compared with
+// tests/<folder>/golden/<scene>.png within a small tolerance (text edges of
+// another font renderer).
 //
 // After a deliberate change of a picture, regenerate the goldens (then look at
 // every one of them before committing) with:
 //
-//   LIRABEL_REGENERATE_GOLDEN=1 build/test/tests/test_platform --gtest_filter='*Golden*'
+//   LIRABEL_REGENERATE_GOLDEN=1 build/test/tests/test_<folder> --gtest_filter='*Golden*'
 #pragma once
 
 #include <gtest/gtest.h>

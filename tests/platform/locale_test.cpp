@@ -147,6 +147,21 @@ INSTANTIATE_TEST_SUITE_P(
                       L"36.05", L"1,234,567.50"}),
     [](const testing::TestParamInfo<LocaleAnswers>& info) { return std::string(info.param.posix); });
 
+// Formatters are kept from call to call: switching locales and forms back
+// and forth still answers each in its own form.
+TEST_F(Locale, KeptFormattersFollowTheLocale)
+{
+  for (int round = 0; round < 2; ++round) {
+    SetTestLocale("en_US");
+    EXPECT_EQ(Date(2026, 12, 22, DATE_SHORTDATE, nullptr), L"12/22/2026");
+    EXPECT_EQ(Date(2026, 12, 22, 0, L"MMM yyyy"), L"Dec 2026");
+    SetTestLocale("de_DE");
+    EXPECT_EQ(Date(2026, 12, 22, DATE_SHORTDATE, nullptr), L"22.12.2026");
+    EXPECT_EQ(Date(2026, 12, 22, 0, L"MMM yyyy"), L"Dez 2026");
+    EXPECT_EQ(Date(2026, 12, 23, DATE_SHORTDATE, nullptr), L"23.12.2026");
+  }
+}
+
 TEST_F(Locale, AllSevenDayNamesAndTwelveMonthNames)
 {
   SetTestLocale("en_US");

@@ -1,55 +1,36 @@
 // Whole-screen golden images of the views: a calendar page with a cycle
 // start, diary marks and each goal, and the chart in both temperature scales.
-// Each scene is painted on the headless screen, written to LIRABEL_TEST_TMP,
-// and compared with tests/views/golden/<scene>.png within a small tolerance.
+// Each scene of the table is painted on the headless screen and compared with
+// tests/views/golden/<scene>.png by the shared helper (platform/golden_screen.h).
 //
 // After a deliberate change of the pictures, regenerate the goldens (then
 // look at every one of them before committing) with:
 //
-//   LIRABEL_REGENERATE_GOLDEN=1 build/test/tests/test_views --gtest_filter='Golden*'
+//   LIRABEL_REGENERATE_GOLDEN=1 build/test/tests/test_views --gtest_filter='*Golden*'
 #include "core/diary.h"
 #include "core/preferences.h"
 #include "platform/headless.h"
 #include "platform/window.h"
-#include "png_reader.h"
+#include "platform/golden_screen.h"
 #include "view_parent.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace {
 
-// Largest difference of one colour channel that still counts as equal, and the
-// number of pixels that may exceed it (text edges of another font renderer).
-constexpr int CHANNEL_TOLERANCE = 16;
-constexpr int MAX_DIFFERING_PIXELS = 40;
+// One scene: the view shown with its goal or temperature scale.
+struct Scene {
+  const char* name;  // also the golden image's file name
+  bool chart;
+  int setting;  // GOAL_ for the calendar, TEMP_ for the chart
+};
 
-std::filesystem::path GoldenPath(const std::string& scene)
-{
-  return std::filesystem::path(LIRABEL_SOURCE_DIR) / "tests" / "views" / "golden" / (scene + ".png");
-}
+void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
-std::filesystem::path OutputPath(const std::string& scene)
-{
-  const char* tmp = std::getenv("LIRABEL_TEST_TMP");
-  std::filesystem::path folder = tmp != nullptr ? tmp : std::filesystem::temp_directory_path();
-  folder /= "golden";
-  std::filesystem::create_directories(folder);
-  return folder / (scene + ".png");
-}
-
-int ChannelDifference(COLORREF a, COLORREF b)
-{
-  const int red = std::abs(GetRValue(a) - GetRValue(b));
-  const int green = std::abs(GetGValue(a) - GetGValue(b));
-  const int blue = std::abs(GetBValue(a) - GetBValue(b));
-  return std::max(red, std::max(green, blue));
-}
-
-class GoldenTest : public ViewTest {
+class GoldenTest : public ViewTest, public testing::WithParamInterface<Scene> {
  protected:
   void SetUp() override
   {
@@ -75,31 +56,6 @@ class GoldenTest : public ViewTest {
     }
   }
 
-  // Writes the screen and compares it with the scene's golden image, or
-  // replaces the golden image when regeneration is asked for.
-  void ExpectScreenMatches(const std::string& scene)
-  {
-    const std::filesystem::path output = OutputPath(scene);
-    ASSERT_TRUE(HeadlessScreenshot(output.string().c_str()));
-    if (std::getenv("LIRABEL_REGENERATE_GOLDEN") != nullptr) {
-      std::filesystem::create_directories(GoldenPath(scene).parent_path());
-      std::filesystem::copy_file(output, GoldenPath(scene), std::filesystem::copy_options::overwrite_existing);
-      return;
-    }
-    PngImage expected;
-    PngImage actual;
-    ASSERT_TRUE(ReadPng(GoldenPath(scene).string(), &expected)) << "missing golden image " << GoldenPath(scene);
-    ASSERT_TRUE(ReadPng(output.string(), &actual));
-    ASSERT_EQ(actual.width, expected.width);
-    ASSERT_EQ(actual.height, expected.height);
-    int differing = 0;
-    for (size_t i = 0; i < expected.pixels.size(); ++i) {
-      differing += ChannelDifference(actual.pixels[i], expected.pixels[i]) > CHANNEL_TOLERANCE ? 1 : 0;
-    }
-    EXPECT_LE(differing, MAX_DIFFERING_PIXELS) << scene << " differs from its golden image; this run's picture is "
-                                               << output;
-  }
-
   void ShowCalendar(int goal)
   {
     ASSERT_EQ(SetGoal(goal), 0);
@@ -121,40 +77,24 @@ class GoldenTest : public ViewTest {
   }
 };
 
-TEST_F(GoldenTest, CalendarAvoidPregnancy)
+TEST_P(GoldenTest, ScreenMatchesItsGoldenImage)
 {
-  ShowCalendar(GOAL_AVOID);
-  ExpectScreenMatches("calendar_avoid");
+  const Scene& scene = GetParam();
+  if (scene.chart) {
+    ShowChart(scene.setting);
+  } else {
+    ShowCalendar(scene.setting);
+  }
+  golden_screen::ExpectScreenMatches(scene.name, "views");
 }
 
-TEST_F(GoldenTest, CalendarConceive)
-{
-  ShowCalendar(GOAL_CONCEIVE);
-  ExpectScreenMatches("calendar_conceive");
-}
-
-TEST_F(GoldenTest, CalendarGirl)
-{
-  ShowCalendar(GOAL_GIRL);
-  ExpectScreenMatches("calendar_girl");
-}
-
-TEST_F(GoldenTest, CalendarBoy)
-{
-  ShowCalendar(GOAL_BOY);
-  ExpectScreenMatches("calendar_boy");
-}
-
-TEST_F(GoldenTest, ChartCelsius)
-{
-  ShowChart(TEMP_CELSIUS);
-  ExpectScreenMatches("chart_celsius");
-}
-
-TEST_F(GoldenTest, ChartFahrenheit)
-{
-  ShowChart(TEMP_FAHRENHEIT);
-  ExpectScreenMatches("chart_fahrenheit");
-}
+INSTANTIATE_TEST_SUITE_P(Views, GoldenTest,
+                         testing::Values(Scene{"calendar_avoid", false, GOAL_AVOID},
+                                         Scene{"calendar_conceive", false, GOAL_CONCEIVE},
+                                         Scene{"calendar_girl", false, GOAL_GIRL},
+                                         Scene{"calendar_boy", false, GOAL_BOY},
+                                         Scene{"chart_celsius", true, TEMP_CELSIUS},
+                                         Scene{"chart_fahrenheit", true, TEMP_FAHRENHEIT}),
+                         [](const testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -21,7 +21,7 @@ constexpr WCHAR PARENT_CLASS_NAME[] = L"ViewsTestParent";
 
 void Record(UINT message, LPARAM lParam)
 {
-  Notification notification{message, {}};
+  ViewNotification notification{message, {}};
   if (lParam != 0) {
     const auto* date = reinterpret_cast<const SYSTEMTIME*>(lParam);
     notification.date.wYear = date->wYear;

@@ -8,14 +8,14 @@
 
 #include <vector>
 
-struct Notification {
+struct ViewNotification {
   UINT message;
   SYSTEMTIME date;  // wYear, wMonth, wDay of the date sent
 };
 
 // The record the parent's procedure writes into.
 struct ViewParentLog {
-  std::vector<Notification> notifications;
+  std::vector<ViewNotification> notifications;
   int drawCellCount;
   int selectedCellCount;  // UM_DRAWCELL records marked selected
   int prePaintCount;

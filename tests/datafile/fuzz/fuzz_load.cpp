@@ -60,15 +60,12 @@ void CheckKeptAside(const std::uint8_t* data, std::size_t size)
   const std::filesystem::path folder = std::filesystem::path(dataFile).parent_path();
   int kept = 0;
   for (const auto& item : std::filesystem::directory_iterator(folder)) {
-    if (item.path().filename().string().rfind("lirabel.xml.unreadable-", 0) != 0)
-      continue;
-    if (ReadFile(item.path()) != std::string(reinterpret_cast<const char*>(data), size))
-      std::abort();
+    if (item.path().filename().string().rfind("lirabel.xml.unreadable-", 0) != 0) continue;
+    if (ReadFile(item.path()) != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
     std::filesystem::remove(item.path());
     ++kept;
   }
-  if (kept != 1)
-    std::abort();
+  if (kept != 1) std::abort();
 }
 
 }  // namespace
@@ -95,8 +92,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
   FILE* file = std::fopen(dataFile.c_str(), "wb");
-  if (file == nullptr)
-    std::abort();
+  if (file == nullptr) std::abort();
   std::fwrite(data, 1, size, file);
   std::fclose(file);
 
@@ -105,15 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetKeepDataFile(0);
   if (LoadDataFile() == 1) {
     const std::vector<std::string> loaded = StoredEntries();
-    if (SaveDataFile() != 1)
-      std::abort();
+    if (SaveDataFile() != 1) std::abort();
     DiaryClearAll();
     ResetPreferencesForTest();
-    if (LoadDataFile() != 1 || StoredEntries() != loaded)
-      std::abort();
+    if (LoadDataFile() != 1 || StoredEntries() != loaded) std::abort();
   } else {
-    if (SaveDataFile() != 1)
-      std::abort();
+    if (SaveDataFile() != 1) std::abort();
     CheckKeptAside(data, size);
   }
   DiaryClearAll();

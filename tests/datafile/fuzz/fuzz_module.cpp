@@ -32,10 +32,7 @@ void RemoveScratchFolder()
   std::filesystem::remove_all(scratchFolder, ignored);
 }
 
-INT_PTR QuietDialogProc(HWND, UINT, WPARAM, LPARAM)
-{
-  return FALSE;
-}
+INT_PTR QuietDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // The resource's name as FindResourceW takes it.
 LPCWSTR NameOf(const HRSRC__& resource)
@@ -45,8 +42,7 @@ LPCWSTR NameOf(const HRSRC__& resource)
 
 void UseStrings(HMODULE module, const HRSRC__& block)
 {
-  if (block.name.number == 0)
-    return;
+  if (block.name.number == 0) return;
   const UINT first = (block.name.number - 1) * 16;
   for (UINT id = first; id < first + 16; ++id) {
     WCHAR buffer[64];
@@ -60,18 +56,15 @@ void UseDialog(HMODULE module, const HRSRC__& resource)
   HRSRC found = FindResourceW(module, NameOf(resource), RT_DIALOG);
   HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
   const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
-  if (bytes == nullptr)
-    return;
+  if (bytes == nullptr) return;
   HWND dialog = CreateDialogIndirectParamW(module, static_cast<LPCDLGTEMPLATEW>(bytes), nullptr, QuietDialogProc, 0);
-  if (dialog != nullptr)
-    DestroyWindow(dialog);
+  if (dialog != nullptr) DestroyWindow(dialog);
 }
 
 void UseImage(HMODULE module, const HRSRC__& resource, UINT type)
 {
   HANDLE image = LoadImageW(module, NameOf(resource), type, 0, 0, LR_DEFAULTCOLOR);
-  if (image == nullptr)
-    return;
+  if (image == nullptr) return;
   if (type == IMAGE_ICON)
     DestroyIcon(static_cast<HICON>(image));
   else
@@ -82,11 +75,9 @@ void UseVersion()
 {
   DWORD handle = 0;
   const DWORD size = GetFileVersionInfoSizeW(moduleName.c_str(), &handle);
-  if (size == 0 || size > (1u << 20))
-    return;
+  if (size == 0 || size > (1u << 20)) return;
   std::string block(size, '\0');
-  if (!GetFileVersionInfoW(moduleName.c_str(), 0, size, block.data()))
-    return;
+  if (!GetFileVersionInfoW(moduleName.c_str(), 0, size, block.data())) return;
   LPVOID value = nullptr;
   UINT length = 0;
   for (LPCWSTR query : {L"\\", L"\\VarFileInfo\\Translation", L"\\StringFileInfo\\040704B0\\FileVersion",
@@ -114,35 +105,24 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
   FILE* file = std::fopen(modulePath.c_str(), "wb");
-  if (file == nullptr)
-    std::abort();
+  if (file == nullptr) std::abort();
   std::fwrite(data, 1, size, file);
   std::fclose(file);
 
   HMODULE module = LoadLibraryW(moduleName.c_str());
-  if (module == nullptr)
-    return 0;
+  if (module == nullptr) return 0;
   for (const HRSRC__& resource : module->resources) {
     switch (resource.type.number) {
-    case platform::BUNDLE_RT_STRING:
-      UseStrings(module, resource);
-      break;
-    case platform::BUNDLE_RT_DIALOG:
-      UseDialog(module, resource);
-      break;
-    case platform::BUNDLE_RT_GROUP_ICON:
-    case platform::BUNDLE_RT_ICON:
-      UseImage(module, resource, IMAGE_ICON);
-      break;
-    case platform::BUNDLE_RT_BITMAP:
-      UseImage(module, resource, IMAGE_BITMAP);
-      break;
-    default: {
-      HRSRC found = FindResourceW(module, NameOf(resource), MAKEINTRESOURCEW(resource.type.number));
-      if (found != nullptr)
-        LockResource(LoadResource(module, found));
-      break;
-    }
+      case platform::BUNDLE_RT_STRING: UseStrings(module, resource); break;
+      case platform::BUNDLE_RT_DIALOG: UseDialog(module, resource); break;
+      case platform::BUNDLE_RT_GROUP_ICON:
+      case platform::BUNDLE_RT_ICON: UseImage(module, resource, IMAGE_ICON); break;
+      case platform::BUNDLE_RT_BITMAP: UseImage(module, resource, IMAGE_BITMAP); break;
+      default: {
+        HRSRC found = FindResourceW(module, NameOf(resource), MAKEINTRESOURCEW(resource.type.number));
+        if (found != nullptr) LockResource(LoadResource(module, found));
+        break;
+      }
     }
   }
   UseVersion();

@@ -5,7 +5,7 @@
 
 #include "window_testing.h"
 
-namespace dialog_testing {
+namespace dialog_test {
 
 using testing_support::Log;
 using testing_support::Received;
@@ -125,4 +125,4 @@ class DialogTest : public testing_support::WindowTest {
   }
 };
 
-}  // namespace dialog_testing
+}  // namespace dialog_test

@@ -1,0 +1,199 @@
+// The help window: help.html beside the program file shown in the HTML viewer,
+// the placeholder when it cannot be read, the ways to close it, and its own
+// message loop, which leaves the main window's messages queued until it closes.
+#include "dialogs/help.h"
+
+#include "dialog_fixture.h"
+#include "platform/htmlview.h"
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace dialog_tests {
+namespace {
+
+// The page's probe: an anchor that only a page read from the file holds.
+constexpr const char* PROBE_PAGE = "<html><body><p><a name=\"probe\">Probe</a> page</p></body></html>";
+
+class HelpTest : public DialogsTest {
+ protected:
+  void SetUp() override
+  {
+    DialogsTest::SetUp();
+    ASSERT_TRUE(InitHTMLControl(ProgramInstance));
+    const char* tmp = std::getenv("LIRABEL_TEST_TMP");
+    folder = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") /
+             ("help_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string program = (folder / "lirabel").string();
+    SetTestProgramFileName(std::wstring(program.begin(), program.end()).c_str());
+  }
+
+  void TearDown() override
+  {
+    SetTestProgramFileName(nullptr);
+    DialogsTest::TearDown();
+  }
+
+  void WritePage(const std::string& bytes) const
+  {
+    std::ofstream(folder / "help.html", std::ios::binary) << bytes;
+  }
+
+  static HWND Viewer() { return GetDlgItem(Front(), IDC_HELP_VIEWER); }
+
+  static BOOL HasAnchor(const WCHAR* name)
+  {
+    return static_cast<BOOL>(SendMessageW(Viewer(), DTM_ANCHORW, 0, reinterpret_cast<LPARAM>(name)));
+  }
+
+  // Taps the navigation bar's OK button of the window in front.
+  static void TapOk()
+  {
+    Then([] { HeadlessTap(225, 13); });
+  }
+
+  std::filesystem::path folder;
+};
+
+TEST_F(HelpTest, PageBesideTheProgramFileFillsTheScreenUnderTheProgramTitle)
+{
+  WritePage(PROBE_PAGE);
+  std::wstring title;
+  RECT window{};
+  RECT viewer{};
+  BOOL probe = FALSE;
+  Inspect([&](HWND help) {
+    title = TextOf(help);
+    GetWindowRect(help, &window);
+    GetWindowRect(Viewer(), &viewer);
+    probe = HasAnchor(L"probe");
+  });
+  TapOk();
+  ShowHelpWindow(owner);
+  EXPECT_EQ(title, L"Tavrin");
+  EXPECT_EQ(window.left, 0);
+  EXPECT_EQ(window.top, 26);
+  EXPECT_EQ(window.right, 240);
+  EXPECT_EQ(window.bottom, 294);
+  EXPECT_EQ(viewer.left, window.left);
+  EXPECT_EQ(viewer.top, window.top);
+  EXPECT_EQ(viewer.right, window.right);
+  EXPECT_EQ(viewer.bottom, window.bottom);
+  EXPECT_TRUE(probe);
+  EXPECT_EQ(GetActiveWindow(), owner);
+}
+
+TEST_F(HelpTest, WithoutAReadablePageThePlaceholderShowsAndOkCloses)
+{
+  const std::vector<std::function<void(const std::filesystem::path&)>> noPage = {
+      [](const std::filesystem::path&) {},
+      [](const std::filesystem::path& at) { std::filesystem::create_directory(at / "help.html"); },
+  };
+  for (const auto& make : noPage) {
+    std::filesystem::remove_all(folder / "help.html");
+    make(folder);
+    BOOL probe = TRUE;
+    Inspect([&probe](HWND) { probe = HasAnchor(L"probe"); });
+    Then([] { ExpectScreenMatches("help_missing"); });
+    TapOk();
+    ShowHelpWindow(owner);
+    EXPECT_FALSE(probe);
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+  }
+}
+
+TEST_F(HelpTest, EveryWayOutClosesItAndTheNextOpeningReadsThePageAgain)
+{
+  const std::vector<std::function<void()>> endings = {
+      [] { TapOk(); },
+      [] { Press(VK_ESCAPE); },
+      [] { Then([] { SendMessageW(Front(), WM_CLOSE, 0, 0); }); },
+      [] { Then([] { SendMessageW(Front(), WM_COMMAND, IDCANCEL, 0); }); },
+      [] { Then([] { SendMessageW(Front(), WM_COMMAND, IDM_DONE, 0); }); },
+      [] { Then([] { SendMessageW(Front(), WM_COMMAND, IDM_CANCEL, 0); }); },
+  };
+  WritePage(PROBE_PAGE);
+  for (size_t i = 0; i < endings.size(); ++i) {
+    BOOL probe = FALSE;
+    Inspect([&probe](HWND) { probe = HasAnchor(L"probe"); });
+    endings[i]();
+    ShowHelpWindow(owner);
+    EXPECT_TRUE(probe) << "opening " << i;
+    EXPECT_EQ(GetActiveWindow(), owner) << "ending " << i;
+  }
+}
+
+TEST_F(HelpTest, AMessagePostedToTheMainWindowWaitsUntilTheHelpWindowCloses)
+{
+  constexpr UINT PROBE_MESSAGE = WM_APP + 7;
+  WritePage(PROBE_PAGE);
+  bool receivedWhileOpen = true;
+  Then([this] { PostMessageW(owner, PROBE_MESSAGE, 0, 0); });
+  Inspect([&](HWND) { receivedWhileOpen = testing_support::Contains(testing_support::MessagesTo(owner), PROBE_MESSAGE); });
+  TapOk();
+  ShowHelpWindow(owner);
+  EXPECT_FALSE(receivedWhileOpen);
+  EXPECT_FALSE(testing_support::Contains(testing_support::MessagesTo(owner), PROBE_MESSAGE));
+  testing_support::PumpMessages();
+  EXPECT_TRUE(testing_support::Contains(testing_support::MessagesTo(owner), PROBE_MESSAGE));
+}
+
+TEST_F(HelpTest, TheShippedGuideLoadsWithEveryLinkTarget)
+{
+  std::ifstream file(std::filesystem::path(LIRABEL_SOURCE_DIR) / "resources" / "help.html", std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  const std::string page = bytes.str();
+  for (unsigned char c : page) {
+    ASSERT_LT(c, 0x80) << "the guide is plain ASCII, so any 8-bit reading shows it right";
+  }
+  WritePage(page);
+  std::vector<std::wstring> targets;
+  const std::regex link("href=\"#([a-z]+)\"");
+  for (auto match = std::sregex_iterator(page.begin(), page.end(), link); match != std::sregex_iterator(); ++match) {
+    const std::string name = (*match)[1];
+    targets.emplace_back(name.begin(), name.end());
+  }
+  ASSERT_GE(targets.size(), 10u);
+  std::vector<std::wstring> missing;
+  Inspect([&](HWND) {
+    for (const std::wstring& target : targets) {
+      if (!HasAnchor(target.c_str())) {
+        missing.push_back(target);
+      }
+    }
+    SendMessageW(Viewer(), DTM_ANCHORW, 0, reinterpret_cast<LPARAM>(L"top"));
+  });
+  TapOk();
+  ShowHelpWindow(owner);
+  EXPECT_TRUE(missing.empty()) << "missing anchors, first: " << std::string(missing[0].begin(), missing[0].end());
+}
+
+TEST(HelpFilePath, IsTheProgramFilesFolderAndTheNameOrTheBareFolderWhenThatDoesNotFit)
+{
+  struct Case {
+    const WCHAR* program;
+    int capacity;
+    const WCHAR* expected;
+  };
+  const Case cases[] = {
+      {L"/opt/lirabel/bin/lirabel", 260, L"/opt/lirabel/bin/help.html"},
+      {L"/opt/lirabel/bin/lirabel", 27, L"/opt/lirabel/bin/help.html"},
+      {L"/opt/lirabel/bin/lirabel", 26, L"/opt/lirabel/bin"},
+  };
+  ProgramInstance = GetModuleHandleW(nullptr);
+  for (const Case& c : cases) {
+    SetTestProgramFileName(c.program);
+    WCHAR path[260];
+    GetHelpFilePath(path, c.capacity);
+    EXPECT_STREQ(path, c.expected) << c.capacity;
+  }
+  SetTestProgramFileName(nullptr);
+}
+
+}  // namespace
+}  // namespace dialog_tests
