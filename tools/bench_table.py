@@ -23,6 +23,8 @@ RULES = [
     (r"BM_DayNumberDrawnAgain$", r"BM_StringNeverDrawnBefore"),
     # Start to first frame (app benchmarks): a diary of N entries beside an empty one.
     (r"(.*StartToFirstFrame\w*)/(\d+)$", r"\1/0"),
+    # Peak memory of a headless start and exit (tools/bench_memory.py): a diary of N entries beside an empty one.
+    (r"(PeakMemory\w*)/(\d+)$", r"\1/0"),
     # The HTML viewer: a plain full-screen paint of a window, in the same program.
     (r"BM_(EndOfSource30KB|ScrollStepRepaint)$", r"BM_PlainFullScreenPaint"),
     # Every other figure: one full frame of the handheld screen.
