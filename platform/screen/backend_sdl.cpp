@@ -26,6 +26,7 @@ struct SdlState {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   cairo_surface_t* lastFrame = nullptr;
+  bool shown = false;
 };
 
 SdlState& Sdl()
@@ -53,7 +54,7 @@ bool OpenSdl()
   SdlState& sdl = Sdl();
   int scale = ChooseScale();
   sdl.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
-                                SCREEN_HEIGHT * scale, SDL_WINDOW_SHOWN);
+                                SCREEN_HEIGHT * scale, SDL_WINDOW_HIDDEN);
   if (sdl.window != nullptr) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
   if (sdl.renderer != nullptr) {
     // Logical size: SDL maps mouse coordinates back to screen pixels for us.
@@ -83,6 +84,12 @@ void PresentSdl(cairo_surface_t* frame)
   SDL_RenderClear(sdl.renderer);
   SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
   SDL_RenderPresent(sdl.renderer);
+  // The window appears with its first frame, so a process that ends before
+  // drawing anything (a second launch) never shows an empty window.
+  if (!sdl.shown) {
+    SDL_ShowWindow(sdl.window);
+    sdl.shown = true;
+  }
 }
 
 void SetSdlTitle(const WCHAR* title)

@@ -115,6 +115,29 @@ TEST_F(SecondLaunch, GoesOnAsTheOnlyInstanceWhenTheRunningOneEndsDuringItsAttemp
   EXPECT_NE(DataFile().find("<preferences>"), std::string::npos);
 }
 
+TEST_F(SecondLaunch, ARequiredPasswordIsAskedByTheRunningInstanceBeforeItComesForward)
+{
+  auto peer = StartPeer({"--password", "right"});
+  EXPECT_EQ(LaunchSecond(), 1);
+  EXPECT_EQ(peer->ReadLine(), "unlock asked");
+  bool active = false;
+  for (std::string line = peer->ReadLine(); !line.empty(); line = peer->ReadLine(1000)) {
+    active = line.rfind("title Tavrin ", 0) == 0;
+  }
+  EXPECT_TRUE(active);
+  EXPECT_TRUE(peer->Running());
+}
+
+TEST_F(SecondLaunch, ARefusedUnlockClosesTheRunningInstanceWhichSaves)
+{
+  auto peer = StartPeer({"--password", "refuse"});
+  std::filesystem::remove(DataFilePath());
+  EXPECT_EQ(LaunchSecond(), 1);
+  EXPECT_EQ(peer->ReadLine(), "unlock asked");
+  EXPECT_EQ(peer->Wait(10000), 0);
+  EXPECT_NE(DataFile().find("<preferences>"), std::string::npos);
+}
+
 TEST_F(SecondLaunch, TheRunningInstanceAnswersTheLocksQuestionFromItsOwnMemory)
 {
   auto peer = StartPeer({"--inactive"});

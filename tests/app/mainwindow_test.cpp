@@ -41,6 +41,22 @@ void AnswerNextBoxWith(UINT key)
   });
 }
 
+// Cancels the next dialog with Escape once its loop waits; the flag tells
+// whether a window of its own was active then.
+std::shared_ptr<bool> CancelNextDialog()
+{
+  auto opened = std::make_shared<bool>(false);
+  auto done = std::make_shared<bool>(false);
+  HeadlessSetIdleHandler([opened, done] {
+    if (*done) return false;
+    *done = true;
+    *opened = GetActiveWindow() != nullptr && GetActiveWindow() != MainWindowHandle;
+    HeadlessKey(VK_ESCAPE);
+    return true;
+  });
+  return opened;
+}
+
 TEST_F(ProgramTest, TheFirstActivationShowsTodayInTheTitleAndTheNavigation)
 {
   Start();
@@ -239,7 +255,9 @@ TEST_F(ProgramTest, EnterOnADayMakesItTheCycleStartWhenNoneIsStored)
   HeadlessKey(VK_RIGHT);
   AnswerNextBoxWith(VK_ESCAPE);  // leaves the day entry dialog
   HeadlessKey(VK_RETURN);
+  auto opened = CancelNextDialog();
   Pump();
+  EXPECT_TRUE(*opened);
   ASSERT_EQ(GetCycleStart(&stored), 1);
   EXPECT_TRUE(SameDay(stored, Date(2004, 3, 16)));
 }
@@ -356,11 +374,16 @@ TEST_F(ProgramTest, TheOtherMessagesOfTheTable)
   EXPECT_EQ(Title(), L"Tavrin Aug 2005");
   EXPECT_EQ(MonthIndex(), 7);
   EXPECT_EQ(SendMessageW(MainWindowHandle, WM_COMMAND, 12345, 0), 0);  // no command of ours
-  // The dialogs' commands return to the main window whatever they show.
-  for (int command : {IDM_GOTODATE, IDM_SECURITY, IDM_ABOUT, IDM_PREFERENCES, IDM_HELP, IDB_EDITDAY}) {
-    AnswerNextBoxWith(VK_ESCAPE);  // leaves the dialog the command opens
+  // The dialogs' commands open their dialog owned by the main window.
+  // The help window shows its placeholder page: no help page lies beside the
+  // tests' program file.
+  for (int command : {IDM_GOTODATE, IDM_SECURITY, IDM_ABOUT, IDM_PREFERENCES, IDB_EDITDAY, IDM_HELP}) {
+    auto opened = CancelNextDialog();
     EXPECT_EQ(SendMessageW(MainWindowHandle, WM_COMMAND, command, 0), 1) << command;
+    EXPECT_TRUE(*opened) << command;
+    Pump();
   }
+  HeadlessSetIdleHandler({});
   SendMessageW(MainWindowHandle, WM_COMMAND, IDOK, 0);
   EXPECT_FALSE(IsWindow(MainWindowHandle));
   EXPECT_FALSE(Pump());

@@ -57,8 +57,15 @@ class Child {
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    // Ours, with each of extra replacing the variable of its name.
     std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      std::string variable(*entry);
+      std::string name = variable.substr(0, variable.find('=') + 1);
+      bool replaced = false;
+      for (const auto& added : extra) replaced = replaced || added.compare(0, name.size(), name) == 0;
+      if (!replaced) environment.push_back(variable);
+    }
     environment.insert(environment.end(), extra.begin(), extra.end());
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());

@@ -4,12 +4,15 @@
 //   --inactive         the desktop window has lost the focus (bare title)
 //   --dialogs N        a stack of N modal dialogs over the main window
 //   --quit-after MS    active, and "Exit" after MS milliseconds
+//   --password ANSWER  inactive, with the password "secret" required; the
+//                      unlock dialog is answered with it (right) or cancelled (refuse)
 // It reports on stdout: "ready", "cancel <depth>" when dialog <depth> (1 =
 // lowest) is told IDCANCEL, "title <text>" when the main window's title
 // changes after "ready", and "exit <code>".
 #include "app/mainwindow.h"
 #include "app/shellstate.h"
 #include "app/winmain.h"
+#include "dialogs/password.h"
 #include "platform/dialog.h"
 #include "platform/headless.h"
 #include "platform/resource.h"
@@ -29,6 +32,8 @@ constexpr UINT UM_OPENDIALOG = WM_APP + 1;
 int DialogsWanted = 0;
 bool WaitForBareTitle = false;
 bool Ready = false;
+std::string PasswordAnswer;
+bool UnlockAnswered = false;
 std::wstring LastTitle;
 
 void Report(const std::string& line)
@@ -95,6 +100,18 @@ bool WatchTitle()
     if (WaitForBareTitle && std::wcscmp(title, AppTitle) == 0) BecomeReady();
     return false;
   }
+  HWND active = GetActiveWindow();
+  if (!PasswordAnswer.empty() && !UnlockAnswered && active != nullptr && active != MainWindowHandle) {
+    UnlockAnswered = true;
+    Report("unlock asked");
+    if (PasswordAnswer == "right") {
+      HeadlessText(L"secret");
+      HeadlessKey(VK_RETURN);
+    } else {
+      HeadlessKey(VK_ESCAPE);
+    }
+    return true;
+  }
   if (LastTitle != title) {
     LastTitle = title;
     Report("title " + Utf8(title));
@@ -118,6 +135,7 @@ int main(int argc, char** argv)
     if (std::strcmp(argv[i], "--inactive") == 0) inactive = true;
     if (std::strcmp(argv[i], "--dialogs") == 0 && i + 1 < argc) DialogsWanted = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) quitAfter = std::atoi(argv[++i]);
+    if (std::strcmp(argv[i], "--password") == 0 && i + 1 < argc) PasswordAnswer = argv[++i];
   }
   PlatformUseHeadless();
   HeadlessSetIdleHandler(WatchTitle);
@@ -125,6 +143,11 @@ int main(int argc, char** argv)
   if (!StartProgram(GetModuleHandleW(nullptr), SW_SHOW, &exitCode)) {
     Report("exit " + std::to_string(exitCode));
     return exitCode;
+  }
+  if (!PasswordAnswer.empty()) {
+    SetLockPassword(L"secret");
+    SetRequirePassword(1);
+    inactive = true;
   }
   if (DialogsWanted > 0) {
     SetTimer(nullptr, 0, 10, OpenDialogsOnTimer);
