@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Builds the release build (installing what is missing) and starts the program
-# from it, in its desktop window; arguments go to the program (--headless runs
-# it on the in-memory screen, --help lists its options).
+# Installs what is missing, builds the release build and starts Lirabel.
+# Arguments are handed to the program (for example --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+cmake --build --preset release --target lirabel
 exec build/release/program/lirabel "$@"

@@ -60,7 +60,8 @@ void MeasureBaseUnits(HFONT font, int* baseX, int* baseY)
 HFONT CreateTemplateFont(const ParsedTemplate& parsed, bool* owned)
 {
   *owned = false;
-  if (!parsed.hasFont) {
+  // A template of memory (not checked as a module's are) may name any size.
+  if (!parsed.hasFont || parsed.pointSize < DIALOG_MIN_POINTS || parsed.pointSize > DIALOG_MAX_POINTS) {
     return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   }
   LOGFONTW logFont{};

@@ -89,18 +89,13 @@ bool CheckStringBlock(const BYTE* data, DWORD size)
   return reader.AtEnd();
 }
 
-// The point sizes a dialog font may have: anything else is no real font, and
-// scaling it to pixels could leave the range of an int.
-constexpr int DIALOG_MIN_POINTS = 1;
-constexpr int DIALOG_MAX_POINTS = 72;
-
 // Dialog templates are checked by the reader the dialog code builds dialogs
-// from, and their font's point size against the range above.
+// from, and their font's point size against the sane range.
 bool CheckDialog(const BYTE* data, DWORD size)
 {
   platform::ParsedTemplate parsed;
   if (!platform::ParseTemplate(data, size, &parsed)) return false;
-  return !parsed.hasFont || (parsed.pointSize >= DIALOG_MIN_POINTS && parsed.pointSize <= DIALOG_MAX_POINTS);
+  return !parsed.hasFont || (parsed.pointSize >= platform::DIALOG_MIN_POINTS && parsed.pointSize <= platform::DIALOG_MAX_POINTS);
 }
 
 constexpr DWORD MENU_POPUP = 0x10;

@@ -12,6 +12,11 @@
 
 namespace platform {
 
+// The point sizes a template font may have: anything else is no real font,
+// and scaling it to pixels could leave the range of an int.
+inline constexpr int DIALOG_MIN_POINTS = 1;
+inline constexpr int DIALOG_MAX_POINTS = 72;
+
 struct TemplateField {
   bool isOrdinal = false;
   WORD ordinal = 0;

@@ -3,6 +3,7 @@
 // data, the checked reading of a template, and SHInitDialog's full screen.
 #include "dialog_fixture.h"
 
+#include "platform/gdi.h"
 #include "platform/shell.h"
 
 namespace {
@@ -220,6 +221,18 @@ TEST_F(DialogTemplate, ItemHelpersReadAndWriteControls)
   EXPECT_STREQ(text, L"2004");
   EXPECT_EQ(GetDlgItemTextW(dialog, 999, text, 8), 0U);
   EXPECT_STREQ(text, L"");
+}
+
+
+TEST_F(DialogTemplate, AFontSizeNoFontHasGivesTheSystemFont)
+{
+  for (int points : {73, 0x7FFFFFFF}) {
+    TemplateBuilder builder(POPUP, 0, 0, 0, 100, 100, L"", points);
+    HWND dialog = CreateDialogIndirectParamW(nullptr, builder.Get(), nullptr, dialog_test::RecordingDialogProc, 0);
+    ASSERT_NE(dialog, nullptr) << points;
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)), GetStockObject(SYSTEM_FONT)) << points;
+    DestroyWindow(dialog);
+  }
 }
 
 }  // namespace
