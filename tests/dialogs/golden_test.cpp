@@ -71,8 +71,8 @@ void DialogsTest::ExpectScreenMatches(const std::string& scene)
   for (size_t i = 0; i < expected.pixels.size(); ++i) {
     differing += ChannelDifference(actual.pixels[i], expected.pixels[i]) > CHANNEL_TOLERANCE ? 1 : 0;
   }
-  EXPECT_LE(differing, MAX_DIFFERING_PIXELS) << scene << " differs from its golden image; this run's picture is "
-                                             << output;
+  EXPECT_LE(differing, MAX_DIFFERING_PIXELS)
+      << scene << " differs from its golden image; this run's picture is " << output;
 }
 
 namespace {

@@ -37,10 +37,7 @@ class HelpTest : public DialogsTest {
     DialogsTest::TearDown();
   }
 
-  void WritePage(const std::string& bytes) const
-  {
-    std::ofstream(folder / "help.html", std::ios::binary) << bytes;
-  }
+  void WritePage(const std::string& bytes) const { std::ofstream(folder / "help.html", std::ios::binary) << bytes; }
 
   static HWND Viewer() { return GetDlgItem(Front(), IDC_HELP_VIEWER); }
 
@@ -133,7 +130,8 @@ TEST_F(HelpTest, AMessagePostedToTheMainWindowWaitsUntilTheHelpWindowCloses)
   WritePage(PROBE_PAGE);
   bool receivedWhileOpen = true;
   Then([this] { PostMessageW(owner, PROBE_MESSAGE, 0, 0); });
-  Inspect([&](HWND) { receivedWhileOpen = testing_support::Contains(testing_support::MessagesTo(owner), PROBE_MESSAGE); });
+  Inspect(
+      [&](HWND) { receivedWhileOpen = testing_support::Contains(testing_support::MessagesTo(owner), PROBE_MESSAGE); });
   TapOk();
   ShowHelpWindow(owner);
   EXPECT_FALSE(receivedWhileOpen);
