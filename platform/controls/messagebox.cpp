@@ -15,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
+#include "platform/locale.h"
 #include "platform/controls/painter.h"
 #include "platform/screen/screen.h"
 #include "platform/window.h"
@@ -45,23 +46,49 @@ struct MessageBoxRun {
   POINT iconAt = {0, 0};
 };
 
+// The buttons' labels in the user's language, as the system gives them.
+struct ButtonLabels {
+  WORD language;  // primary language of an LCID
+  const WCHAR* ok;
+  const WCHAR* cancel;
+  const WCHAR* yes;
+  const WCHAR* no;
+};
+
+constexpr ButtonLabels BUTTON_LABELS[] = {
+    {0x09, L"OK", L"Cancel", L"Yes", L"No"},
+    {0x07, L"OK", L"Abbrechen", L"Ja", L"Nein"},
+    {0x0A, L"Aceptar", L"Cancelar", L"S\u00ed", L"No"},
+    {0x0C, L"OK", L"Annuler", L"Oui", L"Non"},
+};
+
+const ButtonLabels& UserButtonLabels()
+{
+  WORD language = static_cast<WORD>(GetUserDefaultLCID() & 0x3FF);
+  for (const ButtonLabels& labels : BUTTON_LABELS) {
+    if (labels.language == language) return labels;
+  }
+  return BUTTON_LABELS[0];
+}
+
 void ChooseButtons(MessageBoxRun& run)
 {
+  const ButtonLabels& labels = UserButtonLabels();
   switch (run.type & MB_TYPEMASK) {
     case MB_OKCANCEL:
-      run.buttons = {{IDOK, L"OK"}, {IDCANCEL, L"Cancel"}};
+      run.buttons = {{IDOK, labels.ok}, {IDCANCEL, labels.cancel}};
       run.escapeId = IDCANCEL;
       break;
     case MB_YESNOCANCEL:
-      run.buttons = {{IDYES, L"Yes"}, {IDNO, L"No"}, {IDCANCEL, L"Cancel"}};
+      run.buttons = {{IDYES, labels.yes}, {IDNO, labels.no}, {IDCANCEL, labels.cancel}};
       run.escapeId = IDCANCEL;
       break;
     case MB_YESNO:
-      run.buttons = {{IDYES, L"Yes"}, {IDNO, L"No"}};
+      run.buttons = {{IDYES, labels.yes}, {IDNO, labels.no}};
       run.escapeId = IDNO;
       break;
     default:  // MB_OK, and the kinds this box does not offer
-      run.buttons = {{IDOK, L"OK"}};
+      run.buttons = {{IDOK, labels.ok}};
       run.escapeId = IDOK;
       break;
   }

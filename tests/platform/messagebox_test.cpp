@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control_fixture.h"
+#include "platform/locale.h"
 
 namespace control_test {
 namespace {
@@ -155,6 +156,33 @@ TEST_F(MessageBoxTest, IconsAreDrawnByKind)
 
   Run(parent_, L"Plain", nullptr, MB_OK, look);
   EXPECT_FALSE(GetRValue(disc) > 150 && GetGValue(disc) < 60);
+}
+
+// The buttons speak the user's language, English for any other.
+TEST_F(MessageBoxTest, ButtonsAreLabelledInTheUsersLanguage)
+{
+  struct Case {
+    const char* locale;
+    const WCHAR* yes;
+    const WCHAR* no;
+  };
+  const Case cases[] = {{"en_US", L"Yes", L"No"}, {"de_DE", L"Ja", L"Nein"}, {"es_ES", L"S\u00ed", L"No"},
+                        {"ja_JP", L"Yes", L"No"}};
+  for (const Case& c : cases) {
+    SetTestLocale(c.locale);
+    std::wstring yes, no;
+    Run(parent_, L"Sure?", L"", MB_YESNO, [&](HWND box) {
+      WCHAR text[32] = {};
+      GetWindowTextW(GetDlgItem(box, IDYES), text, 32);
+      yes = text;
+      GetWindowTextW(GetDlgItem(box, IDNO), text, 32);
+      no = text;
+      HeadlessKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(yes, c.yes) << c.locale;
+    EXPECT_EQ(no, c.no) << c.locale;
+  }
+  SetTestLocale(nullptr);
 }
 
 TEST_F(MessageBoxTest, NullTextAndOwnerAreAccepted)
