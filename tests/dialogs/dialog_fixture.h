@@ -10,7 +10,7 @@
 #include "app/shellstate.h"
 #include "core/diary.h"
 #include "core/preferences.h"
-#include "dialogs/ids.h"
+#include "resources/resource_ids.h"
 #include "dialogs/password.h"
 #include "platform/controls.h"
 #include "platform/datetime.h"
