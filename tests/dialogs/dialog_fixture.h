@@ -150,10 +150,6 @@ class DialogsTest : public testing_support::WindowTest {
     return text != nullptr ? text : L"";
   }
 
-  // Writes the screen to LIRABEL_TEST_TMP/golden/<scene>.png and compares it
-  // with tests/dialogs/golden/<scene>.png; see golden_test.cpp.
-  static void ExpectScreenMatches(const std::string& scene);
-
   HWND owner = nullptr;
 };
 

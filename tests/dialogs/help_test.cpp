@@ -4,6 +4,7 @@
 #include "dialogs/help.h"
 
 #include "dialog_fixture.h"
+#include "platform/golden_screen.h"
 #include "platform/htmlview.h"
 
 #include <fstream>
@@ -97,7 +98,7 @@ TEST_F(HelpTest, WithoutAReadablePageThePlaceholderShowsAndOkCloses)
     make(folder);
     BOOL probe = TRUE;
     Inspect([&probe](HWND) { probe = HasAnchor(L"probe"); });
-    Then([] { ExpectScreenMatches("help_missing"); });
+    Then([] { golden_screen::ExpectScreenMatches("help_missing", "dialogs"); });
     TapOk();
     ShowHelpWindow(owner);
     EXPECT_FALSE(probe);

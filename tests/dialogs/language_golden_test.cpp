@@ -8,6 +8,7 @@
 #include "dialogs/preferences.h"
 
 #include "dialog_fixture.h"
+#include "platform/golden_screen.h"
 
 #include <cwchar>
 
@@ -51,7 +52,7 @@ protected:
   static void Capture(const std::string& dialog)
   {
     const std::string scene = dialog + "_" + GetParam().digits;
-    Then([scene] { ExpectScreenMatches(scene); });
+    Then([scene] { golden_screen::ExpectScreenMatches(scene, "dialogs"); });
     Then([] { SendMessageW(Front(), WM_CLOSE, 0, 0); });
   }
 
