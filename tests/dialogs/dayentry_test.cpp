@@ -8,7 +8,7 @@
 #include <cwchar>
 #include <vector>
 
-namespace dialog_tests {
+namespace dialogs_test {
 namespace {
 
 class DayEntryTest : public DialogsTest {
@@ -273,4 +273,4 @@ TEST(EntryEmptiness, OnlyAnEntryWithNothingRecordedIsEmpty)
 }
 
 }  // namespace
-}  // namespace dialog_tests
+}  // namespace dialogs_test

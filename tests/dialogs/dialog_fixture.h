@@ -5,7 +5,7 @@
 // Every step runs when the dialog's loop has nothing left to do.
 #pragma once
 
-#include "platform/window_testing.h"
+#include "platform/window_fixture.h"
 
 #include "app/shellstate.h"
 #include "core/diary.h"
@@ -23,14 +23,14 @@
 #include <functional>
 #include <string>
 
-namespace dialog_tests {
+namespace dialogs_test {
 
-using testing_support::Script;
+using window_test::Script;
 
 // The message box's text control.
 inline constexpr int MESSAGEBOX_TEXT_ID = 100;
 
-class DialogsTest : public testing_support::WindowTest {
+class DialogsTest : public window_test::WindowTest {
  protected:
   void SetUp() override
   {
@@ -153,4 +153,4 @@ class DialogsTest : public testing_support::WindowTest {
   HWND owner = nullptr;
 };
 
-}  // namespace dialog_tests
+}  // namespace dialogs_test

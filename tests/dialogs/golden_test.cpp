@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <cwchar>
 
-namespace dialog_tests {
+namespace dialogs_test {
 
 namespace {
 
@@ -100,4 +100,4 @@ TEST_F(GoldenTest, Help)
 }
 
 }  // namespace
-}  // namespace dialog_tests
+}  // namespace dialogs_test

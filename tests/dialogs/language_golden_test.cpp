@@ -12,7 +12,7 @@
 
 #include <cwchar>
 
-namespace dialog_tests {
+namespace dialogs_test {
 namespace {
 
 struct Language {
@@ -86,4 +86,4 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LanguageGolden,
                          testing::Values(Language{"0407", "de_DE"}, Language{"0C0A", "es_ES"}));
 
 }  // namespace
-}  // namespace dialog_tests
+}  // namespace dialogs_test

@@ -10,7 +10,7 @@
 #include "platform/gdi.h"
 #include "platform/resource.h"
 #include "resources/resource_ids.h"
-#include "window_testing.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -285,7 +285,7 @@ void ExpectBarTextsFit(HMODULE module)
   }
 }
 
-class TranslationsFit : public testing_support::WindowTest {};
+class TranslationsFit : public window_test::WindowTest {};
 
 TEST_F(TranslationsFit, EveryTextFitsItsPlaceInEveryLanguage)
 {
