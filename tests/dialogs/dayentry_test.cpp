@@ -13,25 +13,6 @@ namespace {
 
 class DayEntryTest : public DialogsTest {
  protected:
-  static SYSTEMTIME Day(WORD year, WORD month, WORD day)
-  {
-    SYSTEMTIME date{};
-    MakeDate(&date, year, month, day);
-    return date;
-  }
-
-  static DiaryEntry* Store(const SYSTEMTIME& date, int fluid, int temperature, DWORD flags, const WCHAR* note)
-  {
-    auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
-    entry->date = date;
-    entry->fluid = fluid;
-    entry->temperature = temperature;
-    entry->flags = flags;
-    std::wcsncpy(entry->note, note, DIARY_NOTE_CHARS - 1);
-    EXPECT_EQ(DiaryInsert(&date, entry), 1);
-    return entry;
-  }
-
   static DiaryEntry* Find(const SYSTEMTIME& date)
   {
     DiaryEntry* entry = nullptr;

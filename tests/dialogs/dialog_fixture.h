@@ -19,6 +19,7 @@
 #include "platform/resource.h"
 
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -66,6 +67,26 @@ class DialogsTest : public window_test::WindowTest {
 
   // The dialog (or message box) in front.
   static HWND Front() { return GetActiveWindow(); }
+
+  static SYSTEMTIME Day(WORD year, WORD month, WORD day)
+  {
+    SYSTEMTIME date{};
+    MakeDate(&date, year, month, day);
+    return date;
+  }
+
+  // Puts an entry for date into the diary, which owns it from then on.
+  static DiaryEntry* Store(const SYSTEMTIME& date, int fluid, int temperature, DWORD flags, const WCHAR* note)
+  {
+    auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+    entry->date = date;
+    entry->fluid = fluid;
+    entry->temperature = temperature;
+    entry->flags = flags;
+    std::wcsncpy(entry->note, note, DIARY_NOTE_CHARS - 1);
+    EXPECT_EQ(DiaryInsert(&date, entry), 1);
+    return entry;
+  }
 
   static POINT CentreOf(HWND window)
   {

@@ -37,15 +37,8 @@ class GoldenTest : public DialogsTest {
 
 TEST_F(GoldenTest, DayEntry)
 {
-  SYSTEMTIME day{};
-  MakeDate(&day, 2004, 3, 17);
-  auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
-  entry->date = day;
-  entry->fluid = FLUID_STRETCHY_WHITE;
-  entry->temperature = 14;
-  entry->flags = FLAG_CRAMPS | FLAG_LOVE;
-  std::wcscpy(entry->note, L"Long walk by the river.\r\nSlept well.");
-  ASSERT_EQ(DiaryInsert(&day, entry), 1);
+  const SYSTEMTIME day = Day(2004, 3, 17);
+  Store(day, FLUID_STRETCHY_WHITE, 14, FLAG_CRAMPS | FLAG_LOVE, L"Long walk by the river.\r\nSlept well.");
   Capture("dayentry");
   EditDay(owner, &day);
 }

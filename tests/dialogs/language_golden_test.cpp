@@ -61,15 +61,8 @@ protected:
 
 TEST_P(LanguageGolden, DayEntry)
 {
-  SYSTEMTIME day{};
-  MakeDate(&day, 2004, 3, 17);
-  auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
-  entry->date = day;
-  entry->fluid = FLUID_STRETCHY_WHITE;
-  entry->temperature = 14;
-  entry->flags = FLAG_CRAMPS | FLAG_LOVE | FLAG_PROTECTION;
-  std::wcscpy(entry->note, L"Ein langer Spaziergang. Un paseo largo.");
-  ASSERT_EQ(DiaryInsert(&day, entry), 1);
+  const SYSTEMTIME day = Day(2004, 3, 17);
+  Store(day, FLUID_STRETCHY_WHITE, 14, FLAG_CRAMPS | FLAG_LOVE | FLAG_PROTECTION, L"Ein langer Spaziergang. Un paseo largo.");
   ASSERT_EQ(SetTemperatureFormat(1), 0);
   Capture("dayentry");
   EditDay(owner, &day);
