@@ -29,6 +29,7 @@
 
 #include <initializer_list>
 #include <cwchar>
+#include <initializer_list>
 
 int ResourcesReleased = 0;
 

@@ -22,7 +22,8 @@ constexpr DWORD MONTH_COMBO_STYLE = CBS_DROPDOWNLIST | WS_VSCROLL;
 constexpr WORD MONTH_COMBO_BEFORE_BUTTON = 2;
 constexpr DWORD YEAR_EDIT_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER;
 constexpr RECT YEAR_EDIT_RECT = {120, 1, 194, 21};
-constexpr DWORD YEAR_SPIN_STYLE = WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_EXPANDABLE;
+constexpr DWORD YEAR_SPIN_STYLE =
+    WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_EXPANDABLE;
 constexpr DWORD CALENDAR_STYLE = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 constexpr DWORD CHART_STYLE = WS_CHILD | WS_CLIPSIBLINGS;
 
@@ -90,12 +91,12 @@ HWND CreateNavigationBar(HWND window)
   SendMessageW(commandBar, TB_ADDBUTTONSW, COMMANDBAR_BUTTON_COUNT, reinterpret_cast<LPARAM>(CommandBarButtons));
   CommandBar_InsertComboBox(commandBar, ProgramInstance, MONTH_COMBO_WIDTH, MONTH_COMBO_STYLE, IDC_MONTHCOMBO,
                             MONTH_COMBO_BEFORE_BUTTON);
-  HWND yearEdit = CreateWindowExW(0, L"EDIT", L"", YEAR_EDIT_STYLE, YEAR_EDIT_RECT.left, YEAR_EDIT_RECT.top,
-                                  YEAR_EDIT_RECT.right - YEAR_EDIT_RECT.left, YEAR_EDIT_RECT.bottom - YEAR_EDIT_RECT.top,
-                                  commandBar, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_YEAREDIT)),
-                                  ProgramInstance, nullptr);
-  CreateUpDownControl(YEAR_SPIN_STYLE, 0, 0, 0, 0, commandBar, IDC_YEARSPIN, ProgramInstance, yearEdit,
-                      YEAR_SPIN_UPPER, YEAR_SPIN_LOWER, YEAR_SPIN_START);
+  HWND yearEdit = CreateWindowExW(
+      0, L"EDIT", L"", YEAR_EDIT_STYLE, YEAR_EDIT_RECT.left, YEAR_EDIT_RECT.top,
+      YEAR_EDIT_RECT.right - YEAR_EDIT_RECT.left, YEAR_EDIT_RECT.bottom - YEAR_EDIT_RECT.top, commandBar,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_YEAREDIT)), ProgramInstance, nullptr);
+  CreateUpDownControl(YEAR_SPIN_STYLE, 0, 0, 0, 0, commandBar, IDC_YEARSPIN, ProgramInstance, yearEdit, YEAR_SPIN_UPPER,
+                      YEAR_SPIN_LOWER, YEAR_SPIN_START);
   return commandBar;
 }
 
@@ -113,11 +114,13 @@ HWND MenuBarHandle = nullptr;
 
 // Positions 2..4 are blank placeholders under the year control.
 const TBBUTTON CommandBarButtons[COMMANDBAR_BUTTON_COUNT] = {
-    ImageButton(0, IDB_FIRSTMONTH, TBSTATE_ENABLED), ImageButton(1, IDB_PREVMONTH, TBSTATE_ENABLED),
+    ImageButton(0, IDB_FIRSTMONTH, TBSTATE_ENABLED),
+    ImageButton(1, IDB_PREVMONTH, TBSTATE_ENABLED),
     ImageButton(2, 0, 0),
     ImageButton(3, 0, 0),
     ImageButton(4, 0, 0),
-    ImageButton(5, IDB_NEXTMONTH, TBSTATE_ENABLED),  ImageButton(6, IDB_LASTMONTH, TBSTATE_ENABLED),
+    ImageButton(5, IDB_NEXTMONTH, TBSTATE_ENABLED),
+    ImageButton(6, IDB_LASTMONTH, TBSTATE_ENABLED),
 };
 
 LRESULT OnMainCreate(HWND window, const CREATESTRUCTW* /*create*/)

@@ -27,7 +27,8 @@ struct VersionFunctions {
 
 int FindVersionFunctions(HMODULE library, VersionFunctions* functions)
 {
-  functions->getSize = reinterpret_cast<PFN_GETFILEVERSIONINFOSIZEW>(GetProcAddressW(library, L"GetFileVersionInfoSizeW"));
+  functions->getSize =
+      reinterpret_cast<PFN_GETFILEVERSIONINFOSIZEW>(GetProcAddressW(library, L"GetFileVersionInfoSizeW"));
   functions->getInfo = reinterpret_cast<PFN_GETFILEVERSIONINFOW>(GetProcAddressW(library, L"GetFileVersionInfoW"));
   functions->queryValue = reinterpret_cast<PFN_VERQUERYVALUEW>(GetProcAddressW(library, L"VerQueryValueW"));
   return functions->getSize != nullptr && functions->getInfo != nullptr && functions->queryValue != nullptr ? 1 : 0;
@@ -65,10 +66,7 @@ int FormatProgramVersion(const VersionFunctions& functions, WCHAR* text, int cap
 
 }  // namespace
 
-void ShowAboutDialog(HWND owner)
-{
-  RunModalDialog(owner, IDD_ABOUT, AboutDialogProc, 0);
-}
+void ShowAboutDialog(HWND owner) { RunModalDialog(owner, IDD_ABOUT, AboutDialogProc, 0); }
 
 INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
@@ -79,15 +77,10 @@ INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     return TRUE;
   }
   switch (DialogRequestOf(message, wParam)) {
-  case REQUEST_DONE:
-    EndDialog(dialog, 1);
-    return TRUE;
-  case REQUEST_CANCEL:
-  case REQUEST_CLOSE:
-    EndDialog(dialog, 0);
-    return TRUE;
-  default:
-    return FALSE;
+    case REQUEST_DONE: EndDialog(dialog, 1); return TRUE;
+    case REQUEST_CANCEL:
+    case REQUEST_CLOSE: EndDialog(dialog, 0); return TRUE;
+    default: return FALSE;
   }
 }
 

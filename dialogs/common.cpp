@@ -48,15 +48,11 @@ DialogRequest DialogRequestOf(UINT message, WPARAM wParam)
     return REQUEST_NONE;
   }
   switch (LOWORD(wParam)) {
-  case IDOK:
-  case IDM_DONE:
-    return REQUEST_DONE;
-  case IDM_CANCEL:
-    return REQUEST_CANCEL;
-  case IDCANCEL:
-    return REQUEST_CLOSE;
-  default:
-    return REQUEST_NONE;
+    case IDOK:
+    case IDM_DONE: return REQUEST_DONE;
+    case IDM_CANCEL: return REQUEST_CANCEL;
+    case IDCANCEL: return REQUEST_CLOSE;
+    default: return REQUEST_NONE;
   }
 }
 

@@ -117,16 +117,13 @@ INT_PTR DayEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     return TRUE;
   }
   switch (DialogRequestOf(message, wParam)) {
-  case REQUEST_DONE:
-    ReadDayEntryDialog(dialog);
-    EndDialog(dialog, 1);
-    return TRUE;
-  case REQUEST_CANCEL:
-  case REQUEST_CLOSE:
-    EndDialog(dialog, 0);
-    return TRUE;
-  default:
-    return message == WM_HOTKEY;
+    case REQUEST_DONE:
+      ReadDayEntryDialog(dialog);
+      EndDialog(dialog, 1);
+      return TRUE;
+    case REQUEST_CANCEL:
+    case REQUEST_CLOSE: EndDialog(dialog, 0); return TRUE;
+    default: return message == WM_HOTKEY;
   }
 }
 

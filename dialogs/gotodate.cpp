@@ -56,15 +56,12 @@ INT_PTR GotoDateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     return TRUE;
   }
   switch (DialogRequestOf(message, wParam)) {
-  case REQUEST_DONE:
-    ReadPickedDate(dialog);
-    EndDialog(dialog, 1);
-    return TRUE;
-  case REQUEST_CANCEL:
-  case REQUEST_CLOSE:
-    EndDialog(dialog, 0);
-    return TRUE;
-  default:
-    return FALSE;
+    case REQUEST_DONE:
+      ReadPickedDate(dialog);
+      EndDialog(dialog, 1);
+      return TRUE;
+    case REQUEST_CANCEL:
+    case REQUEST_CLOSE: EndDialog(dialog, 0); return TRUE;
+    default: return FALSE;
   }
 }

@@ -52,10 +52,7 @@ int ApplySecurityDialog(HWND dialog)
 
 }  // namespace
 
-LPCWSTR GetLockPassword()
-{
-  return LockPassword;
-}
+LPCWSTR GetLockPassword() { return LockPassword; }
 
 int SetLockPassword(LPCWSTR text)
 {
@@ -66,10 +63,7 @@ int SetLockPassword(LPCWSTR text)
   return 0;
 }
 
-int GetRequirePassword()
-{
-  return RequirePassword;
-}
+int GetRequirePassword() { return RequirePassword; }
 
 int SetRequirePassword(int value)
 {
@@ -77,10 +71,7 @@ int SetRequirePassword(int value)
   return 0;
 }
 
-void ShowSecurityDialog(HWND owner)
-{
-  RunModalDialog(owner, IDD_SECURITY, SecurityDialogProc, 0);
-}
+void ShowSecurityDialog(HWND owner) { RunModalDialog(owner, IDD_SECURITY, SecurityDialogProc, 0); }
 
 INT_PTR SecurityDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
@@ -91,16 +82,13 @@ INT_PTR SecurityDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     return TRUE;
   }
   switch (DialogRequestOf(message, wParam)) {
-  case REQUEST_DONE:
-    if (ApplySecurityDialog(dialog)) {
-      EndDialog(dialog, 1);
-    }
-    return TRUE;
-  case REQUEST_CANCEL:
-  case REQUEST_CLOSE:
-    EndDialog(dialog, 0);
-    return TRUE;
-  default:
-    return message == WM_HOTKEY;
+    case REQUEST_DONE:
+      if (ApplySecurityDialog(dialog)) {
+        EndDialog(dialog, 1);
+      }
+      return TRUE;
+    case REQUEST_CANCEL:
+    case REQUEST_CLOSE: EndDialog(dialog, 0); return TRUE;
+    default: return message == WM_HOTKEY;
   }
 }

@@ -54,10 +54,7 @@ void FillList(HWND dialog, int id, const UINT* textIds, int count, int selected)
 
 }  // namespace
 
-void ShowPreferencesDialog(HWND owner)
-{
-  RunModalDialog(owner, IDD_PREFERENCES, PreferencesDialogProc, 0);
-}
+void ShowPreferencesDialog(HWND owner) { RunModalDialog(owner, IDD_PREFERENCES, PreferencesDialogProc, 0); }
 
 INT_PTR PreferencesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
@@ -68,17 +65,14 @@ INT_PTR PreferencesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     return TRUE;
   }
   switch (DialogRequestOf(message, wParam)) {
-  case REQUEST_DONE:
-    if (ApplyPreferencesDialog(dialog)) {
-      EndDialog(dialog, 1);
-    }
-    return TRUE;
-  case REQUEST_CANCEL:
-  case REQUEST_CLOSE:
-    EndDialog(dialog, 0);
-    return TRUE;
-  default:
-    return message == WM_HOTKEY;
+    case REQUEST_DONE:
+      if (ApplyPreferencesDialog(dialog)) {
+        EndDialog(dialog, 1);
+      }
+      return TRUE;
+    case REQUEST_CANCEL:
+    case REQUEST_CLOSE: EndDialog(dialog, 0); return TRUE;
+    default: return message == WM_HOTKEY;
   }
 }
 

@@ -38,10 +38,7 @@ int IsUnlockEntryRight(HWND dialog)
 
 }  // namespace
 
-int AskUnlock(HWND owner)
-{
-  return RunModalDialog(owner, IDD_UNLOCK, UnlockDialogProc, 0) == 1 ? 1 : 0;
-}
+int AskUnlock(HWND owner) { return RunModalDialog(owner, IDD_UNLOCK, UnlockDialogProc, 0) == 1 ? 1 : 0; }
 
 INT_PTR UnlockDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
@@ -52,20 +49,15 @@ INT_PTR UnlockDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     return TRUE;
   }
   switch (DialogRequestOf(message, wParam)) {
-  case REQUEST_DONE:
-    if (IsUnlockEntryRight(dialog)) {
-      EndDialog(dialog, 1);
-    } else {
-      ShowErrorMessage(dialog, IDS_WRONG_PASSWORD);
-    }
-    return TRUE;
-  case REQUEST_CANCEL:
-    EndDialog(dialog, IDCANCEL);
-    return TRUE;
-  case REQUEST_CLOSE:
-    EndDialog(dialog, 0);
-    return TRUE;
-  default:
-    return FALSE;
+    case REQUEST_DONE:
+      if (IsUnlockEntryRight(dialog)) {
+        EndDialog(dialog, 1);
+      } else {
+        ShowErrorMessage(dialog, IDS_WRONG_PASSWORD);
+      }
+      return TRUE;
+    case REQUEST_CANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+    case REQUEST_CLOSE: EndDialog(dialog, 0); return TRUE;
+    default: return FALSE;
   }
 }

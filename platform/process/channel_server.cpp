@@ -67,9 +67,9 @@ void CloseConnection(Connection& connection)
 void ForgetClosedConnections()
 {
   auto& connections = TheServer().connections;
-  connections.erase(std::remove_if(connections.begin(), connections.end(),
-                                   [](const auto& connection) { return connection->fd < 0; }),
-                    connections.end());
+  connections.erase(
+      std::remove_if(connections.begin(), connections.end(), [](const auto& connection) { return connection->fd < 0; }),
+      connections.end());
 }
 
 // A text field: terminated inside its array and well-formed UTF-8.
@@ -110,7 +110,9 @@ bool AnswerWindowCall(const ChannelRequest& request, ChannelAnswer* answer)
     case REMOTE_IS_WINDOW: answer->value = window != nullptr; return true;
     case REMOTE_IS_VISIBLE: answer->value = window != nullptr && IsWindowVisible(window); return true;
     case REMOTE_IS_ENABLED: answer->value = window != nullptr && IsWindowEnabled(window); return true;
-    case REMOTE_THREAD_ID: answer->value = window != nullptr ? GetWindowThreadProcessId(window, nullptr) : 0; return true;
+    case REMOTE_THREAD_ID:
+      answer->value = window != nullptr ? GetWindowThreadProcessId(window, nullptr) : 0;
+      return true;
     case REMOTE_GET_LONG: {
       auto index = static_cast<int>(static_cast<std::int64_t>(arguments[0]));
       if (index != GWL_STYLE && index != GWL_EXSTYLE) return false;
@@ -123,9 +125,9 @@ bool AnswerWindowCall(const ChannelRequest& request, ChannelAnswer* answer)
       return true;
     case REMOTE_SEND_MESSAGE:
       if (!IsAllowedMessage(arguments[0], arguments[1], arguments[2])) return false;
-      answer->value = window != nullptr ? SendMessageW(window, static_cast<UINT>(arguments[0]),
-                                                       static_cast<WPARAM>(arguments[1]), 0)
-                                        : 0;
+      answer->value = window != nullptr
+                          ? SendMessageW(window, static_cast<UINT>(arguments[0]), static_cast<WPARAM>(arguments[1]), 0)
+                          : 0;
       return true;
     case REMOTE_FOREGROUND: {
       if (arguments[0] > 1 || window == nullptr) return window == nullptr;
@@ -165,9 +167,7 @@ bool AnswerRequest(Connection& connection, ChannelAnswer* answer)
       answer->value = IsRemoteWindow(found) ? 0 : static_cast<std::int64_t>(HandleValue(found));
       return true;
     }
-    case CHANNEL_ENUM_WINDOWS:
-      EnumWindows(AddWindowToAnswer, reinterpret_cast<LPARAM>(answer));
-      return true;
+    case CHANNEL_ENUM_WINDOWS: EnumWindows(AddWindowToAnswer, reinterpret_cast<LPARAM>(answer)); return true;
     case CHANNEL_WINDOW_CALL: return AnswerWindowCall(request, answer);
     case CHANNEL_QUERY: {
       if (request.arguments[0] > 0xFFFFFFFFu) return false;
@@ -232,8 +232,8 @@ bool ReadRequest(Connection& connection)
 {
   auto* bytes = reinterpret_cast<char*>(&connection.request);
   while (connection.received < sizeof connection.request) {
-    ssize_t got = recv(connection.fd, bytes + connection.received, sizeof connection.request - connection.received,
-                       MSG_DONTWAIT);
+    ssize_t got =
+        recv(connection.fd, bytes + connection.received, sizeof connection.request - connection.received, MSG_DONTWAIT);
     if (got > 0) {
       connection.received += static_cast<size_t>(got);
       continue;
@@ -278,7 +278,8 @@ bool StartChannelServer(const std::string& socketPath)
 void StopChannelServer()
 {
   Server& server = TheServer();
-  for (auto& connection : server.connections) CloseConnection(*connection);
+  for (auto& connection : server.connections)
+    CloseConnection(*connection);
   server.connections.clear();
   if (server.listenFd >= 0) close(server.listenFd);
   server.listenFd = -1;

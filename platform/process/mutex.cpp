@@ -1,7 +1,8 @@
 // The named mutex: a lock file <name>.lock held with flock in the user's
 // runtime folder. The holder answers on the channel at <name>.sock beside it;
 // a process that finds the lock held learns where the running instance
-// answers. Also the runtime folder's checks. Start reading at CreateMutexW.
+// answers. Also the runtime folder's checks, and the two small process calls
+// Sleep and CoInitializeEx. Start reading at CreateMutexW.
 #include "platform/process.h"
 
 #include "platform/base/handles.h"

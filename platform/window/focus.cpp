@@ -169,6 +169,7 @@ void SetDesktopFocus(bool focused)
     if (manager.active == active) {
       GiveFocusToActive();
     }
+    NotifyActivationListeners();  // the menu bar comes back with the activation
   } else {
     manager.active = nullptr;
     ActivateNextWindow(active);

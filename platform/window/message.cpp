@@ -455,6 +455,8 @@ void InputCloseRequest()
     HWND main = MainTopLevelWindow();
     if (main != nullptr) {
       SendMessageW(main, WM_CLOSE, 0, 0);
+    } else {
+      PostQuitMessage(0);  // asked to end before any window exists: the loop ends at once
     }
   });
 }

@@ -22,10 +22,7 @@ DiaryEntry* NewEntry(SYSTEMTIME date, int flags)
   return entry;
 }
 
-HMENU ViewMenu()
-{
-  return reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU));
-}
+HMENU ViewMenu() { return reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU)); }
 
 bool Checked(int command) { return (GetMenuState(ViewMenu(), command, MF_BYCOMMAND) & MF_CHECKED) != 0; }
 
@@ -253,7 +250,6 @@ TEST_F(ProgramTest, EnterOnADayMakesItTheCycleStartWhenNoneIsStored)
   EXPECT_EQ(Title(), L"Tavrin 3/16/2004");
   // With one stored, Enter opens the day entry dialog instead and keeps it.
   HeadlessKey(VK_RIGHT);
-  AnswerNextBoxWith(VK_ESCAPE);  // leaves the day entry dialog
   HeadlessKey(VK_RETURN);
   auto opened = CancelNextDialog();
   Pump();
@@ -306,6 +302,7 @@ TEST_F(ProgramTest, DeactivationSavesWithTheBareTitleAndReactivationSyncsToTheCa
   EXPECT_EQ(GetFocus(), View(IDC_CALENDAR));  // the hidden calendar
   EXPECT_TRUE(IsWindowVisible(View(IDC_CHART)));
   EXPECT_TRUE(SameDay(ViewDate(IDC_CHART), Date(1990, 2, 1)));  // the year written back moves no view
+  EXPECT_TRUE(IsWindowVisible(MenuBarHandle));  // the menu bar is back with the activation
 }
 
 TEST_F(ProgramTest, HibernationReleasesTheResourcesUntilTheNextFullActivation)

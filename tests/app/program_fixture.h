@@ -79,8 +79,10 @@ class ProgramTest : public testing::Test {
     SetTestLocalTime(nullptr);
     SetTestProgramFileName(nullptr);
     for (auto& [name, value] : savedEnvironment_) {
-      if (value.has_value()) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value.has_value())
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
   }
 
@@ -90,8 +92,10 @@ class ProgramTest : public testing::Test {
       const char* old = std::getenv(name.c_str());
       savedEnvironment_[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
     }
-    if (value != nullptr) setenv(name.c_str(), value, 1);
-    else unsetenv(name.c_str());
+    if (value != nullptr)
+      setenv(name.c_str(), value, 1);
+    else
+      unsetenv(name.c_str());
   }
 
   void UseLocale(const char* name)

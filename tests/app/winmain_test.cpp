@@ -127,8 +127,8 @@ TEST_F(WinMainTest, AStartWithoutAModuleUsesTheProgramsOwnResources)
   Start();
   EXPECT_EQ(ResourceInstance, ProgramInstance);
   WCHAR item[64] = {};
-  GetMenuStringW(reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU)),
-                 IDM_CALENDAR, item, 64, MF_BYCOMMAND);
+  GetMenuStringW(reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU)), IDM_CALENDAR,
+                 item, 64, MF_BYCOMMAND);
   EXPECT_STREQ(item, L"Calendar");
 }
 
@@ -142,8 +142,8 @@ TEST_F(WinMainTest, AStartWithAModuleTakesItsTextsAndMenus)
   EXPECT_NE(ResourceInstance, ProgramInstance);
   EXPECT_STREQ(AppTitle, L"Tavrin");
   WCHAR item[64] = {};
-  GetMenuStringW(reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU)),
-                 IDM_CALENDAR, item, 64, MF_BYCOMMAND);
+  GetMenuStringW(reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU)), IDM_CALENDAR,
+                 item, 64, MF_BYCOMMAND);
   EXPECT_STREQ(item, L"Kalender");
 }
 

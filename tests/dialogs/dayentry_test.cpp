@@ -138,12 +138,24 @@ TEST_F(DayEntryTest, TemperatureListsAndUnitFollowTheScaleAndTheLocale)
     std::wstring stepFive;  // what a stored temperature of 5 selects
   };
   const Case cases[] = {
-      {"en_US", TEMP_FAHRENHEIT, {L"None", L"93.20", L"94.10", L"95.00", L"95.90", L"96.80", L"96.90"}, L"100.80",
-       L"\u00b0F", L"96.80"},
-      {"en_US", TEMP_CELSIUS, {L"None", L"34.00", L"34.50", L"35.00", L"35.50", L"36.00", L"36.05"}, L"38.00",
-       L"\u00b0C", L"36.00"},
-      {"de_DE", TEMP_CELSIUS, {L"None", L"34,00", L"34,50", L"35,00", L"35,50", L"36,00", L"36,05"}, L"38,00",
-       L"\u00b0C", L"36,00"},
+      {"en_US",
+       TEMP_FAHRENHEIT,
+       {L"None", L"93.20", L"94.10", L"95.00", L"95.90", L"96.80", L"96.90"},
+       L"100.80",
+       L"\u00b0F",
+       L"96.80"},
+      {"en_US",
+       TEMP_CELSIUS,
+       {L"None", L"34.00", L"34.50", L"35.00", L"35.50", L"36.00", L"36.05"},
+       L"38.00",
+       L"\u00b0C",
+       L"36.00"},
+      {"de_DE",
+       TEMP_CELSIUS,
+       {L"None", L"34,00", L"34,50", L"35,00", L"35,50", L"36,00", L"36,05"},
+       L"38,00",
+       L"\u00b0C",
+       L"36,00"},
   };
   Store(day, 0, 5, 0, L"");
   for (const Case& c : cases) {
@@ -193,7 +205,8 @@ TEST_F(DayEntryTest, EveryFlagBoxShowsItsBit)
     Tap(IDM_CANCEL);
     EditDay(owner, &day);
     for (int i = 0; i < DAY_FLAG_COUNT; ++i) {
-      EXPECT_EQ(checks[static_cast<size_t>(i)], i == bit ? BST_CHECKED : BST_UNCHECKED) << "bit " << bit << " box " << i;
+      EXPECT_EQ(checks[static_cast<size_t>(i)], i == bit ? BST_CHECKED : BST_UNCHECKED)
+          << "bit " << bit << " box " << i;
     }
   }
 }

@@ -38,10 +38,7 @@ class HelpTest : public DialogsTest {
     DialogsTest::TearDown();
   }
 
-  void WritePage(const std::string& bytes) const
-  {
-    std::ofstream(folder / "help.html", std::ios::binary) << bytes;
-  }
+  void WritePage(const std::string& bytes) const { std::ofstream(folder / "help.html", std::ios::binary) << bytes; }
 
   static HWND Viewer() { return GetDlgItem(Front(), IDC_HELP_VIEWER); }
 

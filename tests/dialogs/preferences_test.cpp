@@ -54,7 +54,7 @@ TEST_F(PreferencesTest, OpensWithTheCurrentValuesUnderTheProgramTitle)
   Tap(IDM_CANCEL);
   ShowPreferencesDialog(owner);
   EXPECT_EQ(shown, (std::vector<std::wstring>{L"Tavrin", L"28", L"5", L"5", L"14", L"Avoid Pregnancy",
-                                               L"\u00b0F Fahrenheit"}));
+                                              L"\u00b0F Fahrenheit"}));
 }
 
 TEST_F(PreferencesTest, ARefusedValueShowsItsMessageKeepsTheDialogAndChangesNothing)

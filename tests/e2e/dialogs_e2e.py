@@ -17,6 +17,7 @@ import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screen  # noqa: E402
 
@@ -109,6 +110,15 @@ def Active(window):
     window.WaitForTitle(lambda title: title.startswith("Tavrin "), "the active main window")
 
 
+def StartActive(run):
+    """Starts the program and waits for its main window to be shown and active."""
+    process = run.Start()
+    window = screen.Window(run.display)
+    window.Focus()
+    Active(window)
+    return process, window
+
+
 def StoredNote(run):
     day = ElementTree.parse(run.DataFile()).getroot().find("diary/id")
     Check(day is not None, "the data file holds a diary day")
@@ -116,10 +126,7 @@ def StoredNote(run):
 
 
 def DiaryEntryRoundTrip(run):
-    program = run.Start()
-    window = screen.Window(run.display)
-    window.Focus()
-    Active(window)
+    program, window = StartActive(run)
     plain = window.SettledPixels()
     window.Keys("Return")  # the first Enter marks the cycle start on today
     before = window.ChangedPixels(plain)
@@ -161,10 +168,7 @@ def DiaryEntryRoundTrip(run):
     Check(day.findtext("note") == "Caf\u00e9\r\nwalk", "the note with its accent and line break: %r" %
           day.findtext("note"))
 
-    program = run.Start()
-    window = screen.Window(run.display)
-    window.Focus()
-    Active(window)
+    program, window = StartActive(run)
     window.Keys("Return")
     window.WaitForTitle(lambda title: not title.startswith("Tavrin"), "the day entry dialog after a new start")
     restarted = run.Shot(window, "day_entry_after_restart")
@@ -188,10 +192,7 @@ def UnlockShown(run, window):
 
 
 def PasswordLock(run):
-    first = run.Start()
-    window = screen.Window(run.display)
-    window.Focus()
-    Active(window)
+    first, window = StartActive(run)
     window.Tap(*MENU_BUTTON)
     window.Tap(*MENU_SECURITY)
     window.WaitForTitle(lambda title: title == "Tavrin", "the security dialog")
@@ -236,10 +237,7 @@ def PasswordLock(run):
 
 
 def HelpAndAbout(run):
-    program = run.Start()
-    window = screen.Window(run.display)
-    window.Focus()
-    Active(window)
+    program, window = StartActive(run)
     window.Tap(*VIEW_BUTTON)
     window.Tap(*VIEW_HELP)
     run.ExpectGolden(window, "help")

@@ -37,9 +37,11 @@ std::string RunCommand(const std::string& command)
   if (pipe == nullptr) return output;
   char chunk[512];
   size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
+  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+    output.append(chunk, got);
   pclose(pipe);
-  while (!output.empty() && output.back() == '\n') output.pop_back();
+  while (!output.empty() && output.back() == '\n')
+    output.pop_back();
   return output;
 }
 
@@ -86,7 +88,8 @@ void WritePng(const Picture& picture, const std::string& path)
   auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
   int stride = cairo_image_surface_get_stride(surface) / 4;
   for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) data[y * stride + x] = picture.At(x, y);
+    for (int x = 0; x < picture.width; ++x)
+      data[y * stride + x] = picture.At(x, y);
   }
   cairo_surface_mark_dirty(surface);
   cairo_surface_write_to_png(surface, path.c_str());
@@ -115,8 +118,8 @@ class EndToEnd : public testing::Test {
 
   std::vector<std::string> Environment() const
   {
-    return {"HOME=" + home_.path, "XDG_RUNTIME_DIR=" + runtime_.path, "LANG=en_US.UTF-8", "LC_ALL=",
-            "XDG_CONFIG_HOME=", "DISPLAY=" + display_, "SDL_VIDEODRIVER=x11",
+    return {"HOME=" + home_.path, "XDG_RUNTIME_DIR=" + runtime_.path, "LANG=en_US.UTF-8",
+            "LC_ALL=", "XDG_CONFIG_HOME=", "DISPLAY=" + display_, "SDL_VIDEODRIVER=x11",
             // The desktop libraries SDL loads (X11, D-Bus) keep memory to the end;
             // the program's own is checked by the headless tests.
             "ASAN_OPTIONS=detect_leaks=0"};
@@ -149,7 +152,7 @@ class EndToEnd : public testing::Test {
   void Click(int x, int y)
   {
     RunCommand("xdotool mousemove " + std::to_string(x_ + x * scale_ + scale_ / 2) + " " +
-        std::to_string(y_ + y * scale_ + scale_ / 2) + " click 1");
+               std::to_string(y_ + y * scale_ + scale_ / 2) + " click 1");
     Settle();
   }
 
@@ -170,7 +173,8 @@ class EndToEnd : public testing::Test {
     screen.width = SCREEN_WIDTH;
     screen.height = window.height / scale_;
     for (int y = 0; y < screen.height; ++y) {
-      for (int x = 0; x < screen.width; ++x) screen.pixels.push_back(window.At(x * scale_, y * scale_));
+      for (int x = 0; x < screen.width; ++x)
+        screen.pixels.push_back(window.At(x * scale_, y * scale_));
     }
     WritePng(screen, shots_ + "/" + name + ".png");
     std::filesystem::remove(xwd);
@@ -282,7 +286,12 @@ TEST_F(EndToEnd, ASecondLaunchBringsTheInactiveFirstForwardAndEndsWithOne)
   EXPECT_EQ(WindowCount(), 1);
   EXPECT_EQ(RunCommand("xdotool getwindowfocus"), window_);
   EXPECT_EQ(Title(), "Tavrin " + TodayShort());
-  Screenshot("brought-forward");
+  Picture forward = Screenshot("brought-forward");
+  int menuBarInk = 0;  // the menu bar is back in its band at the bottom
+  for (int y = 296; y < forward.height && y < 320; ++y) {
+    for (int x = 0; x < forward.width; ++x) menuBarInk += (forward.At(x, y) & 0xFF) < 128 ? 1 : 0;
+  }
+  EXPECT_GT(menuBarInk, 50);
   EXPECT_TRUE(program->Running());
 }
 

@@ -55,7 +55,8 @@ class Child {
     std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
+    for (auto& word : words)
+      argv.push_back(word.data());
     argv.push_back(nullptr);
     // Ours, with each of extra replacing the variable of its name.
     std::vector<std::string> environment;
@@ -63,12 +64,14 @@ class Child {
       std::string variable(*entry);
       std::string name = variable.substr(0, variable.find('=') + 1);
       bool replaced = false;
-      for (const auto& added : extra) replaced = replaced || added.compare(0, name.size(), name) == 0;
+      for (const auto& added : extra)
+        replaced = replaced || added.compare(0, name.size(), name) == 0;
       if (!replaced) environment.push_back(variable);
     }
     environment.insert(environment.end(), extra.begin(), extra.end());
     std::vector<char*> envp;
-    for (auto& entry : environment) envp.push_back(entry.data());
+    for (auto& entry : environment)
+      envp.push_back(entry.data());
     envp.push_back(nullptr);
     if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);

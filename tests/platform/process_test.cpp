@@ -45,8 +45,10 @@ class InstanceChannel : public testing::Test {
   }
   void TearDown() override
   {
-    if (hadValue_) setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
-    else unsetenv("XDG_RUNTIME_DIR");
+    if (hadValue_)
+      setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
   }
 
   std::vector<std::string> PeerEnvironment() const { return {"XDG_RUNTIME_DIR=" + runtime_.path}; }

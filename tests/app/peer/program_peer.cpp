@@ -160,9 +160,8 @@ int main(int argc, char** argv)
     }
   }
   if (quitAfter > 0) {
-    SetTimer(MainWindowHandle, 1, static_cast<UINT>(quitAfter), [](HWND window, UINT, UINT_PTR, DWORD) {
-      PostMessageW(window, WM_COMMAND, IDM_EXIT, 0);
-    });
+    SetTimer(MainWindowHandle, 1, static_cast<UINT>(quitAfter),
+             [](HWND window, UINT, UINT_PTR, DWORD) { PostMessageW(window, WM_COMMAND, IDM_EXIT, 0); });
   }
   exitCode = RunMessageLoop();
   AppCleanup();
