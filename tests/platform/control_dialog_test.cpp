@@ -8,63 +8,12 @@
 #include <vector>
 
 #include "control_fixture.h"
+#include "window_fixture.h"
 #include "platform/dialog.h"
 #include "resources/resource_ids.h"
 
 namespace control_test {
 namespace {
-
-class TemplateBuilder {
- public:
-  TemplateBuilder(DWORD style, short cx, short cy, WORD count)
-  {
-    DLGTEMPLATE header = {style | DS_SETFONT, 0, count, 0, 0, cx, cy};
-    Raw(&header, sizeof header);
-    Align();
-    Char(0);
-    Char(0);
-    Text(L"");
-    Char(8);
-    Text(L"System");
-  }
-  void Item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD classOrdinal, const WCHAR* title)
-  {
-    Align();
-    DLGITEMTEMPLATE item = {WS_CHILD | WS_VISIBLE | style, 0, x, y, cx, cy, id};
-    Raw(&item, sizeof item);
-    Align();
-    Char(DLG_ORDINAL_MARK);
-    Char(classOrdinal);
-    Text(title);
-    Char(0);
-  }
-  std::vector<DWORD> Finish() const
-  {
-    std::vector<DWORD> words((bytes_.size() + 3) / 4, 0);
-    std::memcpy(words.data(), bytes_.data(), bytes_.size());
-    return words;
-  }
-
- private:
-  void Raw(const void* data, size_t size)
-  {
-    const auto* begin = static_cast<const BYTE*>(data);
-    bytes_.insert(bytes_.end(), begin, begin + size);
-  }
-  void Align()
-  {
-    while (bytes_.size() % 4)
-      bytes_.push_back(0);
-  }
-  void Char(WCHAR ch) { Raw(&ch, sizeof ch); }
-  void Text(const WCHAR* text)
-  {
-    for (; *text; ++text)
-      Char(*text);
-    Char(0);
-  }
-  std::vector<BYTE> bytes_;
-};
 
 // What the dialog read from its controls when "Done" was pressed.
 struct Outcome {
@@ -114,16 +63,21 @@ class DialogControlsTest : public ControlTest {
   // Runs the dialog; each time its loop waits, the next step injects input.
   INT_PTR Run(std::vector<std::function<void()>> steps)
   {
-    TemplateBuilder builder(WS_POPUP | WS_VISIBLE, 135, 146, 6);
-    builder.Item(BS_AUTOCHECKBOX | WS_TABSTOP, 5, 52, 47, 10, IDC_FLAG_DOCTOR, DLG_CLASS_BUTTON, L"Dr's appt.");
-    builder.Item(ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 3, 66, 124, 27, IDC_NOTE,
-                 DLG_CLASS_EDIT, L"");
-    builder.Item(ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 98, 92, 14, IDC_PASSWORD, DLG_CLASS_EDIT,
-                 L"");
-    builder.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 9, 122, 50, 14, IDM_DONE, DLG_CLASS_BUTTON, L"Done");
-    builder.Item(BS_PUSHBUTTON | WS_TABSTOP, 74, 122, 50, 14, IDM_CANCEL, DLG_CLASS_BUTTON, L"Cancel");
-    builder.Item(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 3, 10, 94, 60, IDC_FLUID, DLG_CLASS_COMBOBOX, L"");
-    std::vector<DWORD> dialogTemplate = builder.Finish();
+    window_test::TemplateBuilder builder(WS_POPUP | WS_VISIBLE, 0, 0, 0, 135, 146, L"");
+    builder.ItemOfClass(DLG_CLASS_BUTTON, IDC_FLAG_DOCTOR, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 5, 52,
+                        47, 10, L"Dr's appt.");
+    builder.ItemOfClass(DLG_CLASS_EDIT, IDC_NOTE,
+                        WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP,
+                        3, 66, 124, 27, L"");
+    builder.ItemOfClass(DLG_CLASS_EDIT, IDC_PASSWORD,
+                        WS_CHILD | WS_VISIBLE | ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 98, 92, 14,
+                        L"");
+    builder.ItemOfClass(DLG_CLASS_BUTTON, IDM_DONE, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 9, 122, 50,
+                        14, L"Done");
+    builder.ItemOfClass(DLG_CLASS_BUTTON, IDM_CANCEL, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 74, 122, 50,
+                        14, L"Cancel");
+    builder.ItemOfClass(DLG_CLASS_COMBOBOX, IDC_FLUID,
+                        WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 3, 10, 94, 60, L"");
     size_t next = 0;
     HeadlessSetIdleHandler([&]() {
       if (next >= steps.size()) return false;
@@ -131,8 +85,7 @@ class DialogControlsTest : public ControlTest {
       return true;
     });
     outcome = Outcome();
-    INT_PTR result = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(dialogTemplate.data()), parent_,
-                                             DiaryLikeProc, 0);
+    INT_PTR result = DialogBoxIndirectParamW(nullptr, builder.Get(), parent_, DiaryLikeProc, 0);
     HeadlessSetIdleHandler({});
     return result;
   }
