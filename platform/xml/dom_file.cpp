@@ -396,7 +396,7 @@ HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
     if (path == nullptr) return E_INVALIDARG;
     if (XmlTestFails(XML_CALL_LOAD, nullptr)) return S_FALSE;
     std::string file;
-    if (!xmlutf8::AppendUtf8(path, false, &file)) return S_FALSE;
+    if (!xmlutf8::AppendUtf8(path, nullptr, &file)) return S_FALSE;
     XmlTreeRef tree(new XmlTree);
     {
       // The file and pugixml's tree live only until the tree is copied.
@@ -429,7 +429,7 @@ HRESULT XmlDocument::save(const WCHAR* path) const
     if (XmlTestFails(XML_CALL_SAVE, nullptr)) return E_FAIL;
     if (tree_->Root() == XML_NONE) return E_FAIL;
     std::string target;
-    if (!xmlutf8::AppendUtf8(path, false, &target) || target.empty()) return E_INVALIDARG;
+    if (!xmlutf8::AppendUtf8(path, nullptr, &target) || target.empty()) return E_INVALIDARG;
     // Replace the file a symbolic link points to, not the link.
     struct stat status {};
     if (lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {

@@ -18,7 +18,7 @@
 #include "platform/headless.h"
 #include "platform/window.h"
 
-namespace testing_support {
+namespace window_test {
 
 struct Received {
   HWND window;
@@ -267,4 +267,4 @@ class TemplateBuilder {
   size_t countOffset_ = 0;
 };
 
-}  // namespace testing_support
+}  // namespace window_test
