@@ -1,7 +1,9 @@
 // The executable's entry: the export options first (they open no window),
 // then WinMain with the program's module, the show command and the command
 // line. Without a display the program would run unseen, so it says so and
-// ends; --headless (for tests) runs it on the in-memory screen instead.
+// ends; --headless (for tests) runs it on the in-memory screen instead, and
+// --test-save-loop with it saves over and over for the crash test.
+#include "app/save_loop_option.h"
 #include "app/winmain.h"
 
 #include "datafile/export.h"
@@ -46,10 +48,13 @@ std::wstring CommandLine(int argc, char** argv)
 int main(int argc, char** argv)
 {
   bool headless = false;
+  bool saveLoop = false;
   std::vector<char*> others{argv[0]};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--headless") == 0) {
       headless = true;
+    } else if (std::strcmp(argv[i], "--test-save-loop") == 0) {
+      saveLoop = true;
     } else {
       others.push_back(argv[i]);
     }
@@ -58,8 +63,13 @@ int main(int argc, char** argv)
   if (RunExportCommand(static_cast<int>(others.size()), others.data(), &exitCode)) {
     return exitCode;
   }
+  if (saveLoop && !headless) {
+    std::fprintf(stderr, "lirabel: --test-save-loop is for tests and needs --headless.\n");
+    return EXIT_CODE_NO_DISPLAY;
+  }
   if (headless) {
     PlatformUseHeadless();
+    if (saveLoop) StartSaveLoopForTest();
   } else if (!DisplayPresent()) {
     std::fprintf(stderr,
                  "lirabel: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"

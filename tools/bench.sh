@@ -8,7 +8,9 @@
 # The baselines are the plain work the figure is to be compared with (plain
 # file I/O of the same bytes for the data file, the near case for the far one,
 # one full frame of drawing for paints and locale calls); tools/bench_table.py
-# holds the pairs. LIRABEL_BENCH_DIR picks the file system the data file
+# holds the pairs. Peak memory comes from a headless start and exit of the
+# program itself under /usr/bin/time -v (tools/bench_memory.py), with 100,000
+# entries beside an empty diary. LIRABEL_BENCH_DIR picks the file system the data file
 # benchmarks write to (default /tmp).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,4 +34,6 @@ for program in build/release/bench/bench_*; do
     exit 1
   fi
 done
+echo "running the program for its peak memory" >&2
+python3 tools/bench_memory.py build/release/program/lirabel "$results/memory.json" "$repetitions"
 python3 tools/bench_table.py "$results"/*.json

@@ -21,8 +21,13 @@ RULES = [
     (r"BM_CalendarPaint_CycleStartFiftyYearsEarlier$", r"BM_CalendarPaint_CycleStartInShownMonth"),
     (r"BM_CellDecisions_CycleStartFiftyYearsEarlier$", r"BM_CellDecisions_CycleStartInShownMonth"),
     (r"BM_DayNumberDrawnAgain$", r"BM_StringNeverDrawnBefore"),
-    # Start to first frame (app benchmarks): a diary of N entries beside an empty one.
-    (r"(.*StartToFirstFrame\w*)/(\d+)$", r"\1/0"),
+    # Start to first frame (bench_app_startup, named with its iterations): an
+    # empty diary beside the bare process start, N entries beside an empty diary.
+    (r"ProcessStartBaseline(/.*)?$", r"ProcessStartBaseline\1"),
+    (r"StartToFirstFrame/0(/.*)?$", r"ProcessStartBaseline\1"),
+    (r"StartToFirstFrame/\d+(/.*)?$", r"StartToFirstFrame/0\1"),
+    # Peak memory of a headless start and exit (tools/bench_memory.py): a diary of N entries beside an empty one.
+    (r"(PeakMemory\w*)/(\d+)$", r"\1/0"),
     # The HTML viewer: a plain full-screen paint of a window, in the same program.
     (r"BM_(EndOfSource30KB|ScrollStepRepaint)$", r"BM_PlainFullScreenPaint"),
     # Every other figure: one full frame of the handheld screen.

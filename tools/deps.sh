@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libcairo2-dev libpango1.0-dev libicu-dev libpugixml-dev liblitehtml-dev zlib1g-dev
   fonts-dejavu-core fonts-dejavu-extra
   libxml2-utils xvfb xdotool xauth x11-apps
-  desktop-file-utils appstream python3
+  desktop-file-utils appstream python3 time
 )
 
 missing=()

@@ -3,13 +3,34 @@
 // face, at the page's size, weight and slant), text goes through TextOutW and
 // GetTextExtentPoint32W, boxes and borders through FillRect.
 //
+// The page's elements are litehtml's own classes (PageElement) that parse each
+// declaration block of the style sheets once per page instead of once per
+// element it applies to, and that try only the rules of the master style sheet
+// that can apply to their tag (MasterRulesFor).
+//
 // Nothing here reads a file or opens a connection: images, style sheets and
 // links are only written down (Requests), never fetched, so a page cannot
 // reach anything outside itself.
 #include "platform/htmlview/container.h"
 
+#include <litehtml/el_anchor.h>
+#include <litehtml/el_body.h>
+#include <litehtml/el_break.h>
+#include <litehtml/el_div.h>
+#include <litehtml/el_font.h>
+#include <litehtml/el_para.h>
+#include <litehtml/el_table.h>
+#include <litehtml/el_td.h>
+#include <litehtml/el_tr.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <cwctype>
+#include <map>
+#include <set>
+#include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/base/utf8.h"
@@ -53,6 +74,162 @@ bool Drawn(const litehtml::border& border)
          border.style != litehtml::border_style_hidden && border.color.alpha > 0;
 }
 
+// Tags whose elements litehtml makes itself (it keeps the class of li to
+// itself; the others never show).
+constexpr const char* LITEHTML_TAGS[] = {"img", "link", "title", "style", "base", "script", "li"};
+
+const char* MasterStyleSheet();
+
+// The tag a selector's last compound names; empty for any tag ("*", ".name").
+std::string_view RightmostTag(std::string_view selector)
+{
+  size_t end = selector.find_last_not_of(" \t\n");
+  if (end == std::string_view::npos) return {};
+  size_t start = selector.find_last_of(" \t\n>+~", end);
+  start = start == std::string_view::npos ? 0 : start + 1;
+  size_t length = 0;
+  while (start + length <= end && std::isalnum(static_cast<unsigned char>(selector[start + length])))
+    ++length;
+  return selector.substr(start, length);
+}
+
+struct MasterRule {
+  std::vector<std::string_view> selectors;
+  std::string_view declarations;  // with their braces
+};
+
+// The rules of the master style sheet, in order. The sheet is ours: no
+// comments, no at-rules, no braces within a rule.
+const std::vector<MasterRule>& MasterRules()
+{
+  static const std::vector<MasterRule> rules = [] {
+    std::vector<MasterRule> found;
+    std::string_view sheet = MasterStyleSheet();
+    for (size_t at = 0, open; (open = sheet.find('{', at)) != std::string_view::npos;) {
+      size_t close = sheet.find('}', open);
+      MasterRule rule;
+      rule.declarations = sheet.substr(open, close + 1 - open);
+      std::string_view selectors = sheet.substr(at, open - at);
+      for (size_t from = 0; from <= selectors.size();) {
+        size_t comma = std::min(selectors.find(',', from), selectors.size());
+        std::string_view selector = selectors.substr(from, comma - from);
+        if (selector.find_first_not_of(" \t\n") != std::string_view::npos) rule.selectors.push_back(selector);
+        from = comma + 1;
+      }
+      found.push_back(rule);
+      at = close + 1;
+    }
+    return found;
+  }();
+  return rules;
+}
+
+// The tags that the selectors of the master style sheet end in.
+const std::set<std::string, std::less<>>& MasterTags()
+{
+  static const std::set<std::string, std::less<>> tags = [] {
+    std::set<std::string, std::less<>> found;
+    for (const MasterRule& rule : MasterRules())
+      for (std::string_view selector : rule.selectors)
+        found.emplace(RightmostTag(selector));
+    return found;
+  }();
+  return tags;
+}
+
+// The master style sheet cut to the selectors that can match an element with
+// that tag, or an element litehtml makes below it: those that end in the tag,
+// in any tag, or in one of LITEHTML_TAGS. The rules keep their order, so
+// those that match apply as they do from the whole sheet.
+std::string MasterRulesFor(std::string_view tag)
+{
+  auto applies = [tag](std::string_view last) {
+    if (last.empty() || last == tag) return true;
+    for (const char* made : LITEHTML_TAGS)
+      if (last == made) return true;
+    return false;
+  };
+  std::string rules;
+  for (const MasterRule& rule : MasterRules()) {
+    std::string kept;
+    for (std::string_view selector : rule.selectors)
+      if (applies(RightmostTag(selector))) kept.append(kept.empty() ? "" : ",").append(selector);
+    if (!kept.empty()) rules.append(kept).append(rule.declarations).append("\n");
+  }
+  return rules;
+}
+
+// The style sheet an element with that tag applies: the page's own sheets as
+// they are; for the master sheet (or a cut of it, handed down by the parent),
+// the cut for the tag. The cuts live as long as the master sheet.
+const litehtml::css& SheetForTag(const litehtml::css& sheet, const std::string& tag)
+{
+  static std::map<std::string, std::unique_ptr<litehtml::css>, std::less<>> cuts;
+  static std::set<const litehtml::css*> cutSheets;
+  if (&sheet != &MasterContext().master_css() && !cutSheets.count(&sheet)) return sheet;
+  // One cut for all the tags the master sheet does not name keeps the cuts few.
+  std::string key = MasterTags().count(tag) ? tag : std::string();
+  std::unique_ptr<litehtml::css>& cut = cuts[key];
+  if (!cut) {
+    cut = std::make_unique<litehtml::css>();
+    cut->parse_stylesheet(MasterRulesFor(key).c_str(), nullptr, nullptr, nullptr);
+    cut->sort_selectors();
+    cutSheets.insert(cut.get());
+  }
+  return *cut;
+}
+
+// The metrics of the layer's face at a size, weight and slant; measuring them
+// shapes text, and every page asks for the same few fonts again.
+const TEXTMETRICW& MetricsOf(HDC measure, HFONT font, const LOGFONTW& description)
+{
+  static std::map<std::tuple<LONG, LONG, BYTE>, TEXTMETRICW> known;
+  auto key = std::make_tuple(description.lfHeight, description.lfWeight, description.lfItalic);
+  auto found = known.find(key);
+  if (found != known.end()) return found->second;
+  TEXTMETRICW metrics = {};
+  HGDIOBJ old = SelectObject(measure, font);
+  GetTextMetricsW(measure, &metrics);
+  SelectObject(measure, old);
+  return known.emplace(key, metrics).first->second;
+}
+
+// One of litehtml's element classes. litehtml tries every rule of the master
+// sheet on every element and parses a rule's declarations again for each
+// element it applies to; this one tries the rules for its tag only and takes
+// the declarations parsed once from its container (ParsedDeclarations). The
+// style is the same.
+template <class Base>
+class PageElement final : public Base {
+ public:
+  PageElement(const std::shared_ptr<litehtml::document>& document, PageContainer& container)
+      : Base(document), container_(container)
+  {
+  }
+  void apply_stylesheet(const litehtml::css& sheet) override
+  {
+    Base::apply_stylesheet(SheetForTag(sheet, this->m_tag));
+  }
+  void add_style(const litehtml::tstring& declarations, const litehtml::tstring& baseUrl) override
+  {
+    const litehtml::style* parsed = container_.ParsedDeclarations(declarations, baseUrl);
+    if (parsed)
+      this->m_style.combine(*parsed);
+    else
+      Base::add_style(declarations, baseUrl);
+  }
+
+ private:
+  PageContainer& container_;  // outlives the page's document
+};
+
+template <class Base>
+std::shared_ptr<litehtml::element> MakeElement(const std::shared_ptr<litehtml::document>& document,
+                                               PageContainer& container)
+{
+  return std::make_shared<PageElement<Base>>(document, container);
+}
+
 }  // namespace
 
 PageContainer::PageContainer() : measure_(CreateCompatibleDC(nullptr)) {}
@@ -82,12 +259,7 @@ litehtml::uint_ptr PageContainer::create_font(const litehtml::tchar_t* /*faceNam
   font->underline = (decoration & litehtml::font_decoration_underline) != 0;
   font->lineThrough = (decoration & litehtml::font_decoration_linethrough) != 0;
   font->overline = (decoration & litehtml::font_decoration_overline) != 0;
-  TEXTMETRICW textMetrics = {};
-  HGDIOBJ old = SelectObject(measure_, font->font);
-  GetTextMetricsW(measure_, &textMetrics);
-  SIZE x = {};
-  GetTextExtentPoint32W(measure_, L"x", 1, &x);
-  SelectObject(measure_, old);
+  const TEXTMETRICW& textMetrics = MetricsOf(measure_, font->font, description);
   font->ascent = textMetrics.tmAscent;
   if (metrics) {
     metrics->ascent = textMetrics.tmAscent;
@@ -296,11 +468,41 @@ void PageContainer::get_client_rect(litehtml::position& client) const
   client = litehtml::position(0, 0, width_, height_);
 }
 
-std::shared_ptr<litehtml::element> PageContainer::create_element(const litehtml::tchar_t* /*tagName*/,
-                                                                  const litehtml::string_map& /*attributes*/,
-                                                                  const std::shared_ptr<litehtml::document>& /*document*/)
+const litehtml::style* PageContainer::ParsedDeclarations(const std::string& declarations, const std::string& baseUrl)
 {
-  return nullptr;  // litehtml's own elements
+  if (declarations.find("var(") != std::string::npos) return nullptr;  // resolved against the element
+  std::string key = declarations;
+  key += '\0';
+  key += baseUrl;
+  std::unique_ptr<litehtml::style>& parsed = declarationBlocks_[key];
+  if (!parsed) {
+    parsed = std::make_unique<litehtml::style>();
+    parsed->add(declarations.c_str(), baseUrl.c_str(), nullptr);
+  }
+  return parsed.get();
+}
+
+std::shared_ptr<litehtml::element> PageContainer::create_element(const litehtml::tchar_t* tagName,
+                                                                 const litehtml::string_map& /*attributes*/,
+                                                                 const std::shared_ptr<litehtml::document>& document)
+{
+  // The class litehtml itself gives each tag. Those whose class it keeps to
+  // itself (li) or that never show (img, link, title, style, base, script)
+  // are left to litehtml.
+  if (!tagName) return nullptr;
+  auto is = [tagName](const char* name) { return std::strcmp(tagName, name) == 0; };
+  if (is("br")) return MakeElement<litehtml::el_break>(document, *this);
+  if (is("p")) return MakeElement<litehtml::el_para>(document, *this);
+  if (is("table")) return MakeElement<litehtml::el_table>(document, *this);
+  if (is("td") || is("th")) return MakeElement<litehtml::el_td>(document, *this);
+  if (is("a")) return MakeElement<litehtml::el_anchor>(document, *this);
+  if (is("tr")) return MakeElement<litehtml::el_tr>(document, *this);
+  if (is("body")) return MakeElement<litehtml::el_body>(document, *this);
+  if (is("div")) return MakeElement<litehtml::el_div>(document, *this);
+  if (is("font")) return MakeElement<litehtml::el_font>(document, *this);
+  for (const char* name : LITEHTML_TAGS)
+    if (is(name)) return nullptr;
+  return MakeElement<litehtml::html_tag>(document, *this);
 }
 
 void PageContainer::get_media_features(litehtml::media_features& media) const
@@ -321,6 +523,18 @@ void PageContainer::get_language(litehtml::tstring& language, litehtml::tstring&
   language = "en";
   culture.clear();
 }
+
+litehtml::context& MasterContext()
+{
+  static litehtml::context* context = [] {
+    auto* made = new litehtml::context;  // never destroyed: pages may live until exit
+    made->load_master_stylesheet(MasterStyleSheet());
+    return made;
+  }();
+  return *context;
+}
+
+namespace {
 
 const char* MasterStyleSheet()
 {
@@ -375,5 +589,7 @@ img { display: inline-block; }
 br { display: block; }
 )css";
 }
+
+}  // namespace
 
 }  // namespace platform::htmlview

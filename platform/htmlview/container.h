@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/types.h"
@@ -32,6 +33,9 @@ class PageContainer final : public litehtml::document_container {
   const std::vector<std::string>& Requests() const { return requests_; }
   // The height of a line of body text, the step of the arrow keys.
   int LineHeight() const { return lineHeight_; }
+  // A declaration block of the page's style sheets, parsed once for the page;
+  // nullptr for one that must be parsed for each element (it uses var()).
+  const litehtml::style* ParsedDeclarations(const std::string& declarations, const std::string& baseUrl);
 
   litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
                                  unsigned int decoration, litehtml::font_metrics* metrics) override;
@@ -74,14 +78,15 @@ class PageContainer final : public litehtml::document_container {
   std::vector<std::unique_ptr<PageFont>> fonts_;
   std::vector<litehtml::position> clips_;
   std::vector<std::string> requests_;
+  std::unordered_map<std::string, std::unique_ptr<litehtml::style>> declarationBlocks_;
   std::function<void(const std::string&)> linkHandler_;
   int width_ = 0;
   int height_ = 0;
   int lineHeight_ = 16;
 };
 
-// The style sheet every page starts from: how the HTML elements look before
-// the page's own styles.
-const char* MasterStyleSheet();
+// The context every page is made in, holding the style sheet every page
+// starts from: how the HTML elements look before the page's own styles.
+litehtml::context& MasterContext();
 
 }  // namespace platform::htmlview

@@ -60,16 +60,6 @@ struct ViewState {
 
 ControlStates<ViewState> viewStates;
 
-litehtml::context& MasterContext()
-{
-  static litehtml::context* context = [] {
-    auto* made = new litehtml::context;  // never destroyed: pages may live until exit
-    made->load_master_stylesheet(MasterStyleSheet());
-    return made;
-  }();
-  return *context;
-}
-
 ViewState* StateOfPage(HWND page) { return viewStates.Find(GetParent(page)); }
 
 // ---- Geometry ----------------------------------------------------------------------------

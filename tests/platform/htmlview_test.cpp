@@ -263,6 +263,28 @@ TEST_F(HtmlViewTest, NarrowerWindowLaysThePageOutAgain)
   EXPECT_EQ(ViewPageHeight(view_), 0);
 }
 
+// The page's style sheet cascades as written, whichever elements share a
+// rule: importance, specificity over order, a shorthand and a longhand from
+// different rules.
+TEST_F(HtmlViewTest, PageStyleSheetCascades)
+{
+  struct Case {
+    const char* css;
+    const char* plain;  // the same style written out
+  };
+  const Case cases[] = {
+      {"p { padding-top: 30px !important } p { padding-top: 5px }", "p { padding-top: 30px }"},
+      {"p { padding: 20px 0 } .a { padding-top: 3px }", "p { padding-top: 3px; padding-bottom: 20px }"},
+      {".a { padding-top: 3px } p { padding: 20px 0 }", "p { padding-top: 3px; padding-bottom: 20px }"},
+  };
+  auto tops = [this](const char* css) {
+    Show(std::string("<style>") + css +
+         "</style><p class='a' id='t'>x</p><p class='a' id='u'>y</p><div id='v'>z</div>");
+    return std::vector<int>{ViewElementTop(view_, "t"), ViewElementTop(view_, "u"), ViewElementTop(view_, "v")};
+  };
+  for (const Case& test : cases) EXPECT_EQ(tops(test.css), tops(test.plain)) << test.css;
+}
+
 TEST_F(HtmlViewTest, GoldenHelpPage)
 {
   HeadlessClearScreen(RGB(255, 255, 255));
