@@ -6,43 +6,9 @@
 
 #include "platform/commandbar.h"
 #include "platform/types.h"
+#include "resources/resource_ids.h"  // the ids of the controls, commands and resources
 
 inline constexpr WCHAR MAIN_CLASS_NAME[] = L"LirabelClass";
-
-// Child windows and controls.
-inline constexpr int IDC_CALENDAR = 10001;
-inline constexpr int IDC_CHART = 10002;
-inline constexpr int IDC_COMMANDBAR = 10003;
-inline constexpr int IDC_MONTHCOMBO = 10004;
-inline constexpr int IDC_YEAREDIT = 10005;
-inline constexpr int IDC_YEARSPIN = 10006;
-
-// Commands of the bars and menus.
-inline constexpr int IDB_EDITDAY = 1004;
-inline constexpr int IDB_FIRSTMONTH = 1005;
-inline constexpr int IDB_PREVMONTH = 1006;
-inline constexpr int IDB_NEXTMONTH = 1007;
-inline constexpr int IDB_LASTMONTH = 1008;
-inline constexpr int IDM_VIEWMENU = 40004;
-inline constexpr int IDM_CALENDAR = 40006;
-inline constexpr int IDM_CHART = 40007;
-inline constexpr int IDM_EXIT = 40009;
-inline constexpr int IDM_MAINMENU = 40010;
-inline constexpr int IDM_TODAY = 40012;
-inline constexpr int IDM_GOTODATE = 40014;
-inline constexpr int IDM_SECURITY = 40016;
-inline constexpr int IDM_ABOUT = 40018;
-inline constexpr int IDM_PREFERENCES = 40025;
-inline constexpr int IDM_HELP = 40029;
-inline constexpr int IDM_STARTCYCLE = 40036;
-inline constexpr int IDM_CLEARDB = 40038;
-
-// Resources.
-inline constexpr UINT IDS_APPTITLE = 1;
-inline constexpr UINT IDS_CLEARDB_CONFIRM = 40055;
-inline constexpr UINT IDR_MAINMENUBAR = 102;  // menu-bar descriptor and menu
-inline constexpr int IDB_MENUBAR_IMAGES = 121;
-inline constexpr int IDB_COMMANDBAR_IMAGES = 122;
 
 // The year control's range and its position before the first activation.
 inline constexpr int YEAR_SPIN_UPPER = 9999;

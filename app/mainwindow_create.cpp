@@ -28,7 +28,8 @@ constexpr DWORD CALENDAR_STYLE = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 constexpr DWORD CHART_STYLE = WS_CHILD | WS_CLIPSIBLINGS;
 
 // The tooltips of the image buttons, in button order.
-constexpr UINT MENUBAR_TOOLTIP_STRINGS[MENUBAR_IMAGE_BUTTONS] = {40059, 40060, 40061, 40062, 40064, 40063};
+constexpr UINT MENUBAR_TOOLTIP_STRINGS[MENUBAR_IMAGE_BUTTONS] = {IDS_TIP_CALENDAR, IDS_TIP_CHART,      IDS_TIP_TODAY,
+                                                               IDS_TIP_EDITDAY,  IDS_TIP_STARTCYCLE, IDS_TIP_CLEARDB};
 
 constexpr TBBUTTON ImageButton(int image, int command, BYTE state)
 {

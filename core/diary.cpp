@@ -2,6 +2,7 @@
 // the order within a chain are the order in which a save writes the diary, so
 // the hash must stay exactly as it is.
 #include "core/diary.h"
+#include "resources/resource_ids.h"
 
 #include <cstdlib>
 
@@ -17,13 +18,13 @@ DiaryNode* chainTails[DIARY_BUCKETS];
 }  // namespace
 
 const FluidInfo FluidList[FLUID_COUNT] = {
-    {FLUID_DRY, L"Dry", 40037},
-    {FLUID_SLIGHT_BLEEDING, L"Slight Bleeding", 40039},
-    {FLUID_NORMAL_BLEEDING, L"Normal Bleeding", 40040},
-    {FLUID_HEAVY_BLEEDING, L"Heavy Bleeding", 40041},
-    {FLUID_INTERMENSTRUAL, L"Intermenstrual", 40042},
-    {FLUID_CLOUDY_STICKY, L"Cloudy, Sticky", 40043},
-    {FLUID_STRETCHY_WHITE, L"Stretchy, White", 40044},
+    {FLUID_DRY, L"Dry", IDS_FLUID_DRY},
+    {FLUID_SLIGHT_BLEEDING, L"Slight Bleeding", IDS_FLUID_SLIGHT_BLEEDING},
+    {FLUID_NORMAL_BLEEDING, L"Normal Bleeding", IDS_FLUID_NORMAL_BLEEDING},
+    {FLUID_HEAVY_BLEEDING, L"Heavy Bleeding", IDS_FLUID_HEAVY_BLEEDING},
+    {FLUID_INTERMENSTRUAL, L"Intermenstrual", IDS_FLUID_INTERMENSTRUAL},
+    {FLUID_CLOUDY_STICKY, L"Cloudy, Sticky", IDS_FLUID_CLOUDY_STICKY},
+    {FLUID_STRETCHY_WHITE, L"Stretchy, White", IDS_FLUID_STRETCHY_WHITE},
 };
 
 const DayFlagInfo DayFlagList[DAY_FLAG_COUNT] = {

@@ -95,7 +95,7 @@ std::string BackupFolderPath()
 int BackUpDataFile(const WCHAR* dataFilePath)
 {
   std::string dataFile;
-  if (dataFilePath == nullptr || !xmlutf8::AppendUtf8(dataFilePath, false, &dataFile))
+  if (dataFilePath == nullptr || !xmlutf8::AppendUtf8(dataFilePath, nullptr, &dataFile))
     return 0;
   std::error_code error;
   if (!fs::is_regular_file(dataFile, error))

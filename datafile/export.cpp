@@ -30,7 +30,7 @@ namespace {
 std::string Utf8Of(const WCHAR* text)
 {
   std::string out;
-  xmlutf8::AppendUtf8(text, false, &out);  // what UTF-8 cannot carry is left out
+  xmlutf8::AppendUtf8(text, nullptr, &out);  // what UTF-8 cannot carry is left out
   return out;
 }
 

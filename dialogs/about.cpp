@@ -5,7 +5,7 @@
 
 #include "app/shellstate.h"
 #include "dialogs/common.h"
-#include "dialogs/ids.h"
+#include "resources/resource_ids.h"
 #include "platform/resource.h"
 #include "platform/text.h"
 #include "platform/window.h"

@@ -2,7 +2,7 @@
 #include "dialogs/common.h"
 
 #include "app/shellstate.h"
-#include "dialogs/ids.h"
+#include "resources/resource_ids.h"
 #include "platform/controls.h"
 #include "platform/resource.h"
 #include "platform/shell.h"

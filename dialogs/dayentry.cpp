@@ -7,7 +7,7 @@
 #include "app/shellstate.h"
 #include "core/preferences.h"
 #include "dialogs/common.h"
-#include "dialogs/ids.h"
+#include "resources/resource_ids.h"
 #include "platform/controls.h"
 #include "platform/locale.h"
 #include "platform/resource.h"

@@ -4,7 +4,7 @@
 
 #include "app/shellstate.h"
 #include "dialogs/common.h"
-#include "dialogs/ids.h"
+#include "resources/resource_ids.h"
 #include "platform/datepicker.h"
 #include "platform/datetime.h"
 #include "platform/window.h"

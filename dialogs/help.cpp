@@ -7,7 +7,7 @@
 
 #include "app/shellstate.h"
 #include "dialogs/common.h"
-#include "dialogs/ids.h"
+#include "resources/resource_ids.h"
 #include "platform/filemap.h"
 #include "platform/htmlview.h"
 #include "platform/resource.h"

@@ -6,7 +6,7 @@
 
 #include "app/shellstate.h"
 #include "dialogs/common.h"
-#include "dialogs/ids.h"
+#include "resources/resource_ids.h"
 #include "platform/controls.h"
 #include "platform/window.h"
 

@@ -7,7 +7,7 @@
 #include "app/shellstate.h"
 #include "core/preferences.h"
 #include "dialogs/common.h"
-#include "dialogs/ids.h"
+#include "resources/resource_ids.h"
 #include "platform/controls.h"
 #include "platform/resource.h"
 #include "platform/text.h"
@@ -39,7 +39,7 @@ constexpr DayCountField DayCountFields[] = {
 constexpr int DAY_COUNT_FIELDS = sizeof(DayCountFields) / sizeof(DayCountFields[0]);
 
 // "Avoid Pregnancy", "Conceive a child", "Conceive a girl", "Conceive a boy".
-constexpr UINT GoalTexts[] = {40013, 40015, 40017, 40019};
+constexpr UINT GoalTexts[] = {IDS_GOAL_AVOID, IDS_GOAL_CONCEIVE, IDS_GOAL_GIRL, IDS_GOAL_BOY};
 constexpr UINT TemperatureFormatTexts[] = {IDS_CELSIUS, IDS_FAHRENHEIT};
 
 void FillList(HWND dialog, int id, const UINT* textIds, int count, int selected)

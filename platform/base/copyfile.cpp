@@ -42,7 +42,7 @@ private:
 
 bool ToUtf8(LPCWSTR path, std::string* out)
 {
-  return path != nullptr && path[0] != 0 && xmlutf8::AppendUtf8(path, false, out);
+  return path != nullptr && path[0] != 0 && xmlutf8::AppendUtf8(path, nullptr, out);
 }
 
 // Copies every byte from source to target; false at the first failed read or

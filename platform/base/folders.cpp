@@ -109,7 +109,7 @@ bool MakeFolders(const std::string& path)
 
 bool ToUtf8(LPCWSTR path, std::string* out)
 {
-  return path != nullptr && path[0] != 0 && xmlutf8::AppendUtf8(path, false, out);
+  return path != nullptr && path[0] != 0 && xmlutf8::AppendUtf8(path, nullptr, out);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // The program's wide strings hold one WCHAR per code point.
 //
 // Start with Utf8DecodeOne and Utf8EncodeOne; the string conversions are built
-// on them. Below, in xmlutf8, the character and name rules of XML 1.0 and the
-// conversions the XML DOM makes.
+// on them. Below, in xmlutf8, the conversions that report what they could not
+// carry (the XML DOM's, the folders', the data file's); the character and name
+// rules of XML itself are in platform/xml/chars.h.
 #pragma once
 
 #include "platform/types.h"
@@ -103,27 +104,16 @@ std::wstring Utf8ToWide(std::string_view text);
 
 namespace xmlutf8 {
 
-// 1 when XML 1.0 can carry the code point: tab, line feed, carriage return,
-// U+0020..U+D7FF, U+E000..U+FFFD, U+10000..U+10FFFF.
-constexpr bool IsXmlChar(char32_t c)
-{
-  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-         (c >= 0x10000 && c <= 0x10FFFF);
-}
+// What AppendUtf8 keeps of the scalar values: 1 to keep c; null keeps all.
+using CodePointFilter = bool (*)(char32_t c);
 
 // Appends the UTF-8 form of text to out. Code points that are no Unicode
-// scalar value (surrogates, above U+10FFFF) are left out; so are the ones XML
-// cannot carry when xmlOnly. Returns false when anything was left out.
-bool AppendUtf8(std::wstring_view text, bool xmlOnly, std::string* out);
+// scalar value (surrogates, above U+10FFFF) are left out; so are the ones keep
+// refuses. Returns false when anything was left out.
+bool AppendUtf8(std::wstring_view text, CodePointFilter keep, std::string* out);
 
 // Appends the wide form of UTF-8 bytes to out; an ill-formed sequence becomes
 // U+FFFD. Returns false when any sequence was ill-formed.
 bool AppendWide(std::string_view bytes, std::wstring* out);
-
-// The shared decoder (platform::Utf8DecodeOne), under the name the XML DOM uses.
-inline long DecodeOne(std::string_view bytes, std::size_t* at) { return platform::Utf8DecodeOne(bytes, at); }
-
-// 1 when name is an XML 1.0 Name (fifth edition character classes).
-bool IsXmlName(std::string_view name);
 
 }  // namespace xmlutf8

@@ -93,7 +93,7 @@ HWND RemoteHandle(std::uint64_t value)
 bool PutText(LPCWSTR text, char (&field)[CHANNEL_TEXT_BYTES])
 {
   std::string utf8;
-  xmlutf8::AppendUtf8(text, false, &utf8);
+  xmlutf8::AppendUtf8(text, nullptr, &utf8);
   if (utf8.size() >= sizeof field || utf8.find('\0') != std::string::npos) return false;
   std::memcpy(field, utf8.c_str(), utf8.size() + 1);
   return true;

@@ -9,6 +9,7 @@
 #include "platform/xmldom.h"
 
 #include "platform/base/utf8.h"
+#include "platform/xml/chars.h"
 #include "platform/xml/tree.h"
 
 #include <cstddef>
@@ -106,7 +107,7 @@ void GatherText(const XmlTree& tree, std::uint32_t node, std::string* out)
 void AddWideText(XmlTree* tree, const WCHAR* text, std::uint32_t* offset, std::uint32_t* length)
 {
   const std::size_t before = tree->texts.size();
-  xmlutf8::AppendUtf8(text, true, &tree->texts);
+  xmlutf8::AppendUtf8(text, xmlutf8::IsXmlChar, &tree->texts);
   if (tree->texts.size() > 0xFFFFFFF0u) throw std::bad_alloc();
   *offset = static_cast<std::uint32_t>(before);
   *length = static_cast<std::uint32_t>(tree->texts.size() - before);
@@ -221,7 +222,7 @@ std::uint32_t XmlTree::InternWide(const WCHAR* name)
   }
   const std::wstring_view text(name);
   std::string utf8;
-  if (text.empty() || !xmlutf8::AppendUtf8(text, false, &utf8) || !xmlutf8::IsXmlName(utf8)) return XML_NONE;
+  if (text.empty() || !xmlutf8::AppendUtf8(text, nullptr, &utf8) || !xmlutf8::IsXmlName(utf8)) return XML_NONE;
   const std::uint32_t found = InternUtf8(utf8, false);
   slot = found;
   return found;

@@ -383,6 +383,18 @@ void SplitPath(const std::string& path, std::string* folder, std::string* fileNa
   }
 }
 
+// Room for the copy of a parsed file of size bytes, taken at once: grown by
+// doubling, each step would copy the storage into fresh memory that the
+// kernel first has to clear. The figures are generous for the data file
+// (about 14 bytes of file a node); what is reserved and not used is never
+// touched, and a file denser than that still grows as before.
+void ReserveStorageFor(std::size_t size, XmlTree* tree)
+{
+  tree->nodes.reserve(tree->nodes.size() + size / 8);
+  tree->attributes.reserve(tree->attributes.size() + size / 64);
+  tree->texts.reserve(tree->texts.size() + size / 2);
+}
+
 }  // namespace
 
 HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
@@ -396,7 +408,7 @@ HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
     if (path == nullptr) return E_INVALIDARG;
     if (XmlTestFails(XML_CALL_LOAD, nullptr)) return S_FALSE;
     std::string file;
-    if (!xmlutf8::AppendUtf8(path, false, &file)) return S_FALSE;
+    if (!xmlutf8::AppendUtf8(path, nullptr, &file)) return S_FALSE;
     XmlTreeRef tree(new XmlTree);
     {
       // The file and pugixml's tree live only until the tree is copied.
@@ -406,6 +418,7 @@ HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
       std::size_t start = 0;
       bool declared = false;
       if (!XmlDecodeToUtf8(&bytes, &start, &declared)) return S_FALSE;
+      ReserveStorageFor(bytes.size() - start, tree.operator->());
       // The zero byte after the text is the one pugixml overwrites at the end.
       pugi::xml_document parsed;
       const pugi::xml_parse_result result = parsed.load_buffer_inplace(bytes.data() + start, bytes.size() - start,
@@ -429,7 +442,7 @@ HRESULT XmlDocument::save(const WCHAR* path) const
     if (XmlTestFails(XML_CALL_SAVE, nullptr)) return E_FAIL;
     if (tree_->Root() == XML_NONE) return E_FAIL;
     std::string target;
-    if (!xmlutf8::AppendUtf8(path, false, &target) || target.empty()) return E_INVALIDARG;
+    if (!xmlutf8::AppendUtf8(path, nullptr, &target) || target.empty()) return E_INVALIDARG;
     // Replace the file a symbolic link points to, not the link.
     struct stat status {};
     if (lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {

@@ -6,6 +6,7 @@
 #include "platform/xml/strict.h"
 
 #include "platform/base/utf8.h"
+#include "platform/xml/chars.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
@@ -231,7 +232,7 @@ bool IsXmlText(std::string_view text)
       continue;
     }
     if (byte < 0x80) return false;
-    const long c = xmlutf8::DecodeOne(text, &at);
+    const long c = platform::Utf8DecodeOne(text, &at);
     if (c < 0 || !xmlutf8::IsXmlChar(static_cast<char32_t>(c))) return false;
   }
   return true;

@@ -57,7 +57,7 @@ bool XmlTestRulesFail(XmlCall call, const char* name)
 void XmlFailCallForTest(XmlCall call, int nth, const WCHAR* name, int count, XmlFailAction action)
 {
   FailRule rule{call, name == nullptr, std::string(), nth < 1 ? 1 : nth, count < 0 ? 1 : count, action, 0};
-  if (name != nullptr) xmlutf8::AppendUtf8(name, false, &rule.name);
+  if (name != nullptr) xmlutf8::AppendUtf8(name, nullptr, &rule.name);
   Hook().rules.push_back(std::move(rule));
   xmlHookFast.anyRule = true;
 }

@@ -15,6 +15,7 @@
 #include "platform/xml/tree.h"
 
 #include "platform/base/utf8.h"
+#include "platform/xml/chars.h"
 
 #include <cstring>
 #include <string_view>

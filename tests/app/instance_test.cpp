@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace program_testing;
+using namespace program_test;
 using child_process::Child;
 using Clock = std::chrono::steady_clock;
 

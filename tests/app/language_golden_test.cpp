@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace program_testing;
+using namespace program_test;
 
 struct Language {
   const char* digits;  // the module's name: lirabel.<digits>.mui

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace program_testing;
+using namespace program_test;
 
 // A diary entry as the store owns them (freed with free).
 DiaryEntry* NewEntry(SYSTEMTIME date, int flags)

@@ -32,7 +32,7 @@
 #include <sstream>
 #include <string>
 
-namespace program_testing {
+namespace program_test {
 
 inline SYSTEMTIME Date(WORD year, WORD month, WORD day)
 {
@@ -205,4 +205,4 @@ inline bool SameDay(const SYSTEMTIME& a, const SYSTEMTIME& b)
   return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay;
 }
 
-}  // namespace program_testing
+}  // namespace program_test

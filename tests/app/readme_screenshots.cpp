@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace program_testing;
+using namespace program_test;
 
 struct SampleDay {
   int day;  // of November 2026

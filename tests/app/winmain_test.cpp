@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace program_testing;
+using namespace program_test;
 
 // Plays one step each time the loop waits; then lets it wait no more.
 void Script(std::vector<std::function<void()>> steps)

@@ -2,6 +2,8 @@
 // and how records that are no real date are read.
 #include "core/dates.h"
 
+#include "core_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,14 +11,7 @@
 
 namespace {
 
-SYSTEMTIME Day(WORD year, WORD month, WORD day)
-{
-  SYSTEMTIME t{};
-  t.wYear = year;
-  t.wMonth = month;
-  t.wDay = day;
-  return t;
-}
+using core_test::Day;
 
 void ExpectDay(const SYSTEMTIME& t, WORD year, WORD month, WORD day)
 {

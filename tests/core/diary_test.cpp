@@ -2,6 +2,8 @@
 // walk order, removal anywhere in a chain, clearing, and the step tables.
 #include "core/diary.h"
 
+#include "core_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,14 +11,7 @@
 
 namespace {
 
-SYSTEMTIME Day(WORD year, WORD month, WORD day)
-{
-  SYSTEMTIME t{};
-  t.wYear = year;
-  t.wMonth = month;
-  t.wDay = day;
-  return t;
-}
+using core_test::Day;
 
 DiaryEntry* NewEntry(const SYSTEMTIME& date, int fluid = 0)
 {

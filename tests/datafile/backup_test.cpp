@@ -9,7 +9,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-namespace datafiletest {
+namespace datafile_test {
 namespace {
 
 class BackupTest : public DataFileTest {
@@ -143,4 +143,4 @@ TEST_F(BackupTest, AFailedBackupStillSaves)
 }
 
 }  // namespace
-}  // namespace datafiletest
+}  // namespace datafile_test

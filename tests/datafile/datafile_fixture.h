@@ -23,7 +23,7 @@
 #include <tuple>
 #include <vector>
 
-namespace datafiletest {
+namespace datafile_test {
 
 namespace fs = std::filesystem;
 
@@ -179,4 +179,4 @@ protected:
   fs::path file_;
 };
 
-}  // namespace datafiletest
+}  // namespace datafile_test

@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-namespace datafiletest {
+namespace datafile_test {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -292,4 +292,4 @@ TEST_F(ExportCommandTest, ACommandLineThatCannotBeDoneEndsWithItsCode)
 }
 
 }  // namespace
-}  // namespace datafiletest
+}  // namespace datafile_test

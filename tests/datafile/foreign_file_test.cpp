@@ -5,7 +5,7 @@
 // nothing else with them.
 #include "datafile_fixture.h"
 
-namespace datafiletest {
+namespace datafile_test {
 namespace {
 
 const char KEPT_NAME[] = "lirabel.xml.unreadable-20261222-011509";
@@ -122,4 +122,4 @@ TEST_F(TemporaryFiles, FailedSaveLeavesThemForTheNextOne)
 }
 
 }  // namespace
-}  // namespace datafiletest
+}  // namespace datafile_test

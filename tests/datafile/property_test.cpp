@@ -5,7 +5,7 @@
 
 #include <random>
 
-namespace datafiletest {
+namespace datafile_test {
 namespace {
 
 // A note character drawn from every part of the code space, control
@@ -124,4 +124,4 @@ TEST_F(Property, RandomDiariesRoundTrip)
 }
 
 }  // namespace
-}  // namespace datafiletest
+}  // namespace datafile_test

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace datafiletest {
+namespace datafile_test {
 namespace {
 
 struct Preferred {
@@ -320,4 +320,4 @@ TEST(ReaderConversions, DateScan)
 }
 
 }  // namespace
-}  // namespace datafiletest
+}  // namespace datafile_test

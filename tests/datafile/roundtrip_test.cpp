@@ -3,7 +3,7 @@
 // characters a note may hold.
 #include "datafile_fixture.h"
 
-namespace datafiletest {
+namespace datafile_test {
 namespace {
 
 const char EXAMPLE[] =
@@ -188,4 +188,4 @@ TEST_F(RoundTrip, SavingDoesNotChangeTheStores)
 }
 
 }  // namespace
-}  // namespace datafiletest
+}  // namespace datafile_test

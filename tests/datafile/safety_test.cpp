@@ -11,7 +11,7 @@
 #include <sched.h>
 #include <unistd.h>
 
-namespace datafiletest {
+namespace datafile_test {
 namespace {
 
 const char KEPT_NAME[] = "lirabel.xml.unreadable-20261222-011509";
@@ -294,4 +294,4 @@ TEST_F(Preservation, WellReadFileIsSimplyReplaced)
 }
 
 }  // namespace
-}  // namespace datafiletest
+}  // namespace datafile_test

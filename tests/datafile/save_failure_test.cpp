@@ -5,7 +5,7 @@
 // save in turn.
 #include "datafile_fixture.h"
 
-namespace datafiletest {
+namespace datafile_test {
 namespace {
 
 class SaveFailure : public DataFileTest {
@@ -149,4 +149,4 @@ TEST_F(SaveFailure, FailedSaveAfterAFailedOneStillWritesLater)
 }
 
 }  // namespace
-}  // namespace datafiletest
+}  // namespace datafile_test

@@ -11,7 +11,7 @@
 
 #include <climits>
 
-namespace datafiletest {
+namespace datafile_test {
 namespace {
 
 void AddEveryKindOfEntry()
@@ -68,4 +68,4 @@ TEST_F(WrittenBytes, EveryKindOfEntryIsWrittenAsBefore)
 }
 
 }  // namespace
-}  // namespace datafiletest
+}  // namespace datafile_test

@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-namespace dialog_tests {
+namespace dialogs_test {
 namespace {
 
 // The bytes of a bundle file, kept for the life of the process (a registered
@@ -112,4 +112,4 @@ TEST_F(AboutTest, CloseEndsWithOneAndEveryOtherWayOutWithZero)
 }
 
 }  // namespace
-}  // namespace dialog_tests
+}  // namespace dialogs_test

@@ -8,30 +8,11 @@
 #include <cwchar>
 #include <vector>
 
-namespace dialog_tests {
+namespace dialogs_test {
 namespace {
 
 class DayEntryTest : public DialogsTest {
  protected:
-  static SYSTEMTIME Day(WORD year, WORD month, WORD day)
-  {
-    SYSTEMTIME date{};
-    MakeDate(&date, year, month, day);
-    return date;
-  }
-
-  static DiaryEntry* Store(const SYSTEMTIME& date, int fluid, int temperature, DWORD flags, const WCHAR* note)
-  {
-    auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
-    entry->date = date;
-    entry->fluid = fluid;
-    entry->temperature = temperature;
-    entry->flags = flags;
-    std::wcsncpy(entry->note, note, DIARY_NOTE_CHARS - 1);
-    EXPECT_EQ(DiaryInsert(&date, entry), 1);
-    return entry;
-  }
-
   static DiaryEntry* Find(const SYSTEMTIME& date)
   {
     DiaryEntry* entry = nullptr;
@@ -286,4 +267,4 @@ TEST(EntryEmptiness, OnlyAnEntryWithNothingRecordedIsEmpty)
 }
 
 }  // namespace
-}  // namespace dialog_tests
+}  // namespace dialogs_test

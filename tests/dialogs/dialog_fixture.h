@@ -5,12 +5,12 @@
 // Every step runs when the dialog's loop has nothing left to do.
 #pragma once
 
-#include "platform/window_testing.h"
+#include "platform/window_fixture.h"
 
 #include "app/shellstate.h"
 #include "core/diary.h"
 #include "core/preferences.h"
-#include "dialogs/ids.h"
+#include "resources/resource_ids.h"
 #include "dialogs/password.h"
 #include "platform/controls.h"
 #include "platform/datetime.h"
@@ -19,18 +19,19 @@
 #include "platform/resource.h"
 
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <functional>
 #include <string>
 
-namespace dialog_tests {
+namespace dialogs_test {
 
-using testing_support::Script;
+using window_test::Script;
 
 // The message box's text control.
 inline constexpr int MESSAGEBOX_TEXT_ID = 100;
 
-class DialogsTest : public testing_support::WindowTest {
+class DialogsTest : public window_test::WindowTest {
  protected:
   void SetUp() override
   {
@@ -66,6 +67,26 @@ class DialogsTest : public testing_support::WindowTest {
 
   // The dialog (or message box) in front.
   static HWND Front() { return GetActiveWindow(); }
+
+  static SYSTEMTIME Day(WORD year, WORD month, WORD day)
+  {
+    SYSTEMTIME date{};
+    MakeDate(&date, year, month, day);
+    return date;
+  }
+
+  // Puts an entry for date into the diary, which owns it from then on.
+  static DiaryEntry* Store(const SYSTEMTIME& date, int fluid, int temperature, DWORD flags, const WCHAR* note)
+  {
+    auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+    entry->date = date;
+    entry->fluid = fluid;
+    entry->temperature = temperature;
+    entry->flags = flags;
+    std::wcsncpy(entry->note, note, DIARY_NOTE_CHARS - 1);
+    EXPECT_EQ(DiaryInsert(&date, entry), 1);
+    return entry;
+  }
 
   static POINT CentreOf(HWND window)
   {
@@ -150,11 +171,7 @@ class DialogsTest : public testing_support::WindowTest {
     return text != nullptr ? text : L"";
   }
 
-  // Writes the screen to LIRABEL_TEST_TMP/golden/<scene>.png and compares it
-  // with tests/dialogs/golden/<scene>.png; see golden_test.cpp.
-  static void ExpectScreenMatches(const std::string& scene);
-
   HWND owner = nullptr;
 };
 
-}  // namespace dialog_tests
+}  // namespace dialogs_test

@@ -1,11 +1,12 @@
 // Whole-screen golden images of the dialogs, one per dialog, each taken while
-// the dialog is open on the headless screen, written to LIRABEL_TEST_TMP and
-// compared with tests/dialogs/golden/<scene>.png within a small tolerance.
+// the dialog is open on the headless screen, compared with
+// tests/dialogs/golden/<scene>.png by the shared helper
+// (platform/golden_screen.h).
 //
 // After a deliberate change of the pictures, regenerate the goldens (then
 // look at every one of them before committing) with:
 //
-//   LIRABEL_REGENERATE_GOLDEN=1 build/test/tests/test_dialogs --gtest_filter='Golden*'
+//   LIRABEL_REGENERATE_GOLDEN=1 build/test/tests/test_dialogs --gtest_filter='*Golden*'
 #include "dialogs/about.h"
 #include "dialogs/dayentry.h"
 #include "dialogs/gotodate.h"
@@ -14,66 +15,13 @@
 #include "dialogs/preferences.h"
 
 #include "dialog_fixture.h"
+#include "platform/golden_screen.h"
 #include "platform/htmlview.h"
-#include "views/png_reader.h"
 
+#include <cstdlib>
 #include <cwchar>
 
-namespace dialog_tests {
-
-namespace {
-
-// Largest difference of one colour channel that still counts as equal, and the
-// number of pixels that may exceed it (text edges of another font renderer).
-constexpr int CHANNEL_TOLERANCE = 16;
-constexpr int MAX_DIFFERING_PIXELS = 40;
-
-std::filesystem::path GoldenPath(const std::string& scene)
-{
-  return std::filesystem::path(LIRABEL_SOURCE_DIR) / "tests" / "dialogs" / "golden" / (scene + ".png");
-}
-
-std::filesystem::path OutputPath(const std::string& scene)
-{
-  const char* tmp = std::getenv("LIRABEL_TEST_TMP");
-  std::filesystem::path folder = tmp != nullptr ? tmp : std::filesystem::temp_directory_path();
-  folder /= "dialogs_golden";
-  std::filesystem::create_directories(folder);
-  return folder / (scene + ".png");
-}
-
-int ChannelDifference(COLORREF a, COLORREF b)
-{
-  const int red = std::abs(GetRValue(a) - GetRValue(b));
-  const int green = std::abs(GetGValue(a) - GetGValue(b));
-  const int blue = std::abs(GetBValue(a) - GetBValue(b));
-  return std::max(red, std::max(green, blue));
-}
-
-}  // namespace
-
-void DialogsTest::ExpectScreenMatches(const std::string& scene)
-{
-  const std::filesystem::path output = OutputPath(scene);
-  ASSERT_TRUE(HeadlessScreenshot(output.string().c_str()));
-  if (std::getenv("LIRABEL_REGENERATE_GOLDEN") != nullptr) {
-    std::filesystem::create_directories(GoldenPath(scene).parent_path());
-    std::filesystem::copy_file(output, GoldenPath(scene), std::filesystem::copy_options::overwrite_existing);
-    return;
-  }
-  PngImage expected;
-  PngImage actual;
-  ASSERT_TRUE(ReadPng(GoldenPath(scene).string(), &expected)) << "missing golden image " << GoldenPath(scene);
-  ASSERT_TRUE(ReadPng(output.string(), &actual));
-  ASSERT_EQ(actual.width, expected.width);
-  ASSERT_EQ(actual.height, expected.height);
-  int differing = 0;
-  for (size_t i = 0; i < expected.pixels.size(); ++i) {
-    differing += ChannelDifference(actual.pixels[i], expected.pixels[i]) > CHANNEL_TOLERANCE ? 1 : 0;
-  }
-  EXPECT_LE(differing, MAX_DIFFERING_PIXELS)
-      << scene << " differs from its golden image; this run's picture is " << output;
-}
+namespace dialogs_test {
 
 namespace {
 
@@ -82,22 +30,15 @@ class GoldenTest : public DialogsTest {
   // Takes the picture of the dialog in front once it has painted, then closes it.
   static void Capture(const std::string& scene)
   {
-    Then([scene] { ExpectScreenMatches(scene); });
+    Then([scene] { golden_screen::ExpectScreenMatches(scene, "dialogs"); });
     Then([] { SendMessageW(Front(), WM_CLOSE, 0, 0); });
   }
 };
 
 TEST_F(GoldenTest, DayEntry)
 {
-  SYSTEMTIME day{};
-  MakeDate(&day, 2004, 3, 17);
-  auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
-  entry->date = day;
-  entry->fluid = FLUID_STRETCHY_WHITE;
-  entry->temperature = 14;
-  entry->flags = FLAG_CRAMPS | FLAG_LOVE;
-  std::wcscpy(entry->note, L"Long walk by the river.\r\nSlept well.");
-  ASSERT_EQ(DiaryInsert(&day, entry), 1);
+  const SYSTEMTIME day = Day(2004, 3, 17);
+  Store(day, FLUID_STRETCHY_WHITE, 14, FLAG_CRAMPS | FLAG_LOVE, L"Long walk by the river.\r\nSlept well.");
   Capture("dayentry");
   EditDay(owner, &day);
 }
@@ -152,4 +93,4 @@ TEST_F(GoldenTest, Help)
 }
 
 }  // namespace
-}  // namespace dialog_tests
+}  // namespace dialogs_test

@@ -6,7 +6,7 @@
 #include "dialog_fixture.h"
 #include "platform/datepicker.h"
 
-namespace dialog_tests {
+namespace dialogs_test {
 namespace {
 
 class GotoDateTest : public DialogsTest {
@@ -91,4 +91,4 @@ TEST_F(GotoDateTest, CancelEscapeIdCancelAndClosingReturnZeroAndLeaveTheRecord)
 }
 
 }  // namespace
-}  // namespace dialog_tests
+}  // namespace dialogs_test

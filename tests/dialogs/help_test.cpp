@@ -4,13 +4,14 @@
 #include "dialogs/help.h"
 
 #include "dialog_fixture.h"
+#include "platform/golden_screen.h"
 #include "platform/htmlview.h"
 
 #include <fstream>
 #include <regex>
 #include <sstream>
 
-namespace dialog_tests {
+namespace dialogs_test {
 namespace {
 
 // The page's probe: an anchor that only a page read from the file holds.
@@ -94,7 +95,7 @@ TEST_F(HelpTest, WithoutAReadablePageThePlaceholderShowsAndOkCloses)
     make(folder);
     BOOL probe = TRUE;
     Inspect([&probe](HWND) { probe = HasAnchor(L"probe"); });
-    Then([] { ExpectScreenMatches("help_missing"); });
+    Then([] { golden_screen::ExpectScreenMatches("help_missing", "dialogs"); });
     TapOk();
     ShowHelpWindow(owner);
     EXPECT_FALSE(probe);
@@ -130,14 +131,13 @@ TEST_F(HelpTest, AMessagePostedToTheMainWindowWaitsUntilTheHelpWindowCloses)
   WritePage(PROBE_PAGE);
   bool receivedWhileOpen = true;
   Then([this] { PostMessageW(owner, PROBE_MESSAGE, 0, 0); });
-  Inspect(
-      [&](HWND) { receivedWhileOpen = testing_support::Contains(testing_support::MessagesTo(owner), PROBE_MESSAGE); });
+  Inspect([&](HWND) { receivedWhileOpen = window_test::Contains(window_test::MessagesTo(owner), PROBE_MESSAGE); });
   TapOk();
   ShowHelpWindow(owner);
   EXPECT_FALSE(receivedWhileOpen);
-  EXPECT_FALSE(testing_support::Contains(testing_support::MessagesTo(owner), PROBE_MESSAGE));
-  testing_support::PumpMessages();
-  EXPECT_TRUE(testing_support::Contains(testing_support::MessagesTo(owner), PROBE_MESSAGE));
+  EXPECT_FALSE(window_test::Contains(window_test::MessagesTo(owner), PROBE_MESSAGE));
+  window_test::PumpMessages();
+  EXPECT_TRUE(window_test::Contains(window_test::MessagesTo(owner), PROBE_MESSAGE));
 }
 
 TEST_F(HelpTest, TheShippedGuideLoadsWithEveryLinkTarget)
@@ -194,4 +194,4 @@ TEST(HelpFilePath, IsTheProgramFilesFolderAndTheNameOrTheBareFolderWhenThatDoesN
 }
 
 }  // namespace
-}  // namespace dialog_tests
+}  // namespace dialogs_test

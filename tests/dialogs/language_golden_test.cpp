@@ -8,10 +8,11 @@
 #include "dialogs/preferences.h"
 
 #include "dialog_fixture.h"
+#include "platform/golden_screen.h"
 
 #include <cwchar>
 
-namespace dialog_tests {
+namespace dialogs_test {
 namespace {
 
 struct Language {
@@ -51,7 +52,7 @@ protected:
   static void Capture(const std::string& dialog)
   {
     const std::string scene = dialog + "_" + GetParam().digits;
-    Then([scene] { ExpectScreenMatches(scene); });
+    Then([scene] { golden_screen::ExpectScreenMatches(scene, "dialogs"); });
     Then([] { SendMessageW(Front(), WM_CLOSE, 0, 0); });
   }
 
@@ -60,15 +61,8 @@ protected:
 
 TEST_P(LanguageGolden, DayEntry)
 {
-  SYSTEMTIME day{};
-  MakeDate(&day, 2004, 3, 17);
-  auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
-  entry->date = day;
-  entry->fluid = FLUID_STRETCHY_WHITE;
-  entry->temperature = 14;
-  entry->flags = FLAG_CRAMPS | FLAG_LOVE | FLAG_PROTECTION;
-  std::wcscpy(entry->note, L"Ein langer Spaziergang. Un paseo largo.");
-  ASSERT_EQ(DiaryInsert(&day, entry), 1);
+  const SYSTEMTIME day = Day(2004, 3, 17);
+  Store(day, FLUID_STRETCHY_WHITE, 14, FLAG_CRAMPS | FLAG_LOVE | FLAG_PROTECTION, L"Ein langer Spaziergang. Un paseo largo.");
   ASSERT_EQ(SetTemperatureFormat(1), 0);
   Capture("dayentry");
   EditDay(owner, &day);
@@ -85,4 +79,4 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LanguageGolden,
                          testing::Values(Language{"0407", "de_DE"}, Language{"0C0A", "es_ES"}));
 
 }  // namespace
-}  // namespace dialog_tests
+}  // namespace dialogs_test

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace dialog_tests {
+namespace dialogs_test {
 namespace {
 
 struct Values {
@@ -147,4 +147,4 @@ TEST_F(PreferencesTest, CancelEscapeAndClosingChangeNothing)
 }
 
 }  // namespace
-}  // namespace dialog_tests
+}  // namespace dialogs_test

@@ -4,7 +4,7 @@
 
 #include "dialog_fixture.h"
 
-namespace dialog_tests {
+namespace dialogs_test {
 namespace {
 
 class SecurityTest : public DialogsTest {
@@ -128,4 +128,4 @@ TEST_F(SecurityTest, CancelEscapeAndClosingChangeNothing)
 }
 
 }  // namespace
-}  // namespace dialog_tests
+}  // namespace dialogs_test

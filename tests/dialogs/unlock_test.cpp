@@ -6,7 +6,7 @@
 #include "dialog_fixture.h"
 #include "dialogs/common.h"
 
-namespace dialog_tests {
+namespace dialogs_test {
 namespace {
 
 class UnlockTest : public DialogsTest {
@@ -132,4 +132,4 @@ TEST_F(UnlockTest, AnEmptyPasswordIsUnlockedByAnEmptyEntry)
 }
 
 }  // namespace
-}  // namespace dialog_tests
+}  // namespace dialogs_test

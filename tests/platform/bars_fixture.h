@@ -1,7 +1,7 @@
 // Shared by the menu, menu-bar, command-bar and tooltip tests: builders of the
 // program's two bars as its main window makes them, from the program's own
-// resource bundle loaded as a module (menu-bar descriptors 102 and 104, menus
-// 102 and 104, bitmaps 121 and 122, the strings); and a fixture with the
+// resource bundle loaded as a module (its menu-bar descriptors, menus, bitmaps and
+// strings, by the ids of resources/resource_ids.h); and a fixture with the
 // control fixture's parent window stretched over the whole work area like the
 // main window, that waits for timers and finds the open menu.
 #pragma once
@@ -16,32 +16,12 @@
 #include "platform/menu.h"
 #include "platform/resource.h"
 #include "platform/shell.h"
+#include "resources/resource_ids.h"
 
 namespace bars_test {
 
 using control_test::Notifications;
 using control_test::OnNotification;
-
-// The program's commands and ids the tests use.
-inline constexpr int IDM_VIEWMENU = 40004;
-inline constexpr int IDM_MAINMENU = 40010;
-inline constexpr int IDM_CALENDAR = 40006;
-inline constexpr int IDM_CHART = 40007;
-inline constexpr int IDM_HELP = 40029;
-inline constexpr int IDM_EXIT = 40009;
-inline constexpr int IDM_TODAY = 40012;
-inline constexpr int IDM_STARTCYCLE = 40036;
-inline constexpr int IDM_CLEARDB = 40038;
-inline constexpr int IDM_ABOUT = 40018;
-inline constexpr int IDB_EDITDAY = 1004;
-inline constexpr int IDB_FIRSTMONTH = 1005;
-inline constexpr int IDB_PREVMONTH = 1006;
-inline constexpr int IDB_NEXTMONTH = 1007;
-inline constexpr int IDB_LASTMONTH = 1008;
-inline constexpr int IDC_COMMANDBAR = 10003;
-inline constexpr int IDC_MONTHCOMBO = 10004;
-inline constexpr int IDC_YEAREDIT = 10005;
-inline constexpr int IDC_YEARSPIN = 10006;
 
 // A menu bar of descriptor `id` of module for parent; null when refused.
 inline HWND CreateMenuBarFor(HWND parent, HMODULE module, UINT id)
@@ -58,15 +38,17 @@ inline HWND CreateMenuBarFor(HWND parent, HMODULE module, UINT id)
 // tooltips (tooltips: eight entries that must outlive the bar).
 inline void AddProgramImageButtons(HWND bar, HMODULE module, LPCWSTR (&tooltips)[8])
 {
-  CommandBar_AddBitmap(bar, module, 121, 6, 16, 16);
+  CommandBar_AddBitmap(bar, module, IDB_MENUBAR_IMAGES, 6, 16, 16);
   const int commands[6] = {IDM_CALENDAR, IDM_CHART, IDM_TODAY, IDB_EDITDAY, IDM_STARTCYCLE, IDM_CLEARDB};
   TBBUTTON buttons[6] = {};
   for (int image = 0; image < 6; ++image) {
     buttons[image] = TBBUTTON{image, commands[image], TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, -1};
   }
   SendMessageW(bar, TB_ADDBUTTONSW, 6, reinterpret_cast<LPARAM>(buttons));
-  const UINT tooltipStrings[6] = {40059, 40060, 40061, 40062, 40064, 40063};
-  for (int index = 0; index < 6; ++index) tooltips[index + 2] = LoadStringW(module, tooltipStrings[index], nullptr, 0);
+  const UINT tooltipStrings[6] = {IDS_TIP_CALENDAR, IDS_TIP_CHART,      IDS_TIP_TODAY,
+                                  IDS_TIP_EDITDAY,  IDS_TIP_STARTCYCLE, IDS_TIP_CLEARDB};
+  for (int index = 0; index < 6; ++index)
+    tooltips[index + 2] = LoadStringW(module, tooltipStrings[index], nullptr, 0);
   SendMessageW(bar, TB_SETTOOLTIPS, 8, reinterpret_cast<LPARAM>(tooltips));
 }
 
@@ -84,7 +66,7 @@ inline CommandBarParts CreateProgramCommandBar(HWND parent, HMODULE module)
   CommandBarParts parts;
   parts.bar = CommandBar_Create(module, parent, IDC_COMMANDBAR);
   if (parts.bar == nullptr) return parts;
-  CommandBar_AddBitmap(parts.bar, module, 122, 7, 16, 16);
+  CommandBar_AddBitmap(parts.bar, module, IDB_COMMANDBAR_IMAGES, 7, 16, 16);
   const int commands[7] = {IDB_FIRSTMONTH, IDB_PREVMONTH, 0, 0, 0, IDB_NEXTMONTH, IDB_LASTMONTH};
   TBBUTTON buttons[7] = {};
   for (int image = 0; image < 7; ++image) {
@@ -94,7 +76,8 @@ inline CommandBarParts CreateProgramCommandBar(HWND parent, HMODULE module)
   SendMessageW(parts.bar, TB_ADDBUTTONSW, 7, reinterpret_cast<LPARAM>(buttons));
   parts.combo = CommandBar_InsertComboBox(parts.bar, module, 70, 0x200003, IDC_MONTHCOMBO, 2);
   const WCHAR* months[3] = {L"Jan", L"Feb", L"Mar"};
-  for (const WCHAR* month : months) SendMessageW(parts.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(month));
+  for (const WCHAR* month : months)
+    SendMessageW(parts.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(month));
   parts.yearEdit = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 120, 1, 74, 20, parts.bar,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_YEAREDIT)), module, nullptr);
   parts.yearSpin =
@@ -185,7 +168,8 @@ class BarsTest : public control_test::ControlTest {
   static std::vector<int> Commands()
   {
     std::vector<int> commands;
-    for (const control_test::Notification& notification : Notifications()) commands.push_back(notification.id);
+    for (const control_test::Notification& notification : Notifications())
+      commands.push_back(notification.id);
     return commands;
   }
 

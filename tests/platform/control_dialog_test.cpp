@@ -8,67 +8,12 @@
 #include <vector>
 
 #include "control_fixture.h"
+#include "window_fixture.h"
 #include "platform/dialog.h"
+#include "resources/resource_ids.h"
 
 namespace control_test {
 namespace {
-
-constexpr int ID_CHECK = 1011;
-constexpr int ID_NOTE = 1023;
-constexpr int ID_PASSWORD = 1009;
-constexpr int ID_DONE = 40023;
-constexpr int ID_CANCEL = 40021;
-constexpr int ID_FLUID = 1017;
-
-class TemplateBuilder {
- public:
-  TemplateBuilder(DWORD style, short cx, short cy, WORD count)
-  {
-    DLGTEMPLATE header = {style | DS_SETFONT, 0, count, 0, 0, cx, cy};
-    Raw(&header, sizeof header);
-    Align();
-    Char(0);
-    Char(0);
-    Text(L"");
-    Char(8);
-    Text(L"System");
-  }
-  void Item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD classOrdinal, const WCHAR* title)
-  {
-    Align();
-    DLGITEMTEMPLATE item = {WS_CHILD | WS_VISIBLE | style, 0, x, y, cx, cy, id};
-    Raw(&item, sizeof item);
-    Align();
-    Char(DLG_ORDINAL_MARK);
-    Char(classOrdinal);
-    Text(title);
-    Char(0);
-  }
-  std::vector<DWORD> Finish() const
-  {
-    std::vector<DWORD> words((bytes_.size() + 3) / 4, 0);
-    std::memcpy(words.data(), bytes_.data(), bytes_.size());
-    return words;
-  }
-
- private:
-  void Raw(const void* data, size_t size)
-  {
-    const auto* begin = static_cast<const BYTE*>(data);
-    bytes_.insert(bytes_.end(), begin, begin + size);
-  }
-  void Align()
-  {
-    while (bytes_.size() % 4) bytes_.push_back(0);
-  }
-  void Char(WCHAR ch) { Raw(&ch, sizeof ch); }
-  void Text(const WCHAR* text)
-  {
-    for (; *text; ++text) Char(*text);
-    Char(0);
-  }
-  std::vector<BYTE> bytes_;
-};
 
 // What the dialog read from its controls when "Done" was pressed.
 struct Outcome {
@@ -84,29 +29,29 @@ INT_PTR DiaryLikeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
   if (message == WM_INITDIALOG) {
     for (const WCHAR* fluid : {L"None", L"Sticky", L"Creamy", L"Egg white"}) {
-      SendDlgItemMessageW(dialog, ID_FLUID, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fluid));
+      SendDlgItemMessageW(dialog, IDC_FLUID, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fluid));
     }
-    SendDlgItemMessageW(dialog, ID_FLUID, CB_SETCURSEL, 0, 0);
+    SendDlgItemMessageW(dialog, IDC_FLUID, CB_SETCURSEL, 0, 0);
     return TRUE;
   }
   if (message != WM_COMMAND) return FALSE;
   int id = LOWORD(wParam);
-  if (id == ID_FLUID && HIWORD(wParam) == CBN_SELCHANGE) {
+  if (id == IDC_FLUID && HIWORD(wParam) == CBN_SELCHANGE) {
     ++outcome.selectionChanges;
-    outcome.fluid = SendDlgItemMessageW(dialog, ID_FLUID, CB_GETCURSEL, 0, 0);
+    outcome.fluid = SendDlgItemMessageW(dialog, IDC_FLUID, CB_GETCURSEL, 0, 0);
     return TRUE;
   }
-  if (id == ID_DONE || id == IDOK) {
-    outcome.checked = SendDlgItemMessageW(dialog, ID_CHECK, BM_GETCHECK, 0, 0);
+  if (id == IDM_DONE || id == IDOK) {
+    outcome.checked = SendDlgItemMessageW(dialog, IDC_FLAG_DOCTOR, BM_GETCHECK, 0, 0);
     WCHAR text[64] = {};
-    GetDlgItemTextW(dialog, ID_NOTE, text, 64);
+    GetDlgItemTextW(dialog, IDC_NOTE, text, 64);
     outcome.note = text;
-    GetDlgItemTextW(dialog, ID_PASSWORD, text, 64);
+    GetDlgItemTextW(dialog, IDC_PASSWORD, text, 64);
     outcome.password = text;
     EndDialog(dialog, 1);
     return TRUE;
   }
-  if (id == ID_CANCEL || id == IDCANCEL) {
+  if (id == IDM_CANCEL || id == IDCANCEL) {
     EndDialog(dialog, 0);
     return TRUE;
   }
@@ -118,16 +63,21 @@ class DialogControlsTest : public ControlTest {
   // Runs the dialog; each time its loop waits, the next step injects input.
   INT_PTR Run(std::vector<std::function<void()>> steps)
   {
-    TemplateBuilder builder(WS_POPUP | WS_VISIBLE, 135, 146, 6);
-    builder.Item(BS_AUTOCHECKBOX | WS_TABSTOP, 5, 52, 47, 10, ID_CHECK, DLG_CLASS_BUTTON, L"Dr's appt.");
-    builder.Item(ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 3, 66, 124, 27, ID_NOTE,
-                 DLG_CLASS_EDIT, L"");
-    builder.Item(ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 98, 92, 14, ID_PASSWORD, DLG_CLASS_EDIT,
-                 L"");
-    builder.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 9, 122, 50, 14, ID_DONE, DLG_CLASS_BUTTON, L"Done");
-    builder.Item(BS_PUSHBUTTON | WS_TABSTOP, 74, 122, 50, 14, ID_CANCEL, DLG_CLASS_BUTTON, L"Cancel");
-    builder.Item(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 3, 10, 94, 60, ID_FLUID, DLG_CLASS_COMBOBOX, L"");
-    std::vector<DWORD> dialogTemplate = builder.Finish();
+    window_test::TemplateBuilder builder(WS_POPUP | WS_VISIBLE, 0, 0, 0, 135, 146, L"");
+    builder.ItemOfClass(DLG_CLASS_BUTTON, IDC_FLAG_DOCTOR, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 5, 52,
+                        47, 10, L"Dr's appt.");
+    builder.ItemOfClass(DLG_CLASS_EDIT, IDC_NOTE,
+                        WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP,
+                        3, 66, 124, 27, L"");
+    builder.ItemOfClass(DLG_CLASS_EDIT, IDC_PASSWORD,
+                        WS_CHILD | WS_VISIBLE | ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 98, 92, 14,
+                        L"");
+    builder.ItemOfClass(DLG_CLASS_BUTTON, IDM_DONE, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 9, 122, 50,
+                        14, L"Done");
+    builder.ItemOfClass(DLG_CLASS_BUTTON, IDM_CANCEL, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 74, 122, 50,
+                        14, L"Cancel");
+    builder.ItemOfClass(DLG_CLASS_COMBOBOX, IDC_FLUID,
+                        WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 3, 10, 94, 60, L"");
     size_t next = 0;
     HeadlessSetIdleHandler([&]() {
       if (next >= steps.size()) return false;
@@ -135,8 +85,7 @@ class DialogControlsTest : public ControlTest {
       return true;
     });
     outcome = Outcome();
-    INT_PTR result = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(dialogTemplate.data()),
-                                             parent_, DiaryLikeProc, 0);
+    INT_PTR result = DialogBoxIndirectParamW(nullptr, builder.Get(), parent_, DiaryLikeProc, 0);
     HeadlessSetIdleHandler({});
     return result;
   }
@@ -146,7 +95,10 @@ TEST_F(DialogControlsTest, KeyboardFillsTheControlsAndEnterPressesDone)
 {
   int focusedId = 0;
   INT_PTR result = Run({
-      [&] { focusedId = GetDlgCtrlID(GetFocus()); HeadlessKey(VK_SPACE); },
+      [&] {
+        focusedId = GetDlgCtrlID(GetFocus());
+        HeadlessKey(VK_SPACE);
+      },
       [] { HeadlessKey(VK_TAB); },
       [] { HeadlessText(L"ab"); },
       [] { HeadlessKey(VK_RETURN); },
@@ -155,7 +107,7 @@ TEST_F(DialogControlsTest, KeyboardFillsTheControlsAndEnterPressesDone)
       [] { HeadlessText(L"pw"); },
       [] { HeadlessKey(VK_RETURN); },
   });
-  EXPECT_EQ(focusedId, ID_CHECK);
+  EXPECT_EQ(focusedId, IDC_FLAG_DOCTOR);
   EXPECT_EQ(result, 1);
   EXPECT_EQ(outcome.checked, static_cast<LRESULT>(BST_CHECKED));
   EXPECT_EQ(outcome.note, L"ab\r\ncd");
@@ -178,7 +130,7 @@ TEST_F(DialogControlsTest, TappingDoneEndsTheDialog)
   INT_PTR result = Run({
       [] {
         RECT done = {};
-        GetWindowRect(GetDlgItem(GetActiveWindow(), ID_DONE), &done);
+        GetWindowRect(GetDlgItem(GetActiveWindow(), IDM_DONE), &done);
         HeadlessTap((done.left + done.right) / 2, (done.top + done.bottom) / 2);
       },
   });
@@ -190,7 +142,7 @@ TEST_F(DialogControlsTest, OpenComboListTakesEnterAndEscapeBeforeTheDialog)
 {
   auto tapCombo = [] {
     RECT combo = {};
-    GetWindowRect(GetDlgItem(GetActiveWindow(), ID_FLUID), &combo);
+    GetWindowRect(GetDlgItem(GetActiveWindow(), IDC_FLUID), &combo);
     HeadlessTap(combo.left + 10, (combo.top + combo.bottom) / 2);
   };
   LRESULT droppedAfterEscape = -1;
@@ -202,7 +154,7 @@ TEST_F(DialogControlsTest, OpenComboListTakesEnterAndEscapeBeforeTheDialog)
       tapCombo,
       [] { HeadlessKey(VK_ESCAPE); },  // closes the list only
       [&] {
-        droppedAfterEscape = SendDlgItemMessageW(GetActiveWindow(), ID_FLUID, CB_GETDROPPEDSTATE, 0, 0);
+        droppedAfterEscape = SendDlgItemMessageW(GetActiveWindow(), IDC_FLUID, CB_GETDROPPEDSTATE, 0, 0);
         HeadlessKey(VK_ESCAPE);  // now the dialog
       },
   });

@@ -3,12 +3,12 @@
 // records what it is told, and a fixture that runs modal dialogs with a script.
 #pragma once
 
-#include "window_testing.h"
+#include "window_fixture.h"
 
 namespace dialog_test {
 
-using testing_support::Log;
-using testing_support::Received;
+using window_test::Log;
+using window_test::Received;
 
 inline constexpr const WCHAR* BUTTON_CLASS = L"TestPushButton";   // BS_DEFPUSHBUTTON = style bit 1
 inline constexpr const WCHAR* FIELD_CLASS = L"TestField";         // a single-line edit
@@ -77,7 +77,7 @@ inline INT_PTR RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
   }
 }
 
-class DialogTest : public testing_support::WindowTest {
+class DialogTest : public window_test::WindowTest {
  protected:
   void SetUp() override
   {
@@ -105,11 +105,11 @@ class DialogTest : public testing_support::WindowTest {
   }
 
   // Runs the dialog modally; each step runs when the loop has nothing left to do.
-  static INT_PTR RunModal(const testing_support::TemplateBuilder& builder, HWND owner,
+  static INT_PTR RunModal(const window_test::TemplateBuilder& builder, HWND owner,
                           std::vector<std::function<void()>> steps, LPARAM param = 0)
   {
     for (auto& step : steps) {
-      testing_support::Script().push_back(std::move(step));
+      window_test::Script().push_back(std::move(step));
     }
     return DialogBoxIndirectParamW(nullptr, builder.Get(), owner, RecordingDialogProc, param);
   }

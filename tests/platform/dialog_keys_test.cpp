@@ -11,10 +11,10 @@ using dialog_test::DialogTest;
 using dialog_test::FIELD_CLASS;
 using dialog_test::MULTILINE_CLASS;
 using dialog_test::Record;
-using testing_support::Log;
-using testing_support::Only;
-using testing_support::RECORDING_CLASS;
-using testing_support::TemplateBuilder;
+using window_test::Log;
+using window_test::Only;
+using window_test::RECORDING_CLASS;
+using window_test::TemplateBuilder;
 
 using DialogKeys = DialogTest;
 

@@ -10,12 +10,12 @@ namespace {
 using dialog_test::DialogTest;
 using dialog_test::FIELD_CLASS;
 using dialog_test::Record;
-using testing_support::Log;
-using testing_support::MessagesTo;
-using testing_support::Only;
-using testing_support::PumpMessages;
-using testing_support::Received;
-using testing_support::TemplateBuilder;
+using window_test::Log;
+using window_test::MessagesTo;
+using window_test::Only;
+using window_test::PumpMessages;
+using window_test::Received;
+using window_test::TemplateBuilder;
 
 using DialogModal = DialogTest;
 
@@ -110,9 +110,9 @@ TEST_F(DialogModal, NestedDialogsAreCancelledFromTheTopDownAndActivationUnwinds)
   INT_PTR innerResult = 5;
   HWND innerDialog = nullptr;
   HWND outerDialog = nullptr;
-  testing_support::Script().push_back([&] {
+  window_test::Script().push_back([&] {
     outerDialog = GetActiveWindow();
-    testing_support::Script().push_back([&] {
+    window_test::Script().push_back([&] {
       innerDialog = GetActiveWindow();
       EXPECT_EQ(GetWindow(innerDialog, GW_OWNER), outerDialog);
       EXPECT_FALSE(IsWindowEnabled(outerDialog));
@@ -149,7 +149,7 @@ TEST_F(DialogModal, AQuitRequestEndsTheDialogAndReachesTheLoopOutside)
 TEST_F(DialogModal, ACloseRequestDuringADialogEndsItAndTheProgramsLoop)
 {
   HWND main = CreateTopLevel(WS_VISIBLE);
-  testing_support::CurrentHandler() = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+  window_test::CurrentHandler() = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
     if (message == WM_DESTROY) {
       PostQuitMessage(0);
     }
@@ -182,9 +182,9 @@ TEST_F(DialogModal, AHelpStyleLoopTakesOnlyItsDialogsMessagesUntilItIsDestroyed)
   EXPECT_TRUE(IsWindowVisible(help));
   EXPECT_EQ(GetActiveWindow(), help);
   PostMessageW(main, WM_USER, 0, 0);
-  testing_support::Script().push_back([] { HeadlessTap(10, 300); });  // the main window's part of the screen
-  testing_support::Script().push_back([&] { EXPECT_EQ(GetActiveWindow(), help); });
-  testing_support::Script().push_back([] { HeadlessTap(225, 13); });  // the navigation bar's OK button
+  window_test::Script().push_back([] { HeadlessTap(10, 300); });  // the main window's part of the screen
+  window_test::Script().push_back([&] { EXPECT_EQ(GetActiveWindow(), help); });
+  window_test::Script().push_back([] { HeadlessTap(225, 13); });  // the navigation bar's OK button
   Log().clear();
   MSG message;
   int result;

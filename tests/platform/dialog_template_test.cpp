@@ -11,10 +11,10 @@ namespace {
 using dialog_test::DialogTest;
 using dialog_test::FIELD_CLASS;
 using dialog_test::Record;
-using testing_support::Log;
-using testing_support::Only;
-using testing_support::RECORDING_CLASS;
-using testing_support::TemplateBuilder;
+using window_test::Log;
+using window_test::Only;
+using window_test::RECORDING_CLASS;
+using window_test::TemplateBuilder;
 
 using DialogTemplate = DialogTest;
 
@@ -95,7 +95,7 @@ TEST_F(DialogTemplate, OrdinalTitlesAndCreationDataReachTheControl)
   builder.ItemWithOrdinals(0x0082, 8, 0, 10, 10, 20, 20, 108);  // falls back: no STATIC class here
   std::vector<WCHAR> name;
   std::vector<BYTE> data;
-  testing_support::CurrentHandler() = [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+  window_test::CurrentHandler() = [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
     if (message == WM_CREATE) {
       auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       if (create->lpCreateParams != nullptr) {

@@ -1,6 +1,8 @@
 // Icons and resource bitmaps: the image format checked, DrawIconEx blending
 // straight alpha over the pixels below, scaling, and LoadImageW / LoadBitmapW
 // through a resource bundle file written by the test.
+#include "canvas_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,26 +32,7 @@ std::vector<unsigned char> ImageBytes(DWORD width, DWORD height, const std::vect
   return bytes;
 }
 
-class IconCanvas : public ::testing::Test {
- protected:
-  void SetUp() override
-  {
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateCompatibleBitmap(dc_, 12, 12);
-    previous_ = SelectObject(dc_, bitmap_);
-    RECT all{0, 0, 12, 12};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  void TearDown() override
-  {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-};
+class IconCanvas : public canvas_test::CanvasTest<12, 12> {};
 
 TEST_F(IconCanvas, DrawIconExBlendsStraightAlphaOverThePixelsBelow)
 {

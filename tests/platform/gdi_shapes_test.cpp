@@ -2,6 +2,8 @@
 // rectangles, ellipses, polygons, pixels and block transfers, each against a
 // picture computed by hand from the integer rules. A picture shows one
 // character per pixel: '.' white, '#' black, 'b' blue, 'r' red, 'g' grey.
+#include "canvas_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -17,28 +19,9 @@ constexpr COLORREF BLUE = RGB(0, 0, 255);
 constexpr COLORREF RED = RGB(255, 0, 0);
 constexpr COLORREF GREY = RGB(128, 128, 128);
 
-class MemoryBitmap : public ::testing::Test {
+class MemoryBitmap : public canvas_test::CanvasTest<16, 16> {
  protected:
-  static constexpr int SIDE = 16;
-
-  void SetUp() override
-  {
-    dc_ = CreateCompatibleDC(nullptr);
-    ASSERT_NE(dc_, nullptr);
-    bitmap_ = CreateCompatibleBitmap(dc_, SIDE, SIDE);
-    ASSERT_NE(bitmap_, nullptr);
-    previous_ = SelectObject(dc_, bitmap_);
-    ASSERT_NE(previous_, nullptr);
-    RECT all{0, 0, SIDE, SIDE};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-
-  void TearDown() override
-  {
-    SelectObject(dc_, previous_);
-    EXPECT_TRUE(DeleteObject(bitmap_));
-    EXPECT_TRUE(DeleteDC(dc_));
-  }
+  static constexpr int SIDE = WIDTH;
 
   // The pixels of columns left..right-1 and rows top..bottom-1, one text row per pixel row.
   std::string Picture(int left, int top, int right, int bottom) const { return PictureOf(dc_, left, top, right, bottom); }
@@ -57,9 +40,6 @@ class MemoryBitmap : public ::testing::Test {
     return picture;
   }
 
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
 };
 
 TEST_F(MemoryBitmap, FillRectLeavesOutTheRightColumnAndBottomRow)

@@ -2,6 +2,8 @@
 // and deletion of pens, brushes, fonts and bitmaps (an object deleted while
 // selected must stay usable where it is selected), stock objects, device caps
 // and system colours.
+#include "canvas_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cwchar>
@@ -14,22 +16,8 @@ constexpr COLORREF WHITE = RGB(255, 255, 255);
 constexpr COLORREF RED = RGB(255, 0, 0);
 constexpr COLORREF BLUE = RGB(0, 0, 255);
 
-class DcState : public ::testing::Test {
+class DcState : public canvas_test::CanvasTest<8, 8> {
  protected:
-  void SetUp() override
-  {
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateCompatibleBitmap(dc_, 8, 8);
-    previous_ = SelectObject(dc_, bitmap_);
-    RECT all{0, 0, 8, 8};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  void TearDown() override
-  {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
   // Draws one pixel with the selected pen at (x, 0) and reads it back.
   COLORREF PenColourAt(int x)
   {
@@ -37,9 +25,6 @@ class DcState : public ::testing::Test {
     LineTo(dc_, x + 1, 0);
     return GetPixel(dc_, x, 0);
   }
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
 };
 
 TEST_F(DcState, DefaultsAreBlackPenWhiteBrushSystemFontOpaqueBlackOnWhite)

@@ -1,6 +1,8 @@
 // Text: the pinned face and its sizes, DrawTextW's alignment, clipping,
 // prefixes, word breaks, ellipsis and background, text extents and metrics.
 // Glyph shapes are the font's business; these tests check where ink lands.
+#include "canvas_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cwchar>
@@ -22,29 +24,12 @@ struct Ink {
   int count = 0;
 };
 
-class TextCanvas : public ::testing::Test {
+class TextCanvas : public canvas_test::CanvasTest<120, 60> {
  protected:
-  static constexpr int WIDTH = 120;
-  static constexpr int HEIGHT = 60;
-
-  void SetUp() override
-  {
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateCompatibleBitmap(dc_, WIDTH, HEIGHT);
-    previous_ = SelectObject(dc_, bitmap_);
-    Clear();
-  }
   void TearDown() override
   {
     SelectObject(dc_, GetStockObject(SYSTEM_FONT));
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  void Clear()
-  {
-    RECT all{0, 0, WIDTH, HEIGHT};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    CanvasTest::TearDown();
   }
   // Where pixels are not white.
   Ink FindInk() const
@@ -82,9 +67,6 @@ class TextCanvas : public ::testing::Test {
     std::wcsncpy(logFont.lfFaceName, face, LF_FACESIZE - 1);
     return CreateFontIndirectW(&logFont);
   }
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
 };
 
 TEST_F(TextCanvas, CentredTextSitsInTheMiddleOfItsRectangle)

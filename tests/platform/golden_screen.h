@@ -1,5 +1,5 @@
 // Whole-screen golden images, for every test folder: the headless screen is
-// written to LIRABEL_TEST_TMP/golden and compared with
+// written to LIRABEL_TEST_TMP/golden/<folder>/<scene>.png and compared with
 // tests/<folder>/golden/<scene>.png within a small tolerance (text edges of
 // another font renderer).
 //
@@ -29,11 +29,12 @@ inline constexpr int MAX_DIFFERING_PIXELS = 40;
 inline void ExpectScreenMatches(const std::string& scene, const std::string& testFolder = "platform")
 {
   const char* tmp = std::getenv("LIRABEL_TEST_TMP");
-  std::filesystem::path folder = std::filesystem::path(tmp != nullptr ? tmp : "/tmp/lirabel-test") / "golden";
+  std::filesystem::path folder =
+      std::filesystem::path(tmp != nullptr ? tmp : "/tmp/lirabel-test") / "golden" / testFolder;
   std::filesystem::create_directories(folder);
   std::filesystem::path output = folder / (scene + ".png");
-  std::filesystem::path golden = std::filesystem::path(LIRABEL_SOURCE_DIR) / "tests" / testFolder / "golden" /
-                                 (scene + ".png");
+  std::filesystem::path golden =
+      std::filesystem::path(LIRABEL_SOURCE_DIR) / "tests" / testFolder / "golden" / (scene + ".png");
   ASSERT_TRUE(HeadlessScreenshot(output.string().c_str()));
   if (std::getenv("LIRABEL_REGENERATE_GOLDEN") != nullptr) {
     std::filesystem::create_directories(golden.parent_path());
@@ -54,8 +55,8 @@ inline void ExpectScreenMatches(const std::string& scene, const std::string& tes
                             std::abs(GetBValue(a) - GetBValue(b))});
     differing += channel > CHANNEL_TOLERANCE ? 1 : 0;
   }
-  EXPECT_LE(differing, MAX_DIFFERING_PIXELS) << scene << " differs from its golden image; this run's picture is "
-                                             << output;
+  EXPECT_LE(differing, MAX_DIFFERING_PIXELS)
+      << scene << " differs from its golden image; this run's picture is " << output;
 }
 
 }  // namespace golden_screen

@@ -15,7 +15,7 @@
 namespace {
 
 class ProgramResources : public testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() { module_ = LoadLibraryW(platform::Utf8ToWide(LIRABEL_PROGRAM_BUNDLE).c_str()); }
   static void TearDownTestSuite() { FreeLibrary(module_); }
 
@@ -24,8 +24,7 @@ protected:
   static std::vector<BYTE> Bytes(UINT id, LPCWSTR type)
   {
     HRSRC found = FindResourceW(module_, MAKEINTRESOURCEW(id), type);
-    if (found == nullptr)
-      return {};
+    if (found == nullptr) return {};
     const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module_, found)));
     return std::vector<BYTE>(data, data + SizeofResource(module_, found));
   }
@@ -38,9 +37,9 @@ HMODULE ProgramResources::module_ = nullptr;
 TEST_F(ProgramResources, TitleAndTexts)
 {
   EXPECT_STREQ(LoadStringW(module_, 1, nullptr, 0), L"Tavrin");
-  EXPECT_STREQ(LoadStringW(module_, 40027, nullptr, 0), L"\u00B0C Celsius");
-  EXPECT_STREQ(LoadStringW(module_, 40065, nullptr, 0), L"Help File is Not Available");
-  EXPECT_STREQ(LoadStringW(module_, 40035, nullptr, 0), L"Wrong password, please try again.");
+  EXPECT_STREQ(LoadStringW(module_, IDS_CELSIUS, nullptr, 0), L"\u00B0C Celsius");
+  EXPECT_STREQ(LoadStringW(module_, IDS_HELP_MISSING, nullptr, 0), L"Help File is Not Available");
+  EXPECT_STREQ(LoadStringW(module_, IDS_WRONG_PASSWORD, nullptr, 0), L"Wrong password, please try again.");
   // Every tooltip of the menu bar is there.
   for (UINT id : {40059u, 40060u, 40061u, 40062u, 40063u, 40064u})
     EXPECT_NE(LoadStringW(module_, id, nullptr, 0), nullptr) << id;
@@ -75,8 +74,8 @@ TEST_F(ProgramResources, DialogTemplatesWithTheirStylesAndSizes)
     WORD cx, cy;
   };
   const Template templates[] = {
-      {107, 0x90000040, 0, 4, 135, 139},  {108, 0x90000040, 0, 18, 135, 146}, {109, 0x90000040, 0, 7, 139, 146},
-      {112, 0x90000040, 0, 5, 137, 146},  {113, 0x90000040, 0, 15, 135, 146}, {114, 0x90000040, 0, 4, 136, 147},
+      {107, 0x90000040, 0, 4, 135, 139},          {108, 0x90000040, 0, 18, 135, 146}, {109, 0x90000040, 0, 7, 139, 146},
+      {112, 0x90000040, 0, 5, 137, 146},          {113, 0x90000040, 0, 15, 135, 146}, {114, 0x90000040, 0, 4, 136, 147},
       {123, 0x80C00C40, 0x80000000, 1, 147, 175},
   };
   for (const Template& expected : templates) {
@@ -103,8 +102,8 @@ TEST_F(ProgramResources, ImagesOfTheBarsAndIcons)
   };
   const Image images[] = {{IDI_PROGRAM, RT_ICON, 16, 16},
                           {IDI_KEY, RT_ICON, 16, 16},
-                          {IDR_MENUBAR_IMAGES, RT_BITMAP, 6 * 16, 16},
-                          {IDR_COMMANDBAR_IMAGES, RT_BITMAP, 7 * 16, 16}};
+                          {IDB_MENUBAR_IMAGES, RT_BITMAP, 6 * 16, 16},
+                          {IDB_COMMANDBAR_IMAGES, RT_BITMAP, 7 * 16, 16}};
   for (const Image& image : images) {
     std::vector<BYTE> bytes = Bytes(image.id, image.type);
     ASSERT_GE(bytes.size(), 8u) << image.id;

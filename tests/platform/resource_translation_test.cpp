@@ -9,7 +9,8 @@
 #include "platform/controls/painter.h"
 #include "platform/gdi.h"
 #include "platform/resource.h"
-#include "window_testing.h"
+#include "resources/resource_ids.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,7 @@ namespace {
 std::vector<BYTE> Bytes(HMODULE module, UINT id, LPCWSTR type)
 {
   HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), type);
-  if (found == nullptr)
-    return {};
+  if (found == nullptr) return {};
   const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
   return std::vector<BYTE>(data, data + SizeofResource(module, found));
 }
@@ -62,8 +62,7 @@ DWORD SkipField(const std::vector<BYTE>& bytes, size_t* offset, std::wstring* te
 std::vector<std::string> DialogShape(const std::vector<BYTE>& bytes)
 {
   std::vector<std::string> shape;
-  if (bytes.size() < 20)
-    return shape;
+  if (bytes.size() < 20) return shape;
   shape.emplace_back(bytes.begin(), bytes.begin() + 18);
   size_t at = 20;
   std::wstring ignored;
@@ -77,15 +76,15 @@ std::vector<std::string> DialogShape(const std::vector<BYTE>& bytes)
   WORD items = static_cast<WORD>(bytes[8] | (bytes[9] << 8));
   for (WORD i = 0; i < items; ++i) {
     at = (at + 3) & ~size_t{3};
-    std::string item(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + 18));
+    std::string item(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(at + 18));
     at += 20;
     std::wstring className;
     DWORD classNumber = SkipField(bytes, &at, &className);
     item += std::to_string(classNumber) + platform::WideToUtf8(className);
     std::wstring title;
     DWORD titleNumber = SkipField(bytes, &at, &title);
-    if (titleNumber != 0)
-      item += "#" + std::to_string(titleNumber);  // an icon number is no text to translate
+    if (titleNumber != 0) item += "#" + std::to_string(titleNumber);  // an icon number is no text to translate
     at += 4 + Dword(bytes, at);
     shape.push_back(item);
   }
@@ -113,8 +112,7 @@ std::vector<std::filesystem::path> LanguageModules()
 {
   std::vector<std::filesystem::path> modules;
   for (const auto& entry : std::filesystem::directory_iterator(LIRABEL_LANGUAGE_MODULES))
-    if (entry.path().extension() == ".mui")
-      modules.push_back(entry.path());
+    if (entry.path().extension() == ".mui") modules.push_back(entry.path());
   return modules;
 }
 
@@ -208,11 +206,10 @@ TextPlace PlaceIn(HWND control, const std::wstring& text)
   DWORD style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
   std::wstring className = ClassOf(control);
   if (className == L"BUTTON" && (style & BS_TYPEMASK) == BS_AUTOCHECKBOX)
-    return {text, font, client.right - platform::PAINTER_CHECK_SIZE - platform::PAINTER_CHECK_GAP, client.bottom, false};
-  if (className == L"BUTTON")
-    return {text, font, client.right - 4, client.bottom, false};  // inside the frame
-  if (className == L"COMBOBOX")
-    return {text, font, client.right - 20, 0, false};  // beside the arrow, inside the frame
+    return {text, font, client.right - platform::PAINTER_CHECK_SIZE - platform::PAINTER_CHECK_GAP, client.bottom,
+            false};
+  if (className == L"BUTTON") return {text, font, client.right - 4, client.bottom, false};  // inside the frame
+  if (className == L"COMBOBOX") return {text, font, client.right - 20, 0, false};  // beside the arrow, inside the frame
   return {text, font, client.right, client.bottom, true};
 }
 
@@ -221,8 +218,7 @@ TextPlace PlaceIn(HWND control, const std::wstring& text)
 HWND CreateDialogOf(HMODULE module, UINT id)
 {
   std::vector<BYTE> bytes = Bytes(module, id, RT_DIALOG);
-  if (bytes.size() < 4)
-    return nullptr;
+  if (bytes.size() < 4) return nullptr;
   DWORD style = (Dword(bytes, 0) | DS_NOFAILCREATE) & ~WS_VISIBLE;
   std::memcpy(bytes.data(), &style, 4);
   auto procedure = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
@@ -236,10 +232,13 @@ struct ListTexts {
   std::vector<UINT> strings;
 };
 const ListTexts LIST_TEXTS[] = {
-    {113, 1017, {40037, 40039, 40040, 40041, 40042, 40043, 40044}},
-    {113, 1003, {40047}},
-    {108, 1002, {40013, 40015, 40017, 40019}},
-    {108, 1007, {40027, 40028}},
+    {IDD_DAYENTRY,
+     IDC_FLUID,
+     {IDS_FLUID_DRY, IDS_FLUID_SLIGHT_BLEEDING, IDS_FLUID_NORMAL_BLEEDING, IDS_FLUID_HEAVY_BLEEDING,
+      IDS_FLUID_INTERMENSTRUAL, IDS_FLUID_CLOUDY_STICKY, IDS_FLUID_STRETCHY_WHITE}},
+    {IDD_DAYENTRY, IDC_TEMPERATURE, {IDS_NO_TEMPERATURE}},
+    {IDD_PREFERENCES, IDC_GOAL, {IDS_GOAL_AVOID, IDS_GOAL_CONCEIVE, IDS_GOAL_GIRL, IDS_GOAL_BOY}},
+    {IDD_PREFERENCES, IDC_TEMPERATURE_FORMAT, {IDS_CELSIUS, IDS_FAHRENHEIT}},
 };
 
 void ExpectDialogTextsFit(HMODULE module, UINT id)
@@ -271,10 +270,10 @@ void ExpectBarTextsFit(HMODULE module)
   auto font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   constexpr int MENU_BAR_BUTTON_PADDING = 16;  // each button's margins and drop-down mark, generously
   int barWidth = 0;
-  for (UINT label : {40005u, 40011u})
+  for (UINT label : {IDS_VIEWMENU, IDS_MAINMENU})
     barWidth += Extent({StringOf(module, label), font, 240, 0, false}).cx + MENU_BAR_BUTTON_PADDING;
   EXPECT_LE(barWidth, 240) << "the menu bar's labels";
-  for (UINT tip = 40059; tip <= 40064; ++tip)
+  for (UINT tip = IDS_TIP_CALENDAR; tip <= IDS_TIP_STARTCYCLE; ++tip)
     ExpectFits({StringOf(module, tip), font, 240 - 8, 0, false}, "tooltip " + std::to_string(tip));
   std::vector<BYTE> menu = Bytes(module, 102, RT_MENU);
   for (size_t at = 8; at < menu.size();) {
@@ -286,7 +285,7 @@ void ExpectBarTextsFit(HMODULE module)
   }
 }
 
-class TranslationsFit : public testing_support::WindowTest {};
+class TranslationsFit : public window_test::WindowTest {};
 
 TEST_F(TranslationsFit, EveryTextFitsItsPlaceInEveryLanguage)
 {

@@ -7,15 +7,15 @@
 #include "platform/headless.h"
 #include "platform/screen/screen.h"
 #include "platform/window.h"
-#include "window_testing.h"
+#include "window_fixture.h"
 
 namespace {
 
-using testing_support::CurrentHandler;
-using testing_support::Only;
-using testing_support::PumpMessages;
+using window_test::CurrentHandler;
+using window_test::Only;
+using window_test::PumpMessages;
 
-class ScreenWithWindows : public testing_support::WindowTest {};
+class ScreenWithWindows : public window_test::WindowTest {};
 
 TEST_F(ScreenWithWindows, APaintedMainWindowShowsInTheWorkAreaUnderItsTitle)
 {
@@ -59,7 +59,7 @@ TEST_F(ScreenWithWindows, ATapArrivesInClientCoordinates)
   PumpMessages();
   HeadlessTap(60, 200);
   PumpMessages();
-  std::vector<testing_support::Received> downs = Only(WM_LBUTTONDOWN);
+  std::vector<window_test::Received> downs = Only(WM_LBUTTONDOWN);
   ASSERT_EQ(downs.size(), 1u);
   EXPECT_EQ(downs[0].window, window);
   EXPECT_EQ(GET_X_LPARAM(downs[0].lParam), 60);

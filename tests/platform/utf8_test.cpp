@@ -82,7 +82,7 @@ TEST(Utf8Conversions, ReplaceWhatCannotBeCarried)
   EXPECT_EQ(platform::Utf8ToWide("\xC0\x80x\xF0\x9F\x98\x80"), L"\uFFFD\uFFFDx\U0001F600");
 
   std::string bytes;
-  EXPECT_FALSE(xmlutf8::AppendUtf8(surrogate, false, &bytes));
+  EXPECT_FALSE(xmlutf8::AppendUtf8(surrogate, nullptr, &bytes));
   EXPECT_EQ(bytes, "a");  // left out, and reported
 }
 

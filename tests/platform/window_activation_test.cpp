@@ -2,15 +2,15 @@
 // window (also when the desktop window loses and regains the desktop's focus),
 // WM_KILLFOCUS / WM_SETFOCUS, the remembered focus, SetForegroundWindow with
 // owned windows, and the navigation bar that follows the active window.
-#include "window_testing.h"
+#include "window_fixture.h"
 
 namespace {
 
-using testing_support::Log;
-using testing_support::Only;
-using testing_support::PumpMessages;
-using testing_support::Received;
-using testing_support::WindowTest;
+using window_test::Log;
+using window_test::Only;
+using window_test::PumpMessages;
+using window_test::Received;
+using window_test::WindowTest;
 
 using WindowActivation = WindowTest;
 

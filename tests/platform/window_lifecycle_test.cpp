@@ -1,16 +1,16 @@
 // Classes, creation (and its refusal), destruction order, the window tree and
 // window data: what CreateWindowExW and DestroyWindow send and leave behind.
-#include "window_testing.h"
+#include "window_fixture.h"
 
 #include "platform/error.h"
 
 namespace {
 
-using testing_support::Contains;
-using testing_support::Log;
-using testing_support::MessagesTo;
-using testing_support::Only;
-using testing_support::WindowTest;
+using window_test::Contains;
+using window_test::Log;
+using window_test::MessagesTo;
+using window_test::Only;
+using window_test::WindowTest;
 
 using WindowLifecycle = WindowTest;
 
@@ -19,7 +19,7 @@ TEST_F(WindowLifecycle, CreateSendsCreateWithTheCreationRecordThenShows)
   int tag = 7;
   const CREATESTRUCTW* seen = nullptr;
   LPVOID seenParam = nullptr;
-  testing_support::CurrentHandler() = [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+  window_test::CurrentHandler() = [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
     if (message == WM_CREATE) {
       seen = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       seenParam = seen->lpCreateParams;
@@ -30,7 +30,7 @@ TEST_F(WindowLifecycle, CreateSendsCreateWithTheCreationRecordThenShows)
     }
     return std::nullopt;
   };
-  HWND window = CreateWindowExW(0, testing_support::RECORDING_CLASS, L"Hello", WS_VISIBLE, 10, 40, 100, 50, nullptr,
+  HWND window = CreateWindowExW(0, window_test::RECORDING_CLASS, L"Hello", WS_VISIBLE, 10, 40, 100, 50, nullptr,
                                 nullptr, nullptr, &tag);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(seenParam, &tag);
@@ -67,7 +67,7 @@ TEST_F(WindowLifecycle, DefaultPositionsCoverTheWorkAreaForTopLevelAndNothingFor
 
 TEST_F(WindowLifecycle, CreateRefusedByMinusOneDestroysAndReturnsNull)
 {
-  testing_support::CurrentHandler() = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+  window_test::CurrentHandler() = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
     if (message == WM_CREATE) {
       return -1;
     }
@@ -87,7 +87,7 @@ TEST_F(WindowLifecycle, CreateFailsForUnknownClassOrMissingParent)
   SetLastError(0);
   EXPECT_EQ(CreateWindowExW(0, L"NoSuchClass", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
-  EXPECT_EQ(CreateWindowExW(0, testing_support::RECORDING_CLASS, L"", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+  EXPECT_EQ(CreateWindowExW(0, window_test::RECORDING_CLASS, L"", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr,
                             nullptr),
             nullptr);
 }
@@ -125,7 +125,7 @@ TEST_F(WindowLifecycle, WindowsMadeOrDestroyedFromWmDestroyAreHandledSafely)
   HWND top = CreateTopLevel(WS_VISIBLE);
   HWND child = CreateChild(top, 1, 0, 0, 10, 10);
   HWND late = nullptr;
-  testing_support::CurrentHandler() = [&](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+  window_test::CurrentHandler() = [&](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
     if (message == WM_DESTROY && window == child) {
       DestroyWindow(top);  // the parent, from inside its child's destruction
     }
@@ -269,7 +269,7 @@ TEST_F(WindowLifecycle, FindEnumerateAndThreadOfTopLevelWindows)
 {
   HWND below = CreateTopLevel(WS_VISIBLE, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr, 0, L"Tavrin");
   HWND above = CreateTopLevel(WS_VISIBLE, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr, 0, L"Tavrin 1/2/2004");
-  EXPECT_EQ(FindWindowW(testing_support::RECORDING_CLASS, L"Tavrin"), below);  // the whole title must match
+  EXPECT_EQ(FindWindowW(window_test::RECORDING_CLASS, L"Tavrin"), below);  // the whole title must match
   EXPECT_EQ(FindWindowW(nullptr, L"tavrin 1/2/2004"), above);
   EXPECT_EQ(FindWindowW(L"OtherClass", L"Tavrin"), nullptr);
 

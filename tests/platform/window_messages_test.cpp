@@ -2,26 +2,26 @@
 // GetMessageW, the quit request, paint synthesis and what uncovering a window
 // repaints, timers, keys and characters, taps, input to disabled windows, and
 // the messages the screen's close and low-memory events become.
-#include "window_testing.h"
+#include "window_fixture.h"
 
 #include "platform/gdi.h"
 
 namespace {
 
-using testing_support::Contains;
-using testing_support::Log;
-using testing_support::MessagesTo;
-using testing_support::Only;
-using testing_support::PumpMessages;
-using testing_support::Script;
-using testing_support::WindowTest;
+using window_test::Contains;
+using window_test::Log;
+using window_test::MessagesTo;
+using window_test::Only;
+using window_test::PumpMessages;
+using window_test::Script;
+using window_test::WindowTest;
 
 using WindowMessages = WindowTest;
 
 TEST_F(WindowMessages, SendCallsAtOncePostWaitsForTheLoop)
 {
   HWND window = CreateTopLevel(0);
-  testing_support::CurrentHandler() = [](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+  window_test::CurrentHandler() = [](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
     if (message == WM_USER) {
       return static_cast<LRESULT>(wParam * 2);
     }
@@ -101,7 +101,7 @@ TEST_F(WindowMessages, PaintIsSynthesisedWhenTheQueueIsEmptyUntilValidated)
   RECT part{10, 10, 20, 20};
   InvalidateRect(window, &part, FALSE);
   PAINTSTRUCT paint{};
-  testing_support::CurrentHandler() = [&paint](HWND hwnd, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+  window_test::CurrentHandler() = [&paint](HWND hwnd, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
     if (msg == WM_PAINT) {
       BeginPaint(hwnd, &paint);
       EndPaint(hwnd, &paint);
@@ -138,7 +138,7 @@ TEST_F(WindowMessages, UpdateWindowPaintsAtOnceOnlyWhatNeedsIt)
 TEST_F(WindowMessages, APaintThatDoesNotValidateIsNotRepeated)
 {
   HWND window = CreateTopLevel(WS_VISIBLE, 0, 26, 50, 50);
-  testing_support::CurrentHandler() = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+  window_test::CurrentHandler() = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
     return message == WM_PAINT ? std::optional<LRESULT>(0) : std::nullopt;
   };
   PumpMessages();
@@ -152,7 +152,7 @@ TEST_F(WindowMessages, HidingAWindowRepaintsWhatLayUnderIt)
   HWND above = CreateTopLevel(WS_VISIBLE, 20, 60, 50, 40);
   PumpMessages();
   PAINTSTRUCT paint{};
-  testing_support::CurrentHandler() = [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+  window_test::CurrentHandler() = [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
     if (message == WM_PAINT && hwnd == below) {
       BeginPaint(hwnd, &paint);
       EndPaint(hwnd, &paint);

@@ -18,7 +18,7 @@
 #include "platform/resource.h"
 #include "platform/text.h"
 #include "platform/window.h"
-#include "platform/window_testing.h"
+#include "platform/window_fixture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +51,7 @@ std::string Utf8(const std::wstring& text)
 
 const DLGTEMPLATE* PeerDialogTemplate()
 {
-  static testing_support::TemplateBuilder builder(WS_POPUP | WS_VISIBLE, 0, 0, 0, 120, 80, L"Peer dialog");
+  static window_test::TemplateBuilder builder(WS_POPUP | WS_VISIBLE, 0, 0, 0, 120, 80, L"Peer dialog");
   return builder.Get();
 }
 

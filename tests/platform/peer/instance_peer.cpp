@@ -16,7 +16,7 @@
 #include "platform/process.h"
 #include "platform/process/channel.h"
 #include "platform/window.h"
-#include "platform/window_testing.h"
+#include "platform/window_fixture.h"
 
 #include <unistd.h>
 
@@ -38,7 +38,7 @@ void Report(const std::string& line)
 
 const DLGTEMPLATE* PeerDialogTemplate()
 {
-  static testing_support::TemplateBuilder builder(WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 60, L"Peer dialog");
+  static window_test::TemplateBuilder builder(WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 60, L"Peer dialog");
   return builder.Get();
 }
 

@@ -18,7 +18,7 @@
 #include "platform/headless.h"
 #include "platform/window.h"
 
-namespace testing_support {
+namespace window_test {
 
 struct Received {
   HWND window;
@@ -199,6 +199,18 @@ class TemplateBuilder {
     return *this;
   }
 
+  // An item of a predefined class given by its ordinal, with a title text.
+  TemplateBuilder& ItemOfClass(WORD classOrdinal, WORD id, DWORD style, short x, short y, short cx, short cy,
+                               const WCHAR* text)
+  {
+    BeginItem(id, style, x, y, cx, cy);
+    PutChar(DLG_ORDINAL_MARK);
+    PutChar(classOrdinal);
+    PutString(text);
+    PutCreationData({});
+    return *this;
+  }
+
   TemplateBuilder& ItemWithOrdinals(WORD classOrdinal, WORD id, DWORD style, short x, short y, short cx, short cy,
                                     WORD titleOrdinal)
   {
@@ -267,4 +279,4 @@ class TemplateBuilder {
   size_t countOffset_ = 0;
 };
 
-}  // namespace testing_support
+}  // namespace window_test
