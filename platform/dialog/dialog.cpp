@@ -201,7 +201,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* dialogTemplate, HW
   if (setFocus != 0 && !record->dialog->ended) {
     first = FirstDialogFocus(dialog);
     if (first != nullptr) {
-      SetFocus(first);
+      FocusDialogControl(first);
     }
   }
   return dialog;

@@ -69,14 +69,6 @@ HWND Step(const std::vector<HWND>& controls, HWND start, bool previous, Accept a
   return nullptr;
 }
 
-void FocusControl(HWND control)
-{
-  SetFocus(control);
-  if ((SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
-    SendMessageW(control, EDIT_SET_SELECTION, 0, -1);
-  }
-}
-
 void SendCommand(HWND dialog, int id, HWND control)
 {
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BUTTON_CLICKED), reinterpret_cast<LPARAM>(control));
@@ -125,7 +117,7 @@ bool HandleDialogKey(HWND dialog, MSG* message)
     }
     HWND next = GetNextDlgTabItem(dialog, focused, GetKeyState(VK_SHIFT) < 0 ? TRUE : FALSE);
     if (next != nullptr) {
-      FocusControl(next);
+      FocusDialogControl(next);
     }
     return true;
   }
@@ -144,7 +136,7 @@ bool HandleDialogKey(HWND dialog, MSG* message)
     }
     HWND next = GetNextDlgGroupItem(dialog, focused, message->wParam == VK_LEFT || message->wParam == VK_UP);
     if (next != nullptr && next != focused) {
-      FocusControl(next);
+      FocusDialogControl(next);
     }
     return true;
   }
@@ -159,6 +151,14 @@ bool IsNavigationCharacter(WPARAM character)
 }
 
 }  // namespace
+
+void FocusDialogControl(HWND control)
+{
+  SetFocus(control);
+  if ((SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
+    SendMessageW(control, EDIT_SET_SELECTION, 0, -1);
+  }
+}
 
 }  // namespace platform
 

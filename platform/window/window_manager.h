@@ -198,6 +198,10 @@ void RegisterDialogClass();
 bool IsDialogWindow(const Window* window);
 // The control that gets the focus when a dialog is activated without one.
 HWND FirstDialogFocus(HWND dialog);
+// Gives a dialog's control the focus as the dialog manager does: an edit box
+// that asks for it gets its whole text selected, so typing replaces it
+// (dialog/keys.cpp).
+void FocusDialogControl(HWND control);
 
 // ---- Messages (window/message.cpp) ------------------------------------------------------------------
 

@@ -114,6 +114,27 @@ TEST_F(DialogControlsTest, KeyboardFillsTheControlsAndEnterPressesDone)
   EXPECT_EQ(outcome.password, L"pw");
 }
 
+TEST_F(DialogControlsTest, TheFirstEditOpensWithItsTextSelectedSoTypingReplacesIt)
+{
+  window_test::TemplateBuilder builder(WS_POPUP | WS_VISIBLE, 0, 0, 0, 135, 146, L"");
+  builder.ItemOfClass(DLG_CLASS_EDIT, IDC_PASSWORD, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8,
+                      8, 92, 14, L"28");
+  builder.ItemOfClass(DLG_CLASS_BUTTON, IDM_DONE, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 9, 122, 50, 14,
+                      L"Done");
+  std::vector<std::function<void()>> steps = {[] { HeadlessText(L"3"); }, [] { HeadlessKey(VK_RETURN); }};
+  size_t next = 0;
+  HeadlessSetIdleHandler([&]() {
+    if (next >= steps.size()) return false;
+    steps[next++]();
+    return true;
+  });
+  outcome = Outcome();
+  INT_PTR result = DialogBoxIndirectParamW(nullptr, builder.Get(), parent_, DiaryLikeProc, 0);
+  HeadlessSetIdleHandler({});
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(outcome.password, L"3");
+}
+
 TEST_F(DialogControlsTest, EscapeCancelsEvenFromTheMultilineEdit)
 {
   INT_PTR result = Run({
