@@ -29,7 +29,7 @@ constexpr DWORD CHART_STYLE = WS_CHILD | WS_CLIPSIBLINGS;
 
 // The tooltips of the image buttons, in button order.
 constexpr UINT MENUBAR_TOOLTIP_STRINGS[MENUBAR_IMAGE_BUTTONS] = {IDS_TIP_CALENDAR, IDS_TIP_CHART,      IDS_TIP_TODAY,
-                                                               IDS_TIP_EDITDAY,  IDS_TIP_STARTCYCLE, IDS_TIP_CLEARDB};
+                                                                 IDS_TIP_EDITDAY,  IDS_TIP_STARTCYCLE, IDS_TIP_CLEARDB};
 
 constexpr TBBUTTON ImageButton(int image, int command, BYTE state)
 {

@@ -23,8 +23,7 @@ void PredictCalendarPage(benchmark::State& state)
     SYSTEMTIME day = firstShown;
     for (int cell = 0; cell < 49; ++cell, AddDays(&day, 1)) {
       sum += MenstrualDayIndex(&day);
-      if (FertileDayIndex(&day) != -1)
-        sum += GoalDayClass(&day);
+      if (FertileDayIndex(&day) != -1) sum += GoalDayClass(&day);
     }
     benchmark::DoNotOptimize(sum);
   }

@@ -90,7 +90,8 @@ BENCHMARK(BM_FrameIntoMemoryAndOntoTheScreen)->Unit(benchmark::kMicrosecond);
 void BM_FrameIntoMemory(benchmark::State& state)
 {
   FrameSetup frame;
-  for (auto _ : state) DrawFrame(frame.memory, frame.background, frame.cellBrush, frame.gridPen);
+  for (auto _ : state)
+    DrawFrame(frame.memory, frame.background, frame.cellBrush, frame.gridPen);
 }
 BENCHMARK(BM_FrameIntoMemory)->Unit(benchmark::kMicrosecond);
 
@@ -113,7 +114,8 @@ void BM_DayNumberDrawnAgain(benchmark::State& state)
   FrameSetup frame;
   SetBkMode(frame.memory, TRANSPARENT);
   RECT cell{2, 27, 33, 67};
-  for (auto _ : state) DrawTextW(frame.memory, L"28", -1, &cell, DT_CENTER | DT_VCENTER);
+  for (auto _ : state)
+    DrawTextW(frame.memory, L"28", -1, &cell, DT_CENTER | DT_VCENTER);
 }
 BENCHMARK(BM_DayNumberDrawnAgain)->Unit(benchmark::kMicrosecond);
 

@@ -26,11 +26,13 @@ std::string HelpPage()
   page += "</ul>";
   for (int section = 0; page.size() < 30 * 1024; ++section) {
     page += "<h2 id='s" + std::to_string(section) + "'>Section " + std::to_string(section) + "</h2>";
-    page += "<p>Tap a day in the <b>calendar</b> to select it, and tap it again to write notes, the basal "
-            "temperature and the <i>flags</i> of that day. The colours show the expected days &amp; more.</p>";
+    page +=
+        "<p>Tap a day in the <b>calendar</b> to select it, and tap it again to write notes, the basal "
+        "temperature and the <i>flags</i> of that day. The colours show the expected days &amp; more.</p>";
     page += "<ol><li>Menstruation days</li><li>Fertile days</li><li>The ovulation day</li></ol>";
-    page += "<table border='1'><tr><th>Colour</th><th>Meaning</th></tr><tr><td>Red</td><td>Menstruation</td></tr>"
-            "<tr><td>Green</td><td>Fertile</td></tr></table>";
+    page +=
+        "<table border='1'><tr><th>Colour</th><th>Meaning</th></tr><tr><td>Red</td><td>Menstruation</td></tr>"
+        "<tr><td>Green</td><td>Fertile</td></tr></table>";
   }
   return page + "</body></html>";
 }
@@ -56,8 +58,8 @@ struct Screen {
     windowClass.lpszClassName = L"BenchPlain";
     RegisterClassW(&windowClass);
     InitHTMLControl(LoadLibraryW(L"htmlview.dll"));
-    parent = CreateWindowExW(0, L"BenchPlain", L"Bench", WS_POPUP | WS_VISIBLE, 0, 26, WIDTH, HEIGHT, nullptr,
-                             nullptr, nullptr, nullptr);
+    parent = CreateWindowExW(0, L"BenchPlain", L"Bench", WS_POPUP | WS_VISIBLE, 0, 26, WIDTH, HEIGHT, nullptr, nullptr,
+                             nullptr, nullptr);
     view = CreateWindowExW(0, WC_HTMLW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, WIDTH, HEIGHT, parent, nullptr,
                            nullptr, nullptr);
     page = GetWindow(view, GW_CHILD);
@@ -67,7 +69,8 @@ struct Screen {
   static void Pump()
   {
     MSG message = {};
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageW(&message);
   }
   HWND parent;
   HWND view;

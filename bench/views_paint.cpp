@@ -22,7 +22,6 @@
 
 #include <cstdlib>
 
-
 namespace {
 
 LRESULT BenchParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -68,13 +67,13 @@ struct BenchWorld {
     RegisterClassW(&parentClass);
     RegisterCalendarClass();
     RegisterChartClass();
-    parent = CreateWindowExW(0, L"BenchParent", L"Bench", WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance, nullptr);
+    parent = CreateWindowExW(0, L"BenchParent", L"Bench", WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, nullptr, nullptr, ProgramInstance, nullptr);
     ShowWindow(parent, SW_SHOW);
-    calendar = CreateWindowExW(0, CALENDAR_CLASS_NAME, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 240,
-                               244, parent, nullptr, ProgramInstance, nullptr);
-    chart = CreateWindowExW(0, CHART_CLASS_NAME, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 240, 244, parent,
-                            nullptr, ProgramInstance, nullptr);
+    calendar = CreateWindowExW(0, CALENDAR_CLASS_NAME, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 240, 244,
+                               parent, nullptr, ProgramInstance, nullptr);
+    chart = CreateWindowExW(0, CHART_CLASS_NAME, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 240, 244, parent, nullptr,
+                            ProgramInstance, nullptr);
     SYSTEMTIME shown{};
     shown.wYear = 2004;
     shown.wMonth = 3;
@@ -117,10 +116,7 @@ void CalendarPaint(benchmark::State& state, int cyclesBack)
   }
 }
 
-void BM_CalendarPaint_CycleStartInShownMonth(benchmark::State& state)
-{
-  CalendarPaint(state, 0);
-}
+void BM_CalendarPaint_CycleStartInShownMonth(benchmark::State& state) { CalendarPaint(state, 0); }
 BENCHMARK(BM_CalendarPaint_CycleStartInShownMonth)->Unit(benchmark::kMicrosecond);
 
 void BM_CalendarPaint_CycleStartFiftyYearsEarlier(benchmark::State& state)

@@ -10,10 +10,7 @@ const WORD DaysBeforeMonthLeap[13] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 27
 
 namespace {
 
-bool IsLeapYear(WORD year)
-{
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
+bool IsLeapYear(WORD year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 // The record's ticks, with a day beyond the month's end read as its last day.
 // Returns 0 for a record that is no date (the layer refuses it).
@@ -22,12 +19,10 @@ int ToTicks(const SYSTEMTIME* date, std::uint64_t* ticks)
   SYSTEMTIME clamped = *date;
   if (clamped.wMonth >= 1 && clamped.wMonth <= 12) {
     const WORD length = DaysInMonth(clamped.wYear, static_cast<WORD>(clamped.wMonth - 1));
-    if (clamped.wDay > length)
-      clamped.wDay = length;
+    if (clamped.wDay > length) clamped.wDay = length;
   }
   FILETIME fileTime;
-  if (!SystemTimeToFileTime(&clamped, &fileTime))
-    return 0;
+  if (!SystemTimeToFileTime(&clamped, &fileTime)) return 0;
   *ticks = (static_cast<std::uint64_t>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
   return 1;
 }
@@ -49,8 +44,7 @@ int MakeDate(SYSTEMTIME* out, WORD year, WORD month, WORD day)
   out->wMonth = month;
   out->wDay = day;
   std::uint64_t ticks;
-  if (ToTicks(out, &ticks))
-    FromTicks(ticks, out);
+  if (ToTicks(out, &ticks)) FromTicks(ticks, out);
   return 1;
 }
 
@@ -61,19 +55,16 @@ void AddDays(SYSTEMTIME* date, std::int32_t dayCount)
       dayCount < 0 ? 0U - static_cast<std::uint32_t>(dayCount) : static_cast<std::uint32_t>(dayCount);
   const std::uint64_t delta = static_cast<std::uint64_t>(magnitude) * TICKS_PER_DAY;
   std::uint64_t ticks;
-  if (!ToTicks(date, &ticks))
-    return;
+  if (!ToTicks(date, &ticks)) return;
   ticks = dayCount < 0 ? ticks - delta : ticks + delta;
   FromTicks(ticks, date);  // a move past the calendar's end leaves the date as it was
 }
 
 std::int32_t DaysBetween(const SYSTEMTIME* a, const SYSTEMTIME* b)
 {
-  if (a == b)
-    return 0;
+  if (a == b) return 0;
   std::uint64_t ticksA, ticksB;
-  if (!ToTicks(a, &ticksA) || !ToTicks(b, &ticksB))
-    return 0;
+  if (!ToTicks(a, &ticksA) || !ToTicks(b, &ticksB)) return 0;
   // Both counts lie below 2^63, so the unsigned order is the signed order.
   const bool negative = ticksA < ticksB;
   const std::uint64_t difference = negative ? ticksB - ticksA : ticksA - ticksB;
@@ -88,22 +79,16 @@ int SameDay(const SYSTEMTIME* a, const SYSTEMTIME* b)
 
 int IsBefore(const SYSTEMTIME* a, const SYSTEMTIME* b)
 {
-  if (a->wYear != b->wYear)
-    return a->wYear < b->wYear;
-  if (a->wMonth != b->wMonth)
-    return a->wMonth < b->wMonth;
+  if (a->wYear != b->wYear) return a->wYear < b->wYear;
+  if (a->wMonth != b->wMonth) return a->wMonth < b->wMonth;
   return a->wDay < b->wDay;
 }
 
-int IsAfter(const SYSTEMTIME* a, const SYSTEMTIME* b)
-{
-  return IsBefore(b, a);
-}
+int IsAfter(const SYSTEMTIME* a, const SYSTEMTIME* b) { return IsBefore(b, a); }
 
 WORD DaysInMonth(WORD year, WORD monthIndex)
 {
-  if (monthIndex > 11)
-    return 0;
+  if (monthIndex > 11) return 0;
   const WORD* table = IsLeapYear(year) ? DaysBeforeMonthLeap : DaysBeforeMonthCommon;
   return static_cast<WORD>(table[monthIndex + 1] - table[monthIndex]);
 }
@@ -115,8 +100,7 @@ DayKey DayKeyOf(const SYSTEMTIME* date)
   day.wMonth = date->wMonth;
   day.wDay = date->wDay;
   std::uint64_t ticks;
-  if (ToTicks(&day, &ticks))
-    return ticks;
+  if (ToTicks(&day, &ticks)) return ticks;
   // Real keys stay below 2^63; this one is distinct for each (year, month, day).
   return (1ULL << 63) | (static_cast<DayKey>(day.wYear) << 32) | (static_cast<DayKey>(day.wMonth) << 16) | day.wDay;
 }

@@ -36,27 +36,20 @@ const DayFlagInfo DayFlagList[DAY_FLAG_COUNT] = {
     {FLAG_SECRET, L"Secret", L"secret"},
 };
 
-const float CelsiusSteps[TEMPERATURE_STEPS] = {
-    34.0f,  34.5f,  35.0f,  35.5f,  36.0f,  36.05f, 36.10f, 36.15f, 36.20f, 36.25f, 36.30f, 36.35f,
-    36.40f, 36.45f, 36.50f, 36.55f, 36.60f, 36.65f, 36.70f, 36.75f, 36.80f, 36.85f, 36.90f, 36.95f,
-    37.00f, 37.05f, 37.10f, 37.15f, 37.20f, 37.25f, 37.30f, 37.35f, 37.40f, 37.45f, 37.50f, 37.55f,
-    37.60f, 37.65f, 37.70f, 37.75f, 37.80f, 37.85f, 37.90f, 37.95f, 38.00f};
+const float CelsiusSteps[TEMPERATURE_STEPS] = {34.0f,  34.5f,  35.0f,  35.5f,  36.0f,  36.05f, 36.10f, 36.15f, 36.20f,
+                                               36.25f, 36.30f, 36.35f, 36.40f, 36.45f, 36.50f, 36.55f, 36.60f, 36.65f,
+                                               36.70f, 36.75f, 36.80f, 36.85f, 36.90f, 36.95f, 37.00f, 37.05f, 37.10f,
+                                               37.15f, 37.20f, 37.25f, 37.30f, 37.35f, 37.40f, 37.45f, 37.50f, 37.55f,
+                                               37.60f, 37.65f, 37.70f, 37.75f, 37.80f, 37.85f, 37.90f, 37.95f, 38.00f};
 
 const float FahrenheitSteps[TEMPERATURE_STEPS] = {
-    93.2f, 94.1f, 95.0f, 95.9f, 96.8f, 96.9f, 97.0f, 97.1f, 97.2f,  97.3f,  97.4f,  97.5f,
-    97.6f, 97.7f, 97.8f, 97.9f, 98.0f, 98.1f, 98.2f, 98.3f, 98.4f,  98.5f,  98.6f,  98.7f,
-    98.8f, 98.9f, 99.0f, 99.1f, 99.2f, 99.3f, 99.4f, 99.5f, 99.6f,  99.7f,  99.8f,  99.9f,
-    100.0f, 100.1f, 100.2f, 100.3f, 100.4f, 100.5f, 100.6f, 100.7f, 100.8f};
+    93.2f, 94.1f, 95.0f, 95.9f, 96.8f, 96.9f, 97.0f,  97.1f,  97.2f,  97.3f,  97.4f,  97.5f,  97.6f,  97.7f,  97.8f,
+    97.9f, 98.0f, 98.1f, 98.2f, 98.3f, 98.4f, 98.5f,  98.6f,  98.7f,  98.8f,  98.9f,  99.0f,  99.1f,  99.2f,  99.3f,
+    99.4f, 99.5f, 99.6f, 99.7f, 99.8f, 99.9f, 100.0f, 100.1f, 100.2f, 100.3f, 100.4f, 100.5f, 100.6f, 100.7f, 100.8f};
 
-float CelsiusStepValue(int step)
-{
-  return step >= 0 && step < TEMPERATURE_STEPS ? CelsiusSteps[step] : 0.0f;
-}
+float CelsiusStepValue(int step) { return step >= 0 && step < TEMPERATURE_STEPS ? CelsiusSteps[step] : 0.0f; }
 
-float FahrenheitStepValue(int step)
-{
-  return step >= 0 && step < TEMPERATURE_STEPS ? FahrenheitSteps[step] : 0.0f;
-}
+float FahrenheitStepValue(int step) { return step >= 0 && step < TEMPERATURE_STEPS ? FahrenheitSteps[step] : 0.0f; }
 
 int DiaryInit()
 {
@@ -89,8 +82,7 @@ int DiaryHash(DayKey key)
 DiaryNode* DiaryInsertKey(DayKey key, DiaryEntry* entry)
 {
   auto* node = static_cast<DiaryNode*>(std::calloc(1, sizeof(DiaryNode)));
-  if (node == nullptr)
-    return nullptr;
+  if (node == nullptr) return nullptr;
   node->key = key;
   node->entry = entry;
   const int bucket = DiaryHash(key);
@@ -105,27 +97,21 @@ DiaryNode* DiaryInsertKey(DayKey key, DiaryEntry* entry)
   return node;
 }
 
-int DiaryInsert(const SYSTEMTIME* date, DiaryEntry* entry)
-{
-  return DiaryInsertKey(DayKeyOf(date), entry) != nullptr;
-}
+int DiaryInsert(const SYSTEMTIME* date, DiaryEntry* entry) { return DiaryInsertKey(DayKeyOf(date), entry) != nullptr; }
 
 DiaryNode* DiaryFindNode(DayKey key)
 {
   for (DiaryNode* node = DiaryStore[DiaryHash(key)]; node != nullptr; node = node->next) {
-    if (node->key == key)
-      return node;
+    if (node->key == key) return node;
   }
   return nullptr;
 }
 
 int DiaryFind(const SYSTEMTIME* date, DiaryEntry** entry)
 {
-  if (entry == nullptr)
-    return 0;
+  if (entry == nullptr) return 0;
   DiaryNode* node = DiaryFindNode(DayKeyOf(date));
-  if (node == nullptr)
-    return 0;
+  if (node == nullptr) return 0;
   *entry = node->entry;
   return 1;
 }
@@ -134,8 +120,7 @@ int DiaryRemoveKey(DayKey key)
 {
   const int bucket = DiaryHash(key);
   for (DiaryNode* node = DiaryStore[bucket]; node != nullptr; node = node->next) {
-    if (node->key != key)
-      continue;
+    if (node->key != key) continue;
     if (node->prev == nullptr)
       DiaryStore[bucket] = node->next;
     else
@@ -150,10 +135,7 @@ int DiaryRemoveKey(DayKey key)
   return 0;
 }
 
-int DiaryRemove(const SYSTEMTIME* date)
-{
-  return DiaryRemoveKey(DayKeyOf(date));
-}
+int DiaryRemove(const SYSTEMTIME* date) { return DiaryRemoveKey(DayKeyOf(date)); }
 
 namespace {
 
@@ -161,11 +143,9 @@ namespace {
 // is node's bucket, and becomes that of the node returned.
 DiaryNode* FollowingNode(const DiaryNode* node, int* bucket)
 {
-  if (node != nullptr && node->next != nullptr)
-    return node->next;
+  if (node != nullptr && node->next != nullptr) return node->next;
   while (++*bucket < DIARY_BUCKETS)
-    if (DiaryStore[*bucket] != nullptr)
-      return DiaryStore[*bucket];
+    if (DiaryStore[*bucket] != nullptr) return DiaryStore[*bucket];
   return nullptr;
 }
 
@@ -173,8 +153,7 @@ DiaryNode* FollowingNode(const DiaryNode* node, int* bucket)
 
 int DiaryWalk(DiaryWalkFn fn, void* context)
 {
-  if (fn == nullptr)
-    return 0;
+  if (fn == nullptr) return 0;
   int bucket = -1;
   DiaryNode* node = FollowingNode(nullptr, &bucket);
   while (node != nullptr) {
@@ -186,8 +165,7 @@ int DiaryWalk(DiaryWalkFn fn, void* context)
       for (int line = 0; line < 4; ++line)
         __builtin_prefetch(next + 64 * line);
     }
-    if (fn(node->entry, context) == 0)
-      return 0;
+    if (fn(node->entry, context) == 0) return 0;
     node = following;
   }
   return 1;

@@ -6,16 +6,15 @@
 namespace {
 
 constexpr Preferences DEFAULT_PREFERENCES = {
-    DEFAULT_CYCLE_LENGTH, DEFAULT_FERTILE_PERIOD, DEFAULT_MENSTRUAL_PERIOD,
-    DEFAULT_LUTEAL_PHASE_LENGTH, DEFAULT_GOAL, DEFAULT_TEMPERATURE_FORMAT};
+    DEFAULT_CYCLE_LENGTH,        DEFAULT_FERTILE_PERIOD, DEFAULT_MENSTRUAL_PERIOD,
+    DEFAULT_LUTEAL_PHASE_LENGTH, DEFAULT_GOAL,           DEFAULT_TEMPERATURE_FORMAT};
 
 Preferences preferences = DEFAULT_PREFERENCES;
 CycleStart cycleStart = {};
 
 int StoreInRange(int* field, int value, int low, int high)
 {
-  if (value < low || value > high)
-    return -1;
+  if (value < low || value > high) return -1;
   *field = value;
   return 0;
 }
@@ -49,10 +48,7 @@ int SetLutealPhaseLength(int value)
   return StoreInRange(&preferences.lutealPhaseLength, value, MIN_LUTEAL_PHASE_LENGTH, MAX_LUTEAL_PHASE_LENGTH);
 }
 
-int SetGoal(int value)
-{
-  return StoreInRange(&preferences.goal, value, GOAL_AVOID, GOAL_BOY);
-}
+int SetGoal(int value) { return StoreInRange(&preferences.goal, value, GOAL_AVOID, GOAL_BOY); }
 
 int SetTemperatureFormat(int value)
 {
@@ -61,8 +57,7 @@ int SetTemperatureFormat(int value)
 
 int SetCycleStart(const SYSTEMTIME* date)
 {
-  if (date == nullptr || date->wDay == 0 || date->wYear == 0 || date->wMonth == 0)
-    return 0;
+  if (date == nullptr || date->wDay == 0 || date->wYear == 0 || date->wMonth == 0) return 0;
   MakeDate(&cycleStart.date, date->wYear, date->wMonth, date->wDay);
   cycleStart.isSet = 1;
   return 1;
@@ -70,8 +65,7 @@ int SetCycleStart(const SYSTEMTIME* date)
 
 int GetCycleStart(SYSTEMTIME* date)
 {
-  if (date == nullptr || !cycleStart.isSet)
-    return 0;
+  if (date == nullptr || !cycleStart.isSet) return 0;
   MakeDate(date, cycleStart.date.wYear, cycleStart.date.wMonth, cycleStart.date.wDay);
   return 1;
 }

@@ -42,8 +42,7 @@ bool IsBackupName(const std::string& name)
     return false;
   for (std::size_t at = 8; at < 18; ++at) {
     bool dash = at == 12 || at == 15;
-    if (dash ? name[at] != '-' : (name[at] < '0' || name[at] > '9'))
-      return false;
+    if (dash ? name[at] != '-' : (name[at] < '0' || name[at] > '9')) return false;
   }
   return true;
 }
@@ -56,10 +55,8 @@ bool MakePrivateFolder(const fs::path& folder)
   fs::path level;
   for (const fs::path& part : folder) {
     level /= part;
-    if (fs::is_directory(level, error))
-      continue;
-    if (!fs::create_directory(level, error) && !fs::is_directory(level, error))
-      return false;
+    if (fs::is_directory(level, error)) continue;
+    if (!fs::create_directory(level, error) && !fs::is_directory(level, error)) return false;
     fs::permissions(level, fs::perms::owner_all, fs::perm_options::replace, error);
   }
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
@@ -72,8 +69,7 @@ void RemoveOldBackups(const fs::path& folder)
   std::error_code error;
   std::vector<std::string> names;
   for (fs::directory_iterator item(folder, error), end; !error && item != end; item.increment(error))
-    if (IsBackupName(item->path().filename().string()))
-      names.push_back(item->path().filename().string());
+    if (IsBackupName(item->path().filename().string())) names.push_back(item->path().filename().string());
   std::sort(names.begin(), names.end());
   for (std::size_t index = 0; index + BACKUP_KEEP_COPIES < names.size(); ++index)
     fs::remove(folder / names[index], error);
@@ -84,35 +80,27 @@ void RemoveOldBackups(const fs::path& folder)
 std::string BackupFolderPath()
 {
   const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome != nullptr && dataHome[0] == '/')
-    return std::string(dataHome) + "/lirabel/backups";
+  if (dataHome != nullptr && dataHome[0] == '/') return std::string(dataHome) + "/lirabel/backups";
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/')
-    return std::string(home) + "/.local/share/lirabel/backups";
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/lirabel/backups";
   return "";
 }
 
 int BackUpDataFile(const WCHAR* dataFilePath)
 {
   std::string dataFile;
-  if (dataFilePath == nullptr || !xmlutf8::AppendUtf8(dataFilePath, nullptr, &dataFile))
-    return 0;
+  if (dataFilePath == nullptr || !xmlutf8::AppendUtf8(dataFilePath, nullptr, &dataFile)) return 0;
   std::error_code error;
-  if (!fs::is_regular_file(dataFile, error))
-    return 1;  // nothing saved yet: nothing to keep
+  if (!fs::is_regular_file(dataFile, error)) return 1;  // nothing saved yet: nothing to keep
   const std::string folderPath = BackupFolderPath();
-  if (folderPath.empty())
-    return 0;
+  if (folderPath.empty()) return 0;
   const fs::path folder(folderPath);
   const fs::path backup = folder / TodaysBackupName();
-  if (fs::exists(fs::symlink_status(backup, error)))
-    return 1;  // today's copy was made by an earlier save
-  if (!MakePrivateFolder(folder))
-    return 0;
+  if (fs::exists(fs::symlink_status(backup, error))) return 1;  // today's copy was made by an earlier save
+  if (!MakePrivateFolder(folder)) return 0;
   std::wstring backupPath;
   xmlutf8::AppendWide(backup.string(), &backupPath);
-  if (!CopyFileW(dataFilePath, backupPath.c_str(), TRUE))
-    return 0;
+  if (!CopyFileW(dataFilePath, backupPath.c_str(), TRUE)) return 0;
   RemoveOldBackups(folder);
   return 1;
 }

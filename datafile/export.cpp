@@ -38,8 +38,8 @@ std::string Utf8Of(const WCHAR* text)
 std::string FormatIsoDate(const SYSTEMTIME* date, bool basic)
 {
   char text[16];
-  std::snprintf(text, sizeof text, basic ? "%04u%02u%02u" : "%04u-%02u-%02u", date->wYear % 10000u,
-                date->wMonth % 100u, date->wDay % 100u);
+  std::snprintf(text, sizeof text, basic ? "%04u%02u%02u" : "%04u-%02u-%02u", date->wYear % 10000u, date->wMonth % 100u,
+                date->wDay % 100u);
   return text;
 }
 
@@ -53,8 +53,7 @@ void AppendCsvField(std::string* out, const std::string& field, bool alwaysQuote
   }
   *out += '"';
   for (char c : field) {
-    if (c == '"')
-      *out += '"';
+    if (c == '"') *out += '"';
     *out += c;
   }
   *out += '"';
@@ -64,8 +63,7 @@ void AppendCsvField(std::string* out, const std::string& field, bool alwaysQuote
 // decimals whatever the locale; empty for no temperature or an unknown step.
 std::string TemperatureText(std::int32_t step)
 {
-  if (step < 1 || step > TEMPERATURE_STEPS)
-    return "";
+  if (step < 1 || step > TEMPERATURE_STEPS) return "";
   float value = GetTemperatureFormat() == 2 ? FahrenheitStepValue(step - 1) : CelsiusStepValue(step - 1);
   long hundredths = std::lround(value * 100.0);
   char text[48];
@@ -77,10 +75,8 @@ std::string TemperatureText(std::int32_t step)
 // list does not know (a data file may hold one).
 std::string FluidText(std::int32_t fluid)
 {
-  if (fluid == FLUID_DRY)
-    return "";
-  if (fluid > 0 && fluid < FLUID_COUNT)
-    return Utf8Of(FluidList[fluid].text);
+  if (fluid == FLUID_DRY) return "";
+  if (fluid > 0 && fluid < FLUID_COUNT) return Utf8Of(FluidList[fluid].text);
   return std::to_string(fluid);
 }
 
@@ -92,10 +88,8 @@ int CollectEntry(DiaryEntry* entry, void* context)
 
 bool IsEarlier(const DiaryEntry* a, const DiaryEntry* b)
 {
-  if (a->date.wYear != b->date.wYear)
-    return a->date.wYear < b->date.wYear;
-  if (a->date.wMonth != b->date.wMonth)
-    return a->date.wMonth < b->date.wMonth;
+  if (a->date.wYear != b->date.wYear) return a->date.wYear < b->date.wYear;
+  if (a->date.wMonth != b->date.wMonth) return a->date.wMonth < b->date.wMonth;
   return a->date.wDay < b->date.wDay;
 }
 
@@ -106,8 +100,7 @@ std::string EscapeIcsText(const std::string& text)
 {
   std::string out;
   for (char c : text) {
-    if (c == '\\' || c == ';' || c == ',')
-      out += '\\';
+    if (c == '\\' || c == ';' || c == ',') out += '\\';
     if (c == '\n')
       out += "\\n";
     else if (c != '\r')
@@ -129,8 +122,7 @@ DayRange PredictedDays(const SYSTEMTIME* start, int (*inCycle)(const SYSTEMTIME*
   SYSTEMTIME day = *start;
   for (int offset = 0; offset < GetCycleLength(); ++offset, AddDays(&day, 1))
     if (inCycle(start, &day) >= 0) {
-      if (range.length == 0)
-        range.first = day;
+      if (range.length == 0) range.first = day;
       ++range.length;
     }
   return range;
@@ -182,8 +174,7 @@ int RunExport(bool csv, const char* path)
   std::string dataFileName = BuildDataFilePath(dataFile) ? Utf8Of(dataFile) : "lirabel.xml";
   DiaryInit();
   if (!LoadDataFile()) {
-    std::fprintf(stderr, "lirabel: the data file %s could not be read; nothing was exported\n",
-                 dataFileName.c_str());
+    std::fprintf(stderr, "lirabel: the data file %s could not be read; nothing was exported\n", dataFileName.c_str());
     DiaryClearAll();
     return 1;
   }
@@ -205,12 +196,10 @@ int RunExport(bool csv, const char* path)
       stamp.wSecond = static_cast<WORD>(std::min(utc->tm_sec, 59));
     }
     built = BuildPredictionsIcs(&today, &stamp, &text);
-    if (!built)
-      std::fprintf(stderr, "lirabel: no cycle start is set, so there is nothing to predict\n");
+    if (!built) std::fprintf(stderr, "lirabel: no cycle start is set, so there is nothing to predict\n");
   }
   DiaryClearAll();
-  if (!built)
-    return 1;
+  if (!built) return 1;
   if (!WriteExportFile(path, text)) {
     std::fprintf(stderr, "lirabel: cannot write %s\n", path);
     return 1;
@@ -249,11 +238,10 @@ int BuildPredictionsIcs(const SYSTEMTIME* today, const SYSTEMTIME* stampUtc, std
 {
   SYSTEMTIME stored{};
   SYSTEMTIME start{};
-  if (!GetCycleStart(&stored) || !CycleStartFor(today, &start))
-    return 0;
+  if (!GetCycleStart(&stored) || !CycleStartFor(today, &start)) return 0;
   char stamp[24];
-  std::snprintf(stamp, sizeof stamp, "%sT%02u%02u%02uZ", FormatIsoDate(stampUtc, true).c_str(),
-                stampUtc->wHour % 100u, stampUtc->wMinute % 100u, stampUtc->wSecond % 100u);
+  std::snprintf(stamp, sizeof stamp, "%sT%02u%02u%02uZ", FormatIsoDate(stampUtc, true).c_str(), stampUtc->wHour % 100u,
+                stampUtc->wMinute % 100u, stampUtc->wSecond % 100u);
   const std::string basis = "Predicted by Lirabel from the cycle start of " + FormatIsoDate(&stored, false) +
                             ", a cycle of " + std::to_string(GetCycleLength()) + " days, a menstrual period of " +
                             std::to_string(GetMenstrualPeriod()) + " days and a fertile period of " +
@@ -289,37 +277,32 @@ void AppendIcsLine(std::string* out, const std::string& line)
     std::size_t cut = at + (first ? LINE_OCTETS : LINE_OCTETS - 1);
     while (cut > at + 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
       --cut;  // never inside a UTF-8 sequence
-    if (!first)
-      *out += ' ';
+    if (!first) *out += ' ';
     out->append(line, at, cut - at);
     *out += "\r\n";
     at = cut;
     first = false;
   }
-  if (!first)
-    *out += ' ';
+  if (!first) *out += ' ';
   out->append(line, at, std::string::npos);
   *out += "\r\n";
 }
 
 int WriteExportFile(const char* path, const std::string& text)
 {
-  if (path == nullptr || path[0] == '\0')
-    return 0;
+  if (path == nullptr || path[0] == '\0') return 0;
   if (std::strcmp(path, "-") == 0)
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 ? 1 : 0;
   namespace fs = std::filesystem;
   std::error_code error;
   const std::string temporary = std::string(path) + ".tmp-" + std::to_string(getpid());
   std::FILE* file = std::fopen(temporary.c_str(), "wbx");
-  if (file == nullptr)
-    return 0;
+  if (file == nullptr) return 0;
   // Her diary is hers: readable by her alone from the start.
   fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
   bool written = !error && std::fwrite(text.data(), 1, text.size(), file) == text.size();
   written = std::fclose(file) == 0 && written;
-  if (written)
-    fs::rename(temporary, path, error);
+  if (written) fs::rename(temporary, path, error);
   if (!written || error) {
     fs::remove(temporary, error);
     return 0;
@@ -329,8 +312,7 @@ int WriteExportFile(const char* path, const std::string& text)
 
 int RunExportCommand(int argc, char** argv, int* exitCode)
 {
-  if (argc < 2 || argv == nullptr || argv[1] == nullptr || argv[1][0] != '-')
-    return 0;
+  if (argc < 2 || argv == nullptr || argv[1] == nullptr || argv[1][0] != '-') return 0;
   const char* option = argv[1];
   if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
     std::fputs(USAGE, stdout);

@@ -83,9 +83,9 @@ inline constexpr DWORD SS_RIGHT = 0x00000002;
 inline constexpr DWORD SS_ICON = 0x00000003;
 inline constexpr DWORD SS_LEFTNOWORDWRAP = 0x0000000C;
 inline constexpr DWORD SS_TYPEMASK = 0x0000001F;
-inline constexpr DWORD SS_NOPREFIX = 0x00000080;    // '&' is shown as it stands
-inline constexpr DWORD SS_NOTIFY = 0x00000100;      // report STN_CLICKED
-inline constexpr DWORD SS_CENTERIMAGE = 0x00000200; // centred vertically (text: one line)
+inline constexpr DWORD SS_NOPREFIX = 0x00000080;     // '&' is shown as it stands
+inline constexpr DWORD SS_NOTIFY = 0x00000100;       // report STN_CLICKED
+inline constexpr DWORD SS_CENTERIMAGE = 0x00000200;  // centred vertically (text: one line)
 
 inline constexpr UINT STM_SETICON = 0x0170;  // wParam HICON; returns the former one
 inline constexpr UINT STM_GETICON = 0x0171;
@@ -100,16 +100,18 @@ inline constexpr DWORD ES_RIGHT = 0x0002;
 inline constexpr DWORD ES_MULTILINE = 0x0004;
 inline constexpr DWORD ES_UPPERCASE = 0x0008;
 inline constexpr DWORD ES_LOWERCASE = 0x0010;
-inline constexpr DWORD ES_PASSWORD = 0x0020;     // single line: every character shown as '*'
+inline constexpr DWORD ES_PASSWORD = 0x0020;  // single line: every character shown as '*'
 inline constexpr DWORD ES_AUTOVSCROLL = 0x0040;
 inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;  // multiline: lines are not wrapped
 inline constexpr DWORD ES_NOHIDESEL = 0x0100;
 inline constexpr DWORD ES_READONLY = 0x0800;
 inline constexpr DWORD ES_WANTRETURN = 0x1000;
-inline constexpr DWORD ES_NUMBER = 0x2000;       // typed characters other than digits refused
+inline constexpr DWORD ES_NUMBER = 0x2000;  // typed characters other than digits refused
 
-inline constexpr UINT EM_GETSEL = 0x00B0;    // *wParam, *lParam (DWORDs, may be null) <- start, end; returns MAKELONG(start, end)
-inline constexpr UINT EM_SETSEL = 0x00B1;    // wParam start, lParam end; start -1 removes the selection, end -1 means the end of the text
+inline constexpr UINT EM_GETSEL =
+    0x00B0;  // *wParam, *lParam (DWORDs, may be null) <- start, end; returns MAKELONG(start, end)
+inline constexpr UINT EM_SETSEL =
+    0x00B1;  // wParam start, lParam end; start -1 removes the selection, end -1 means the end of the text
 inline constexpr UINT EM_GETRECT = 0x00B2;
 inline constexpr UINT EM_SCROLLCARET = 0x00B7;
 inline constexpr UINT EM_GETMODIFY = 0x00B8;
@@ -119,7 +121,7 @@ inline constexpr UINT EM_LINEINDEX = 0x00BB;
 inline constexpr UINT EM_LINELENGTH = 0x00C1;
 inline constexpr UINT EM_REPLACESEL = 0x00C2;  // lParam the text; cut to the limit; notifies nothing
 inline constexpr UINT EM_GETLINE = 0x00C4;
-inline constexpr UINT EM_LIMITTEXT = 0x00C5;   // wParam the most characters, 0 for no practical limit
+inline constexpr UINT EM_LIMITTEXT = 0x00C5;  // wParam the most characters, 0 for no practical limit
 inline constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
 inline constexpr UINT EM_CANUNDO = 0x00C6;
 inline constexpr UINT EM_UNDO = 0x00C7;  // undoes the last edit; a second undo redoes it
@@ -154,15 +156,15 @@ inline constexpr DWORD CBS_TYPEMASK = 0x0003;
 inline constexpr DWORD CBS_SORT = 0x0100;  // CB_ADDSTRING keeps the list in order
 
 inline constexpr UINT CB_GETEDITSEL = 0x0140;
-inline constexpr UINT CB_ADDSTRING = 0x0143;     // lParam text; returns the index or CB_ERR
+inline constexpr UINT CB_ADDSTRING = 0x0143;  // lParam text; returns the index or CB_ERR
 inline constexpr UINT CB_DELETESTRING = 0x0144;
 inline constexpr UINT CB_GETCOUNT = 0x0146;
-inline constexpr UINT CB_GETCURSEL = 0x0147;     // CB_ERR when nothing is selected
+inline constexpr UINT CB_GETCURSEL = 0x0147;  // CB_ERR when nothing is selected
 inline constexpr UINT CB_GETLBTEXT = 0x0148;
 inline constexpr UINT CB_GETLBTEXTLEN = 0x0149;
 inline constexpr UINT CB_INSERTSTRING = 0x014A;
 inline constexpr UINT CB_RESETCONTENT = 0x014B;
-inline constexpr UINT CB_SETCURSEL = 0x014E;     // never notifies; -1 clears; returns CB_ERR out of range
+inline constexpr UINT CB_SETCURSEL = 0x014E;  // never notifies; -1 clears; returns CB_ERR out of range
 inline constexpr UINT CB_SHOWDROPDOWN = 0x014F;
 inline constexpr UINT CB_GETITEMDATA = 0x0150;
 inline constexpr UINT CB_SETITEMDATA = 0x0151;
@@ -183,19 +185,19 @@ inline constexpr DWORD UDS_WRAP = 0x0001;
 inline constexpr DWORD UDS_SETBUDDYINT = 0x0002;  // writes the position into the buddy as text
 inline constexpr DWORD UDS_ALIGNRIGHT = 0x0004;   // sits at the buddy's right edge, narrowing it
 inline constexpr DWORD UDS_ALIGNLEFT = 0x0008;
-inline constexpr DWORD UDS_AUTOBUDDY = 0x0010;    // the previous sibling becomes the buddy
+inline constexpr DWORD UDS_AUTOBUDDY = 0x0010;  // the previous sibling becomes the buddy
 inline constexpr DWORD UDS_ARROWKEYS = 0x0020;
 inline constexpr DWORD UDS_HORZ = 0x0040;
 inline constexpr DWORD UDS_NOTHOUSANDS = 0x0080;  // no thousands separator in the buddy's text
 inline constexpr DWORD UDS_EXPANDABLE = 0x0200;   // accepted; the arrows keep their size
 
-inline constexpr UINT UDM_SETRANGE = 0x0465;   // lParam MAKELONG(upper, lower)
-inline constexpr UINT UDM_GETRANGE = 0x0466;   // returns MAKELONG(upper, lower)
-inline constexpr UINT UDM_SETPOS = 0x0467;     // low word of lParam; returns the former position
+inline constexpr UINT UDM_SETRANGE = 0x0465;  // lParam MAKELONG(upper, lower)
+inline constexpr UINT UDM_GETRANGE = 0x0466;  // returns MAKELONG(upper, lower)
+inline constexpr UINT UDM_SETPOS = 0x0467;    // low word of lParam; returns the former position
 // The position in the low word; the high word is non-zero when the buddy's
 // text is no valid position (the position is then the last valid one).
 inline constexpr UINT UDM_GETPOS = 0x0468;
-inline constexpr UINT UDM_SETBUDDY = 0x0469;   // wParam the buddy; returns the former one
+inline constexpr UINT UDM_SETBUDDY = 0x0469;  // wParam the buddy; returns the former one
 inline constexpr UINT UDM_GETBUDDY = 0x046A;
 
 // WM_NOTIFY from an up-down control before it steps; a non-zero answer
@@ -209,8 +211,8 @@ struct NMUPDOWN {
 };
 
 // Creates an up-down control with the given buddy, range and position.
-HWND CreateUpDownControl(DWORD style, int x, int y, int width, int height, HWND parent, int id,
-                         HINSTANCE instance, HWND buddy, int upper, int lower, int position);
+HWND CreateUpDownControl(DWORD style, int x, int y, int width, int height, HWND parent, int id, HINSTANCE instance,
+                         HWND buddy, int upper, int lower, int position);
 
 // ---- Message box -----------------------------------------------------------------------
 

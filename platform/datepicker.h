@@ -62,6 +62,6 @@ inline constexpr UINT DTN_CLOSEUP = DTN_FIRST + 7;         // NMHDR
 
 struct NMDATETIMECHANGE {
   NMHDR nmhdr;
-  DWORD dwFlags;   // GDT_VALID or GDT_NONE
-  SYSTEMTIME st;   // the new date when GDT_VALID
+  DWORD dwFlags;  // GDT_VALID or GDT_NONE
+  SYSTEMTIME st;  // the new date when GDT_VALID
 };

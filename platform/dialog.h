@@ -126,10 +126,9 @@ inline constexpr WORD DC_HASDEFID = 0x534B;
 // returns EndDialog's result. -1 when the dialog cannot be created. EndDialog
 // during WM_INITDIALOG ends it before it is shown. A WM_QUIT taken by the loop
 // is posted again for the loop outside.
-INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner,
-                                DLGPROC dialogProc, LPARAM initParam);
-inline INT_PTR DialogBoxIndirectW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner,
-                                  DLGPROC dialogProc)
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner, DLGPROC dialogProc,
+                                LPARAM initParam);
+inline INT_PTR DialogBoxIndirectW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner, DLGPROC dialogProc)
 {
   return DialogBoxIndirectParamW(instance, dialogTemplate, owner, dialogProc, 0);
 }
@@ -137,10 +136,9 @@ inline INT_PTR DialogBoxIndirectW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemp
 // Creates a modeless dialog and sends WM_INITDIALOG; shows it when the template
 // says WS_VISIBLE. The caller's loop should pass messages to IsDialogMessageW.
 // Null when the template is malformed or a control cannot be created.
-HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner,
-                                DLGPROC dialogProc, LPARAM initParam);
-inline HWND CreateDialogIndirectW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner,
-                                  DLGPROC dialogProc)
+HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner, DLGPROC dialogProc,
+                                LPARAM initParam);
+inline HWND CreateDialogIndirectW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner, DLGPROC dialogProc)
 {
   return CreateDialogIndirectParamW(instance, dialogTemplate, owner, dialogProc, 0);
 }

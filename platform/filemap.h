@@ -38,23 +38,21 @@ inline constexpr DWORD FILEMAP_MAX_SIZE = 16u * 1024 * 1024;
 // not used. INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND (or
 // ERROR_PATH_NOT_FOUND) when there is none, ERROR_ACCESS_DENIED for no regular
 // file or other access asked for, ERROR_INVALID_PARAMETER for a null path.
-HANDLE CreateFileForMappingW(LPCWSTR path, DWORD desiredAccess, DWORD shareMode,
-                             LPSECURITY_ATTRIBUTES security, DWORD creation, DWORD flags,
-                             HANDLE templateFile);
+HANDLE CreateFileForMappingW(LPCWSTR path, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                             DWORD creation, DWORD flags, HANDLE templateFile);
 
 // A read-only mapping of the whole file (PAGE_READONLY; both sizes 0, or the
 // file's size). Null with ERROR_INVALID_HANDLE for no file handle,
 // ERROR_INVALID_PARAMETER for other protections, sizes or a name, and
 // ERROR_NOT_ENOUGH_MEMORY for a file larger than FILEMAP_MAX_SIZE. The mapping
 // keeps the file open until both are closed.
-HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protect,
-                          DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCWSTR name);
+HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protect, DWORD maximumSizeHigh,
+                          DWORD maximumSizeLow, LPCWSTR name);
 
 // The file's bytes, read-only (FILE_MAP_READ, offset 0, size 0 or the whole
 // file), followed by a zero byte. Null with ERROR_INVALID_HANDLE or
 // ERROR_INVALID_PARAMETER, ERROR_READ_FAULT when the file cannot be read.
-LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
-                     DWORD bytesToMap);
+LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, DWORD bytesToMap);
 
 // Releases a view that MapViewOfFile gave. FALSE with ERROR_INVALID_ADDRESS
 // for any other address.

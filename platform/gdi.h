@@ -270,8 +270,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 // The pixel's colour, or CLR_INVALID outside the bitmap or the clip region.
 COLORREF GetPixel(HDC hdc, int x, int y);
-BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-            DWORD rop);
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 // A dotted frame one pixel wide, drawn by inverting, so that a second call removes it.
 BOOL DrawFocusRect(HDC hdc, const RECT* rect);
@@ -287,8 +286,7 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count);
 // Text with its top-left at (x, y); ETO_OPAQUE fills rect with the background
 // colour first, ETO_CLIPPED clips to rect. Characters keep their own advances
 // (dx is not used).
-BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
-                 const INT* dx);
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size);
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics);
 
@@ -301,8 +299,7 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics);
 HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int width, int height, UINT flags);
 HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
 // Draws the icon with its alpha at (x, y); width or height 0 takes the icon's own size.
-BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flickerFree,
-                UINT flags);
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flickerFree, UINT flags);
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 BOOL DestroyIcon(HICON icon);
 // An icon from the resource image format: little-endian DWORD width and height,

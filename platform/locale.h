@@ -15,40 +15,40 @@ inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 
 // Locale information types for GetLocaleInfoW.
-inline constexpr LCTYPE LOCALE_ILANGUAGE = 0x0001;         // LCID as 4 hex digits
-inline constexpr LCTYPE LOCALE_SLANGUAGE = 0x0002;         // language name, in the locale
-inline constexpr LCTYPE LOCALE_SENGLANGUAGE = 0x1001;      // language name, in English
+inline constexpr LCTYPE LOCALE_ILANGUAGE = 0x0001;     // LCID as 4 hex digits
+inline constexpr LCTYPE LOCALE_SLANGUAGE = 0x0002;     // language name, in the locale
+inline constexpr LCTYPE LOCALE_SENGLANGUAGE = 0x1001;  // language name, in English
 inline constexpr LCTYPE LOCALE_SNATIVELANGNAME = 0x0004;
 inline constexpr LCTYPE LOCALE_SCOUNTRY = 0x0006;
 inline constexpr LCTYPE LOCALE_SENGCOUNTRY = 0x1002;
 inline constexpr LCTYPE LOCALE_SLIST = 0x000C;
 inline constexpr LCTYPE LOCALE_SDECIMAL = 0x000E;
 inline constexpr LCTYPE LOCALE_STHOUSAND = 0x000F;
-inline constexpr LCTYPE LOCALE_SGROUPING = 0x0010;         // "3;0", "3;2;0"
-inline constexpr LCTYPE LOCALE_IDIGITS = 0x0011;           // decimals of a number
-inline constexpr LCTYPE LOCALE_ILZERO = 0x0012;            // "1": leading zero
+inline constexpr LCTYPE LOCALE_SGROUPING = 0x0010;  // "3;0", "3;2;0"
+inline constexpr LCTYPE LOCALE_IDIGITS = 0x0011;    // decimals of a number
+inline constexpr LCTYPE LOCALE_ILZERO = 0x0012;     // "1": leading zero
 inline constexpr LCTYPE LOCALE_SNATIVEDIGITS = 0x0013;
-inline constexpr LCTYPE LOCALE_INEGNUMBER = 0x1010;        // "1": -1.1
+inline constexpr LCTYPE LOCALE_INEGNUMBER = 0x1010;  // "1": -1.1
 inline constexpr LCTYPE LOCALE_SNEGATIVESIGN = 0x0051;
 inline constexpr LCTYPE LOCALE_SPOSITIVESIGN = 0x0050;
 inline constexpr LCTYPE LOCALE_SDATE = 0x001D;
-inline constexpr LCTYPE LOCALE_SSHORTDATE = 0x001F;        // picture of the short date
-inline constexpr LCTYPE LOCALE_SLONGDATE = 0x0020;         // picture of the long date
-inline constexpr LCTYPE LOCALE_SYEARMONTH = 0x1006;        // picture of year and month
-inline constexpr LCTYPE LOCALE_ICALENDARTYPE = 0x1009;     // "1": Gregorian
-inline constexpr LCTYPE LOCALE_IFIRSTDAYOFWEEK = 0x100C;   // '0' Monday .. '6' Sunday
-inline constexpr LCTYPE LOCALE_SDAYNAME1 = 0x002A;         // Monday .. SDAYNAME7 Sunday
+inline constexpr LCTYPE LOCALE_SSHORTDATE = 0x001F;       // picture of the short date
+inline constexpr LCTYPE LOCALE_SLONGDATE = 0x0020;        // picture of the long date
+inline constexpr LCTYPE LOCALE_SYEARMONTH = 0x1006;       // picture of year and month
+inline constexpr LCTYPE LOCALE_ICALENDARTYPE = 0x1009;    // "1": Gregorian
+inline constexpr LCTYPE LOCALE_IFIRSTDAYOFWEEK = 0x100C;  // '0' Monday .. '6' Sunday
+inline constexpr LCTYPE LOCALE_SDAYNAME1 = 0x002A;        // Monday .. SDAYNAME7 Sunday
 inline constexpr LCTYPE LOCALE_SDAYNAME7 = 0x0030;
-inline constexpr LCTYPE LOCALE_SABBREVDAYNAME1 = 0x0031;   // Monday .. ABBREVDAYNAME7 Sunday
+inline constexpr LCTYPE LOCALE_SABBREVDAYNAME1 = 0x0031;  // Monday .. ABBREVDAYNAME7 Sunday
 inline constexpr LCTYPE LOCALE_SABBREVDAYNAME2 = 0x0032;
 inline constexpr LCTYPE LOCALE_SABBREVDAYNAME3 = 0x0033;
 inline constexpr LCTYPE LOCALE_SABBREVDAYNAME4 = 0x0034;
 inline constexpr LCTYPE LOCALE_SABBREVDAYNAME5 = 0x0035;
 inline constexpr LCTYPE LOCALE_SABBREVDAYNAME6 = 0x0036;
 inline constexpr LCTYPE LOCALE_SABBREVDAYNAME7 = 0x0037;
-inline constexpr LCTYPE LOCALE_SMONTHNAME1 = 0x0038;       // January .. SMONTHNAME12
+inline constexpr LCTYPE LOCALE_SMONTHNAME1 = 0x0038;  // January .. SMONTHNAME12
 inline constexpr LCTYPE LOCALE_SMONTHNAME12 = 0x0043;
-inline constexpr LCTYPE LOCALE_SABBREVMONTHNAME1 = 0x0044; // January .. ABBREVMONTHNAME12
+inline constexpr LCTYPE LOCALE_SABBREVMONTHNAME1 = 0x0044;  // January .. ABBREVMONTHNAME12
 inline constexpr LCTYPE LOCALE_SABBREVMONTHNAME12 = 0x004F;
 inline constexpr LCTYPE LOCALE_SISO639LANGNAME = 0x0059;   // "de"
 inline constexpr LCTYPE LOCALE_SISO3166CTRYNAME = 0x005A;  // "DE"
@@ -68,9 +68,9 @@ inline constexpr DWORD DATE_YEARMONTH = 0x00000008;
 
 // A number format for GetNumberFormatW that replaces the locale's.
 struct NUMBERFMTW {
-  UINT NumDigits;      // decimals
-  UINT LeadingZero;    // 1: "0.5", 0: ".5"
-  UINT Grouping;       // 3 (groups of three), 32 (3;2, Indian), 0 (none)
+  UINT NumDigits;    // decimals
+  UINT LeadingZero;  // 1: "0.5", 0: ".5"
+  UINT Grouping;     // 3 (groups of three), 32 (3;2, Indian), 0 (none)
   LPWSTR lpDecimalSep;
   LPWSTR lpThousandSep;
   UINT NegativeOrder;  // 0 "(1.1)", 1 "-1.1", 2 "- 1.1", 3 "1.1-", 4 "1.1 -"
@@ -103,8 +103,7 @@ int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size);
 // writing anything for a date that does not exist (ERROR_INVALID_PARAMETER),
 // picture and flag together (ERROR_INVALID_FLAGS), or a small buffer
 // (ERROR_INSUFFICIENT_BUFFER).
-int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR picture,
-                   LPWSTR dateText, int size);
+int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR picture, LPWSTR dateText, int size);
 
 // Writes the number given as text ("-" optional, digits, optionally "." and
 // digits; as "%0.2f" makes it) in the locale's form: its decimal separator,
@@ -113,8 +112,7 @@ int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR pic
 // (LOCALE_NOUSEROVERRIDE is accepted). Returns the characters written including
 // the terminator (with size 0: needed); 0 for text that is no number
 // (ERROR_INVALID_PARAMETER), a small buffer (ERROR_INSUFFICIENT_BUFFER).
-int GetNumberFormatW(LCID locale, DWORD flags, LPCWSTR value, const NUMBERFMTW* format,
-                     LPWSTR numberText, int size);
+int GetNumberFormatW(LCID locale, DWORD flags, LPCWSTR value, const NUMBERFMTW* format, LPWSTR numberText, int size);
 
 // Tests only: makes the user's locale the given POSIX locale name ("de_DE",
 // "fr_FR.UTF-8"), overriding the environment; null returns to the environment.

@@ -93,8 +93,8 @@ int GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int maxCount, UINT flags)
 // ---- Showing a menu ---------------------------------------------------------------------------
 
 struct TPMPARAMS {
-  UINT cbSize;        // sizeof(TPMPARAMS)
-  RECT rcExclude;     // screen area the menu must not cover (its button)
+  UINT cbSize;     // sizeof(TPMPARAMS)
+  RECT rcExclude;  // screen area the menu must not cover (its button)
 };
 
 // Opens the menu at (x, y) in screen coordinates, kept on the screen (and off

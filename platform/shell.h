@@ -17,12 +17,12 @@ struct SHINITDLGINFO {
 
 inline constexpr DWORD SHIDIM_FLAGS = 0x0001;
 
-inline constexpr DWORD SHIDIF_DONEBUTTON = 0x0001;            // an OK button in the navigation bar
-inline constexpr DWORD SHIDIF_SIZEDLG = 0x0002;               // fill the work area above the menu bar
-inline constexpr DWORD SHIDIF_SIZEDLGFULLSCREEN = 0x0004;     // the same: 240 x 268 at y 26
-inline constexpr DWORD SHIDIF_SIPDOWN = 0x0008;               // accepted; there is no input panel
-inline constexpr DWORD SHIDIF_FULLSCREENNOMENUBAR = 0x0010;   // the menu-bar band too: 240 x 294
-inline constexpr DWORD SHIDIF_EMPTYMENU = 0x0020;             // accepted; menu bars are their own windows
+inline constexpr DWORD SHIDIF_DONEBUTTON = 0x0001;           // an OK button in the navigation bar
+inline constexpr DWORD SHIDIF_SIZEDLG = 0x0002;              // fill the work area above the menu bar
+inline constexpr DWORD SHIDIF_SIZEDLGFULLSCREEN = 0x0004;    // the same: 240 x 268 at y 26
+inline constexpr DWORD SHIDIF_SIPDOWN = 0x0008;              // accepted; there is no input panel
+inline constexpr DWORD SHIDIF_FULLSCREENNOMENUBAR = 0x0010;  // the menu-bar band too: 240 x 294
+inline constexpr DWORD SHIDIF_EMPTYMENU = 0x0020;            // accepted; menu bars are their own windows
 
 // Applies the flags to the dialog: sizes it (SHIDIF_SIZEDLG..., between the
 // navigation bar and the menu-bar band) and gives it the navigation bar's OK
@@ -57,11 +57,11 @@ struct SHMENUBARINFO {
 // SHCreateMenuBar takes this value or the record's own size here.
 inline constexpr DWORD SHMENUBARINFO_SIZE = 32;
 
-inline constexpr DWORD SHCMBF_EMPTYBAR = 0x0001;        // no descriptor: a bar without buttons
-inline constexpr DWORD SHCMBF_HIDDEN = 0x0002;          // made hidden, and kept so
-inline constexpr DWORD SHCMBF_HIDESIPBUTTON = 0x0004;   // accepted; there is no input panel
-inline constexpr DWORD SHCMBF_COLORBK = 0x0008;         // accepted; the bar keeps its colour
-inline constexpr DWORD SHCMBF_HMENU = 0x0010;           // a bar from a menu resource: not supported, refused
+inline constexpr DWORD SHCMBF_EMPTYBAR = 0x0001;       // no descriptor: a bar without buttons
+inline constexpr DWORD SHCMBF_HIDDEN = 0x0002;         // made hidden, and kept so
+inline constexpr DWORD SHCMBF_HIDESIPBUTTON = 0x0004;  // accepted; there is no input panel
+inline constexpr DWORD SHCMBF_COLORBK = 0x0008;        // accepted; the bar keeps its colour
+inline constexpr DWORD SHCMBF_HMENU = 0x0010;          // a bar from a menu resource: not supported, refused
 
 // Makes the menu bar and puts its handle in info->hwndMB. Returns FALSE, with
 // hwndMB null, for a null record, a size other than the two above, a parent

@@ -60,8 +60,8 @@ inline constexpr DWORD FORMAT_MESSAGE_MAX_WIDTH_MASK = 0x000000FF;
 // (ERROR_INVALID_PARAMETER, ERROR_INSUFFICIENT_BUFFER, ERROR_NOT_ENOUGH_MEMORY,
 // ERROR_MR_MID_NOT_FOUND for an unknown system message, ERROR_NO_DATA for an
 // empty result, for which nothing is allocated).
-DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
-                     LPWSTR buffer, DWORD size, const DWORD_PTR* arguments);
+DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer, DWORD size,
+                     const DWORD_PTR* arguments);
 
 // ---- 8-bit text and wide characters ------------------------------------------------
 // The 8-bit code pages of this system are UTF-8: CP_ACP, CP_OEMCP, CP_THREAD_ACP
@@ -83,16 +83,15 @@ inline constexpr DWORD WC_ERR_INVALID_CHARS = 0x00000080;
 // ERROR_NO_UNICODE_TRANSLATION under MB_ERR_INVALID_CHARS. Returns the number
 // of characters written (or needed), 0 on failure (ERROR_INSUFFICIENT_BUFFER,
 // ERROR_INVALID_PARAMETER, ERROR_INVALID_FLAGS).
-int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int byteCount,
-                        LPWSTR wideText, int wideCount);
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int byteCount, LPWSTR wideText, int wideCount);
 
 // The reverse: wideCount characters (-1: through the terminator) into bytes.
 // Characters that are no Unicode scalar value (or, for CP_LATIN1, above U+00FF)
 // become the default character ("?" for Latin-1, U+FFFD for UTF-8) and set
 // *usedDefault, or fail under WC_ERR_INVALID_CHARS. defaultChar is honoured for
 // CP_LATIN1 only. Returns bytes written (or needed with byteCount 0), 0 on failure.
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideText, int wideCount,
-                        char* text, int byteCount, const char* defaultChar, BOOL* usedDefault);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideText, int wideCount, char* text, int byteCount,
+                        const char* defaultChar, BOOL* usedDefault);
 
 // ---- C runtime -----------------------------------------------------------------------
 

@@ -106,7 +106,10 @@ constexpr BYTE GetGValue(COLORREF color) { return static_cast<BYTE>((color >> 8)
 constexpr BYTE GetBValue(COLORREF color) { return static_cast<BYTE>((color >> 16) & 0xFF); }
 
 // A resource number stands where a resource name is expected.
-inline LPCWSTR MAKEINTRESOURCEW(UINT_PTR id) { return reinterpret_cast<LPCWSTR>(static_cast<UINT_PTR>(static_cast<WORD>(id))); }
+inline LPCWSTR MAKEINTRESOURCEW(UINT_PTR id)
+{
+  return reinterpret_cast<LPCWSTR>(static_cast<UINT_PTR>(static_cast<WORD>(id)));
+}
 inline bool IS_INTRESOURCE(LPCWSTR name) { return (reinterpret_cast<UINT_PTR>(name) >> 16) == 0; }
 
 // ---- Records -------------------------------------------------------------------

@@ -117,12 +117,12 @@ inline constexpr DWORD WS_GROUP = 0x00020000;
 inline constexpr DWORD WS_TABSTOP = 0x00010000;
 
 inline constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
-inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;       // stays above windows without it
+inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;  // stays above windows without it
 inline constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
 inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 inline constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
 inline constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
-inline constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;    // never becomes the active window
+inline constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;  // never becomes the active window
 inline constexpr DWORD WS_EX_NODRAG = 0x40000000;
 inline constexpr DWORD WS_EX_CAPTIONOKBTN = 0x80000000;  // OK button in the navigation bar
 
@@ -285,10 +285,10 @@ int GetClassNameW(HWND window, LPWSTR className, int maxCount);
 // top-level window) as their owner. WM_CREATE receives the CREATESTRUCTW; its
 // -1 refuses the creation (the window is destroyed, the result is null). A
 // WS_VISIBLE window is shown after WM_CREATE (a top-level one is activated).
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
-inline HWND CreateWindowW(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
-                          int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+inline HWND CreateWindowW(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width, int height,
+                          HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
   return CreateWindowExW(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }

@@ -34,10 +34,7 @@ void NotifyParent(const CalendarState* state, UINT message, SYSTEMTIME* date)
   SendMessageW(GetParent(state->window), message, 0, reinterpret_cast<LPARAM>(date));
 }
 
-void InvalidateAll(HWND window)
-{
-  InvalidateRect(window, nullptr, FALSE);
-}
+void InvalidateAll(HWND window) { InvalidateRect(window, nullptr, FALSE); }
 
 // Builds the back buffer as large as the window at creation. On any failure
 // everything obtained so far is released and the window keeps no state.
@@ -182,10 +179,7 @@ int RegisterCalendarClass()
   return RegisterClassW(&windowClass) != 0 ? 1 : 0;
 }
 
-int UnregisterCalendarClass()
-{
-  return UnregisterClassW(CALENDAR_CLASS_NAME, ProgramInstance) ? 1 : 0;
-}
+int UnregisterCalendarClass() { return UnregisterClassW(CALENDAR_CLASS_NAME, ProgramInstance) ? 1 : 0; }
 
 LRESULT CalendarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -27,7 +27,7 @@ struct DayCell {
 // One per calendar window, zero-filled at creation, kept in GWL_USERDATA.
 struct CalendarState {
   BackBuffer buffer;  // as large as the window at creation, never resized
-  WORD year;               // the selected date, stored as given
+  WORD year;          // the selected date, stored as given
   WORD month;
   WORD day;
   DayCell cells[CALENDAR_CELLS];  // column-major: element column * 7 + row

@@ -67,10 +67,8 @@ void PaintCells(HWND window, HDC dc, const CalendarState* state)
       CellDrawInfo info{};
       info.date = cell.date;
       info.kind = cell.kind;
-      info.selected = cell.date.wDay == state->day && cell.date.wMonth == state->month &&
-                              cell.date.wYear == state->year
-                          ? 1
-                          : 0;
+      info.selected =
+          cell.date.wDay == state->day && cell.date.wMonth == state->month && cell.date.wYear == state->year ? 1 : 0;
       info.column = static_cast<BYTE>(column);
       info.row = static_cast<BYTE>(row);
       info.cellRect = GetCellRect(window, column, row);
@@ -105,8 +103,7 @@ void PaintCalendar(HWND window, HDC dc, const RECT* clientRect, const CalendarSt
   // Too low for the header band and one row of cells: the background alone.
   if (clientRect->bottom - clientRect->top >= CALENDAR_HEADER_HEIGHT) {
     SelectObject(dc, headerBrush);
-    const RECT band{clientRect->left, clientRect->top, clientRect->right,
-                    clientRect->top + CALENDAR_HEADER_HEIGHT};
+    const RECT band{clientRect->left, clientRect->top, clientRect->right, clientRect->top + CALENDAR_HEADER_HEIGHT};
     FillRect(dc, &band, headerBrush);
     DrawLine(dc, clientRect->left, clientRect->top + CALENDAR_HEADER_HEIGHT, clientRect->right,
              clientRect->top + CALENDAR_HEADER_HEIGHT);

@@ -21,10 +21,7 @@ namespace {
 constexpr int DAYS_PER_TICK = 5;
 constexpr int MAX_CHART_POINTS = 31;
 
-ChartState* StateOf(HWND window)
-{
-  return reinterpret_cast<ChartState*>(GetWindowLongPtrW(window, GWL_USERDATA));
-}
+ChartState* StateOf(HWND window) { return reinterpret_cast<ChartState*>(GetWindowLongPtrW(window, GWL_USERDATA)); }
 
 void DrawLine(HDC dc, int fromX, int fromY, int toX, int toY)
 {
@@ -144,10 +141,7 @@ int RegisterChartClass()
   return RegisterClassW(&windowClass) != 0 ? 1 : 0;
 }
 
-int UnregisterChartClass()
-{
-  return UnregisterClassW(CHART_CLASS_NAME, ProgramInstance) ? 1 : 0;
-}
+int UnregisterChartClass() { return UnregisterClassW(CHART_CLASS_NAME, ProgramInstance) ? 1 : 0; }
 
 LRESULT ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

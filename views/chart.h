@@ -17,8 +17,8 @@ inline constexpr RECT CHART_PLOT_RECT = {30, 25, 206, 245};
 // One per chart window, zero-filled at creation, kept in GWL_USERDATA.
 struct ChartState {
   BackBuffer buffer;  // as large as the window at creation, never resized
-  WORD year;               // the chart's date: year and month choose the plot,
-  WORD month;              // the day travels with UM_MONTHCHANGED
+  WORD year;          // the chart's date: year and month choose the plot,
+  WORD month;         // the day travels with UM_MONTHCHANGED
   WORD day;
   HWND window;
 };

@@ -6,10 +6,7 @@
 namespace {
 
 // 60 * part / range rounded half up, the hue contribution inside one sector.
-int HueTerm(int part, int range)
-{
-  return (120 * part + range) / (2 * range);
-}
+int HueTerm(int part, int range) { return (120 * part + range) / (2 * range); }
 
 }  // namespace
 
@@ -46,14 +43,11 @@ HsvColor RgbToHsv(COLORREF color)
   }
 
   if (largest == red) {
-    result.hue = green >= blue ? HueTerm(green - blue, range)
-                               : 300 + HueTerm(range - (blue - green), range);
+    result.hue = green >= blue ? HueTerm(green - blue, range) : 300 + HueTerm(range - (blue - green), range);
   } else if (largest == green) {
-    result.hue = blue > red ? 120 + HueTerm(blue - red, range)
-                            : 60 + HueTerm(range - (red - blue), range);
+    result.hue = blue > red ? 120 + HueTerm(blue - red, range) : 60 + HueTerm(range - (red - blue), range);
   } else {
-    result.hue = red > green ? 240 + HueTerm(red - green, range)
-                             : 180 + HueTerm(range - (green - red), range);
+    result.hue = red > green ? 240 + HueTerm(red - green, range) : 180 + HueTerm(range - (green - red), range);
   }
   return result;
 }
@@ -79,12 +73,36 @@ COLORREF HsvToRgb(int hue, int saturation, int value)
     const int falling = (2 * (value * (15300 - saturation * fraction) + 7650)) / 30600;
     const int rising = (2 * (value * (15300 - saturation * (60 - fraction)) + 7650)) / 30600;
     switch (sector) {
-      case 0: red = value; green = rising; blue = low; break;
-      case 1: red = falling; green = value; blue = low; break;
-      case 2: red = low; green = value; blue = rising; break;
-      case 3: red = low; green = falling; blue = value; break;
-      case 4: red = rising; green = low; blue = value; break;
-      default: red = value; green = low; blue = falling; break;
+      case 0:
+        red = value;
+        green = rising;
+        blue = low;
+        break;
+      case 1:
+        red = falling;
+        green = value;
+        blue = low;
+        break;
+      case 2:
+        red = low;
+        green = value;
+        blue = rising;
+        break;
+      case 3:
+        red = low;
+        green = falling;
+        blue = value;
+        break;
+      case 4:
+        red = rising;
+        green = low;
+        blue = value;
+        break;
+      default:
+        red = value;
+        green = low;
+        blue = falling;
+        break;
     }
   }
   return static_cast<COLORREF>(red & 0xFF) | (static_cast<COLORREF>(green & 0xFF) << 8) |

@@ -60,9 +60,9 @@ int CreateDrawingResources()
   if (res.greyBrush == nullptr) {
     res.greyBrush = CreateSolidBrush(GetSysColor(COLOR_INACTIVEBORDER | SYS_COLOR_INDEX_FLAG));
   }
-  return res.boyIcon != nullptr && res.girlIcon != nullptr && res.conceiveIcon != nullptr &&
-                 res.avoidIcon != nullptr && res.noteIcon != nullptr && res.temperatureIcon != nullptr &&
-                 res.selectionPen != nullptr && res.smallFont != nullptr && res.greyBrush != nullptr
+  return res.boyIcon != nullptr && res.girlIcon != nullptr && res.conceiveIcon != nullptr && res.avoidIcon != nullptr &&
+                 res.noteIcon != nullptr && res.temperatureIcon != nullptr && res.selectionPen != nullptr &&
+                 res.smallFont != nullptr && res.greyBrush != nullptr
              ? 1
              : 0;
 }
@@ -70,8 +70,8 @@ int CreateDrawingResources()
 void DestroyDrawingResources()
 {
   DrawingResources& res = SharedResources;
-  HICON* icons[] = {&res.conceiveIcon, &res.boyIcon, &res.girlIcon,
-                    &res.avoidIcon, &res.noteIcon, &res.temperatureIcon};
+  HICON* icons[] = {&res.conceiveIcon, &res.boyIcon,  &res.girlIcon,
+                    &res.avoidIcon,    &res.noteIcon, &res.temperatureIcon};
   for (HICON* icon : icons) {
     if (*icon != nullptr) {
       DestroyIcon(*icon);

@@ -8,8 +8,8 @@
 #include "platform/types.h"
 
 // Parent -> view: lParam points to a SYSTEMTIME.
-inline constexpr UINT UM_SETDATE = 1025;       // move the view to wYear, wMonth, wDay; 1 = done
-inline constexpr UINT UM_GETDATE = 1026;       // write the view's date into wYear, wMonth, wDay; 1 = written
+inline constexpr UINT UM_SETDATE = 1025;  // move the view to wYear, wMonth, wDay; 1 = done
+inline constexpr UINT UM_GETDATE = 1026;  // write the view's date into wYear, wMonth, wDay; 1 = written
 // Calendar -> parent.
 inline constexpr UINT UM_DAYACTIVATE = 1027;   // Enter on the selected day; lParam: SYSTEMTIME*
 inline constexpr UINT UM_DATESELECTED = 1028;  // the selection changed by tap or arrow key; lParam: SYSTEMTIME*
@@ -33,12 +33,12 @@ enum CellKind : BYTE {
 struct CellDrawInfo {
   SYSTEMTIME date;  // only wYear, wMonth and wDay are set
   CellKind kind;
-  BYTE selected;    // 1 when the cell is the selected date
-  BYTE column;      // 0..6, left to right
-  BYTE row;         // 0..6, top to bottom
-  RECT cellRect;    // in client and back-buffer coordinates
-  HDC dc;           // the back buffer being painted
-  HWND calendar;    // the sending calendar
+  BYTE selected;  // 1 when the cell is the selected date
+  BYTE column;    // 0..6, left to right
+  BYTE row;       // 0..6, top to bottom
+  RECT cellRect;  // in client and back-buffer coordinates
+  HDC dc;         // the back buffer being painted
+  HWND calendar;  // the sending calendar
 };
 
 // Sent with UM_PREPAINT and UM_POSTPAINT.

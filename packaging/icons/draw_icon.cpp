@@ -29,10 +29,7 @@ constexpr Colour PAGE = {1.0, 1.0, 1.0};
 constexpr Colour HEART = {0xD0 / 255.0, 0x20 / 255.0, 0x30 / 255.0};
 
 // A grid coordinate on whole pixels of an icon of size pixels.
-double Snap(double grid, int size)
-{
-  return std::round(grid * size / GRID);
-}
+double Snap(double grid, int size) { return std::round(grid * size / GRID); }
 
 void FillRectangle(cairo_t* cr, double left, double top, double right, double bottom, double radius, Colour colour)
 {

@@ -19,24 +19,22 @@ namespace {
 
 // Closes a descriptor when it goes out of scope.
 class Descriptor {
-public:
+ public:
   explicit Descriptor(int fd = -1) : fd_(fd) {}
   ~Descriptor()
   {
-    if (fd_ >= 0)
-      close(fd_);
+    if (fd_ >= 0) close(fd_);
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int Get() const { return fd_; }
   void Reset(int fd)
   {
-    if (fd_ >= 0)
-      close(fd_);
+    if (fd_ >= 0) close(fd_);
     fd_ = fd;
   }
 
-private:
+ private:
   int fd_;
 };
 
@@ -52,19 +50,15 @@ bool CopyBytes(int source, int target)
   char buffer[65536];
   for (;;) {
     ssize_t got = read(source, buffer, sizeof buffer);
-    if (got == 0)
-      return true;
+    if (got == 0) return true;
     if (got < 0) {
-      if (errno == EINTR)
-        continue;
+      if (errno == EINTR) continue;
       return false;
     }
     for (ssize_t done = 0; done < got;) {
       ssize_t put = write(target, buffer + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR)
-        continue;
-      if (put <= 0)
-        return false;
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return false;
       done += put;
     }
   }
@@ -83,26 +77,20 @@ bool PlaceFile(int folder, int file, std::string* temporaryName, const std::stri
   if (temporaryName->empty()) {
     char procPath[64];
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file);
-    if (failIfExists)
-      return linkat(AT_FDCWD, procPath, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (failIfExists) return linkat(AT_FDCWD, procPath, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
     for (int attempt = 0; temporaryName->empty() && attempt < 100; ++attempt) {
       if (linkat(AT_FDCWD, procPath, folder, TemporaryName(name, attempt).c_str(), AT_SYMLINK_FOLLOW) == 0)
         *temporaryName = TemporaryName(name, attempt);
       else if (errno != EEXIST)
         return false;
     }
-    if (temporaryName->empty())
-      return false;
+    if (temporaryName->empty()) return false;
   }
-  if (!failIfExists)
-    return renameat(folder, temporaryName->c_str(), folder, name.c_str()) == 0;
-  if (renameat2(folder, temporaryName->c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
-    return true;
-  if (errno != EINVAL && errno != ENOSYS)
-    return false;
+  if (!failIfExists) return renameat(folder, temporaryName->c_str(), folder, name.c_str()) == 0;
+  if (renameat2(folder, temporaryName->c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
   // File systems without it: a hard link refuses an existing name too.
-  if (linkat(folder, temporaryName->c_str(), folder, name.c_str(), 0) != 0)
-    return false;
+  if (linkat(folder, temporaryName->c_str(), folder, name.c_str(), 0) != 0) return false;
   unlinkat(folder, temporaryName->c_str(), 0);
   return true;
 }
@@ -113,8 +101,7 @@ BOOL CopyFileW(LPCWSTR existingPath, LPCWSTR newPath, BOOL failIfExists)
 {
   std::string from;
   std::string to;
-  if (!ToUtf8(existingPath, &from) || !ToUtf8(newPath, &to))
-    return FALSE;
+  if (!ToUtf8(existingPath, &from) || !ToUtf8(newPath, &to)) return FALSE;
   const std::size_t slash = to.rfind('/');
   const std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
   const std::string name = slash == std::string::npos ? to : to.substr(slash + 1);
@@ -124,25 +111,21 @@ BOOL CopyFileW(LPCWSTR existingPath, LPCWSTR newPath, BOOL failIfExists)
   if (source.Get() < 0 || folder.Get() < 0 || name.empty() || fstat(source.Get(), &status) != 0 ||
       !S_ISREG(status.st_mode))
     return FALSE;
-  if (failIfExists && faccessat(folder.Get(), name.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0)
-    return FALSE;
+  if (failIfExists && faccessat(folder.Get(), name.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) return FALSE;
 
   std::string temporaryName;
   Descriptor target(openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
   for (int attempt = 0; target.Get() < 0 && attempt < 100; ++attempt) {
     temporaryName = TemporaryName(name, attempt);
-    target.Reset(openat(folder.Get(), temporaryName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW,
-                        0600));
-    if (target.Get() < 0 && errno != EEXIST)
-      return FALSE;
+    target.Reset(
+        openat(folder.Get(), temporaryName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (target.Get() < 0 && errno != EEXIST) return FALSE;
   }
-  if (target.Get() < 0)
-    return FALSE;
+  if (target.Get() < 0) return FALSE;
   bool done = fchmod(target.Get(), 0600) == 0 && CopyBytes(source.Get(), target.Get()) && fsync(target.Get()) == 0 &&
               PlaceFile(folder.Get(), target.Get(), &temporaryName, name, failIfExists != FALSE);
   if (!done) {
-    if (!temporaryName.empty())
-      unlinkat(folder.Get(), temporaryName.c_str(), 0);
+    if (!temporaryName.empty()) unlinkat(folder.Get(), temporaryName.c_str(), 0);
     return FALSE;
   }
   fsync(folder.Get());

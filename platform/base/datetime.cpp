@@ -18,10 +18,7 @@ constexpr std::int64_t DAYS_1601_TO_1970 = 134774;
 
 std::optional<SYSTEMTIME> testLocalTime;
 
-bool IsLeapYear(int year)
-{
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
+bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 int MonthLength(int year, int month)
 {
@@ -57,8 +54,7 @@ void CivilFromDays(std::int64_t days, int* year, int* month, int* day)
 
 BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime)
 {
-  if (systemTime == nullptr || fileTime == nullptr)
-    return FALSE;
+  if (systemTime == nullptr || fileTime == nullptr) return FALSE;
   const SYSTEMTIME& t = *systemTime;
   if (t.wYear < 1601 || t.wYear > LAST_YEAR || t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1 ||
       t.wDay > MonthLength(t.wYear, t.wMonth) || t.wHour > 23 || t.wMinute > 59 || t.wSecond > 59 ||
@@ -75,11 +71,9 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime)
 
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime)
 {
-  if (fileTime == nullptr || systemTime == nullptr)
-    return FALSE;
+  if (fileTime == nullptr || systemTime == nullptr) return FALSE;
   const std::uint64_t ticks = (static_cast<std::uint64_t>(fileTime->dwHighDateTime) << 32) | fileTime->dwLowDateTime;
-  if (ticks >> 63)
-    return FALSE;
+  if (ticks >> 63) return FALSE;
   const std::int64_t days = static_cast<std::int64_t>(ticks / TICKS_PER_DAY_COUNT);
   std::uint64_t rest = ticks % TICKS_PER_DAY_COUNT;
   int year = 0, month = 0, day = 0;
@@ -102,8 +96,7 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime)
 
 void GetLocalTime(SYSTEMTIME* localTime)
 {
-  if (localTime == nullptr)
-    return;
+  if (localTime == nullptr) return;
   if (testLocalTime) {
     *localTime = *testLocalTime;
     return;

@@ -6,12 +6,6 @@ namespace {
 thread_local DWORD lastError = ERROR_SUCCESS;
 }
 
-DWORD GetLastError()
-{
-  return lastError;
-}
+DWORD GetLastError() { return lastError; }
 
-void SetLastError(DWORD errorCode)
-{
-  lastError = errorCode;
-}
+void SetLastError(DWORD errorCode) { lastError = errorCode; }

@@ -81,9 +81,8 @@ bool ReadWhole(int descriptor, char* memory, size_t size)
 
 using platform::FailWith;
 
-HANDLE CreateFileForMappingW(LPCWSTR path, DWORD desiredAccess, DWORD /*shareMode*/,
-                             LPSECURITY_ATTRIBUTES /*security*/, DWORD creation, DWORD /*flags*/,
-                             HANDLE /*templateFile*/)
+HANDLE CreateFileForMappingW(LPCWSTR path, DWORD desiredAccess, DWORD /*shareMode*/, LPSECURITY_ATTRIBUTES /*security*/,
+                             DWORD creation, DWORD /*flags*/, HANDLE /*templateFile*/)
 {
   if (path == nullptr || path[0] == L'\0') return FailWith(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   if (creation != OPEN_EXISTING || (desiredAccess & ~GENERIC_READ) != 0)
@@ -92,8 +91,8 @@ HANDLE CreateFileForMappingW(LPCWSTR path, DWORD desiredAccess, DWORD /*shareMod
   // Not blocking: opening a FIFO for reading would otherwise wait for a writer.
   int descriptor = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (descriptor < 0) {
-    DWORD error = errno == ENOENT ? ERROR_FILE_NOT_FOUND
-                  : errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+    DWORD error = errno == ENOENT                      ? ERROR_FILE_NOT_FOUND
+                  : errno == ENOTDIR                   ? ERROR_PATH_NOT_FOUND
                   : errno == EMFILE || errno == ENFILE ? ERROR_TOO_MANY_OPEN_FILES
                                                        : ERROR_ACCESS_DENIED;
     return FailWith(error, INVALID_HANDLE_VALUE);
@@ -121,8 +120,8 @@ DWORD GetFileSize(HANDLE file, DWORD* sizeHigh)
   return static_cast<DWORD>(size);
 }
 
-HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES /*security*/, DWORD protect,
-                          DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCWSTR name)
+HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES /*security*/, DWORD protect, DWORD maximumSizeHigh,
+                          DWORD maximumSizeLow, LPCWSTR name)
 {
   auto* object = platform::FindKernelObjectAs<platform::FileObject>(file);
   if (object == nullptr) return FailWith(ERROR_INVALID_HANDLE, nullptr);
@@ -140,8 +139,7 @@ HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES /*security*/, DWORD
   return platform::RegisterKernelObject(std::move(mapping));
 }
 
-LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow,
-                     DWORD bytesToMap)
+LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, DWORD bytesToMap)
 {
   auto* object = platform::FindKernelObjectAs<platform::MappingObject>(mapping);
   if (object == nullptr) return FailWith(ERROR_INVALID_HANDLE, nullptr);

@@ -25,8 +25,7 @@ namespace {
 std::string HomeFolder()
 {
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/')
-    return home;
+  if (home != nullptr && home[0] == '/') return home;
   struct passwd entry {};
   struct passwd* found = nullptr;
   char buffer[4096];
@@ -48,18 +47,15 @@ std::string ConfiguredDocumentsFolder(const std::string& home)
   else
     config = home + "/.config";
   std::ifstream file(config + "/user-dirs.dirs");
-  if (!file)
-    return std::string();
+  if (!file) return std::string();
   std::string folder;
   std::string line;
   static const std::string KEY = "XDG_DOCUMENTS_DIR=";
   while (std::getline(file, line)) {
     std::size_t at = line.find_first_not_of(" \t");
-    if (at == std::string::npos || line.compare(at, KEY.size(), KEY) != 0)
-      continue;
+    if (at == std::string::npos || line.compare(at, KEY.size(), KEY) != 0) continue;
     at += KEY.size();
-    if (at >= line.size() || line[at] != '"')
-      continue;
+    if (at >= line.size() || line[at] != '"') continue;
     std::string value;
     bool closed = false;
     for (++at; at < line.size(); ++at) {
@@ -72,8 +68,7 @@ std::string ConfiguredDocumentsFolder(const std::string& home)
         value.push_back(line[at]);
       }
     }
-    if (!closed)
-      continue;
+    if (!closed) continue;
     if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
       folder = home + value.substr(5);
     else if (!value.empty() && value[0] == '/')
@@ -91,8 +86,7 @@ bool IsFolder(const std::string& path)
 // Makes every missing level of path with mode 0700.
 bool MakeFolders(const std::string& path)
 {
-  if (IsFolder(path))
-    return true;
+  if (IsFolder(path)) return true;
   for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string level = path.substr(0, slash);
     if (!level.empty()) {
@@ -101,8 +95,7 @@ bool MakeFolders(const std::string& path)
       else if (errno != EEXIST)
         return false;
     }
-    if (slash == std::string::npos)
-      break;
+    if (slash == std::string::npos) break;
   }
   return IsFolder(path);
 }
@@ -117,24 +110,18 @@ bool ToUtf8(LPCWSTR path, std::string* out)
 BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int csidl, BOOL create)
 {
   (void)owner;
-  if (path == nullptr)
-    return FALSE;
+  if (path == nullptr) return FALSE;
   path[0] = 0;
-  if (csidl != CSIDL_PERSONAL)
-    return FALSE;
+  if (csidl != CSIDL_PERSONAL) return FALSE;
   const std::string home = HomeFolder();
-  if (home.empty())
-    return FALSE;
+  if (home.empty()) return FALSE;
   std::string folder = ConfiguredDocumentsFolder(home);
-  if (folder.empty())
-    folder = home + "/Documents";
+  if (folder.empty()) folder = home + "/Documents";
   while (folder.size() > 1 && folder.back() == '/')
     folder.pop_back();
-  if (!(create ? MakeFolders(folder) : IsFolder(folder)))
-    return FALSE;
+  if (!(create ? MakeFolders(folder) : IsFolder(folder))) return FALSE;
   std::wstring wide;
-  if (!xmlutf8::AppendWide(folder, &wide) || wide.size() >= static_cast<std::size_t>(MAX_PATH))
-    return FALSE;
+  if (!xmlutf8::AppendWide(folder, &wide) || wide.size() >= static_cast<std::size_t>(MAX_PATH)) return FALSE;
   std::wmemcpy(path, wide.c_str(), wide.size() + 1);
   return TRUE;
 }
@@ -143,10 +130,8 @@ DWORD GetFileAttributesW(LPCWSTR path)
 {
   std::string file;
   struct stat status {};
-  if (!ToUtf8(path, &file) || stat(file.c_str(), &status) != 0)
-    return INVALID_FILE_ATTRIBUTES;
-  if (S_ISDIR(status.st_mode))
-    return FILE_ATTRIBUTE_DIRECTORY;
+  if (!ToUtf8(path, &file) || stat(file.c_str(), &status) != 0) return INVALID_FILE_ATTRIBUTES;
+  if (S_ISDIR(status.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
   return access(file.c_str(), W_OK) == 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
 }
 
@@ -154,16 +139,12 @@ BOOL MoveFileW(LPCWSTR existingPath, LPCWSTR newPath)
 {
   std::string from;
   std::string to;
-  if (!ToUtf8(existingPath, &from) || !ToUtf8(newPath, &to))
-    return FALSE;
+  if (!ToUtf8(existingPath, &from) || !ToUtf8(newPath, &to)) return FALSE;
   // renameat2 with RENAME_NOREPLACE refuses an existing target atomically.
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return TRUE;
-  if (errno != EINVAL && errno != ENOSYS)
-    return FALSE;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
+  if (errno != EINVAL && errno != ENOSYS) return FALSE;
   // File systems without it: a hard link refuses an existing target too.
-  if (link(from.c_str(), to.c_str()) != 0)
-    return FALSE;
+  if (link(from.c_str(), to.c_str()) != 0) return FALSE;
   if (unlink(from.c_str()) != 0) {
     unlink(to.c_str());
     return FALSE;

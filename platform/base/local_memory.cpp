@@ -25,8 +25,7 @@ static_assert(sizeof(LocalHeader) == 16);
 
 LocalHeader* HeaderOf(const void* memory)
 {
-  if (memory == nullptr || reinterpret_cast<UINT_PTR>(memory) % alignof(LocalHeader) != 0)
-    return nullptr;
+  if (memory == nullptr || reinterpret_cast<UINT_PTR>(memory) % alignof(LocalHeader) != 0) return nullptr;
   auto* header = static_cast<LocalHeader*>(const_cast<void*>(memory)) - 1;
   return header->tag == LOCAL_LIVE_TAG ? header : nullptr;
 }
@@ -51,15 +50,13 @@ HLOCAL LocalAlloc(UINT flags, size_t bytes)
   auto* header = static_cast<LocalHeader*>(raw);
   header->tag = LOCAL_LIVE_TAG;
   header->size = bytes;
-  if (flags & LMEM_ZEROINIT)
-    std::memset(header + 1, 0, bytes);
+  if (flags & LMEM_ZEROINIT) std::memset(header + 1, 0, bytes);
   return reinterpret_cast<HLOCAL>(header + 1);
 }
 
 HLOCAL LocalFree(LPVOID memory)
 {
-  if (memory == nullptr)
-    return nullptr;
+  if (memory == nullptr) return nullptr;
   LocalHeader* header = HeaderOf(memory);
   if (header == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -93,7 +90,6 @@ BOOL LocalUnlock(HLOCAL memory)
 {
   // Fixed blocks have no lock count; like the original, this reports FALSE
   // with no error for a live block.
-  if (HeaderOf(memory) == nullptr)
-    SetLastError(ERROR_INVALID_HANDLE);
+  if (HeaderOf(memory) == nullptr) SetLastError(ERROR_INVALID_HANDLE);
   return FALSE;
 }

@@ -40,7 +40,8 @@ constexpr SystemMessage SYSTEM_MESSAGES[] = {
     {ERROR_MOD_NOT_FOUND, L"The specified module could not be found.\r\n"},
     {ERROR_PROC_NOT_FOUND, L"The specified procedure could not be found.\r\n"},
     {ERROR_ALREADY_EXISTS, L"Cannot create a file when that file already exists.\r\n"},
-    {ERROR_NO_UNICODE_TRANSLATION, L"No mapping for the Unicode character exists in the target multi-byte code page.\r\n"},
+    {ERROR_NO_UNICODE_TRANSLATION,
+     L"No mapping for the Unicode character exists in the target multi-byte code page.\r\n"},
     {ERROR_TIMEOUT, L"This operation returned because the timeout period expired.\r\n"},
     {ERROR_RESOURCE_DATA_NOT_FOUND, L"The specified image file did not contain a resource section.\r\n"},
     {ERROR_RESOURCE_TYPE_NOT_FOUND, L"The specified resource type cannot be found in the image file.\r\n"},
@@ -58,8 +59,7 @@ bool FormatInsert(const std::wstring& conversion, DWORD_PTR argument, std::wstri
   }
   // Flags, width and precision, then one integer conversion.
   size_t at = conversion.find_first_not_of(L"-+ #0123456789.");
-  if (at == std::wstring::npos || at + 1 != conversion.size())
-    return false;
+  if (at == std::wstring::npos || at + 1 != conversion.size()) return false;
   WCHAR kind = conversion[at];
   std::wstring format = L"%" + conversion.substr(0, at);
   WCHAR piece[128];
@@ -70,8 +70,7 @@ bool FormatInsert(const std::wstring& conversion, DWORD_PTR argument, std::wstri
     length = std::swprintf(piece, 128, (format + L"l" + kind).c_str(), static_cast<unsigned long>(argument));
   else if (kind == L'c')
     length = std::swprintf(piece, 128, (format + L"lc").c_str(), static_cast<wint_t>(argument));
-  if (length < 0)
-    return false;
+  if (length < 0) return false;
   out->append(piece, static_cast<size_t>(length));
   return true;
 }
@@ -80,8 +79,8 @@ bool FormatInsert(const std::wstring& conversion, DWORD_PTR argument, std::wstri
 // insert or an unsupported conversion.
 bool ExpandMessage(LPCWSTR source, DWORD flags, const DWORD_PTR* arguments, std::wstring* out)
 {
-  bool inserts = !(flags & FORMAT_MESSAGE_IGNORE_INSERTS) && arguments != nullptr &&
-                 (flags & FORMAT_MESSAGE_ARGUMENT_ARRAY);
+  bool inserts =
+      !(flags & FORMAT_MESSAGE_IGNORE_INSERTS) && arguments != nullptr && (flags & FORMAT_MESSAGE_ARGUMENT_ARRAY);
   bool joinLines = (flags & FORMAT_MESSAGE_MAX_WIDTH_MASK) == FORMAT_MESSAGE_MAX_WIDTH_MASK;
   for (const WCHAR* at = source; *at != L'\0';) {
     if (joinLines && (*at == L'\r' || *at == L'\n')) {
@@ -96,8 +95,7 @@ bool ExpandMessage(LPCWSTR source, DWORD flags, const DWORD_PTR* arguments, std:
     }
     const WCHAR* start = at++;
     WCHAR next = *at;
-    if (next == L'0')
-      return true;  // the message ends here, without a line break
+    if (next == L'0') return true;  // the message ends here, without a line break
     if (next == L'n') {
       out->append(L"\r\n");
       ++at;
@@ -109,13 +107,11 @@ bool ExpandMessage(LPCWSTR source, DWORD flags, const DWORD_PTR* arguments, std:
       ++at;
     } else if (next >= L'1' && next <= L'9') {
       int number = *at++ - L'0';
-      if (*at >= L'0' && *at <= L'9')
-        number = number * 10 + (*at++ - L'0');
+      if (*at >= L'0' && *at <= L'9') number = number * 10 + (*at++ - L'0');
       std::wstring conversion = L"s";
       if (*at == L'!') {
         const WCHAR* close = std::wcschr(at + 1, L'!');
-        if (close == nullptr)
-          return false;
+        if (close == nullptr) return false;
         conversion.assign(at + 1, close);
         at = close + 1;
       }
@@ -124,8 +120,7 @@ bool ExpandMessage(LPCWSTR source, DWORD flags, const DWORD_PTR* arguments, std:
         out->append(start, at);
         continue;
       }
-      if (!FormatInsert(conversion, arguments[number - 1], out))
-        return false;
+      if (!FormatInsert(conversion, arguments[number - 1], out)) return false;
     } else if (next == L'\0') {
       return false;
     } else {
@@ -153,16 +148,14 @@ DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD, LPWSTR
     return 0;
   }
   bool allocate = flags & FORMAT_MESSAGE_ALLOCATE_BUFFER;
-  if (allocate)
-    *reinterpret_cast<LPWSTR*>(buffer) = nullptr;
+  if (allocate) *reinterpret_cast<LPWSTR*>(buffer) = nullptr;
 
   LPCWSTR text = nullptr;
   if (flags & FORMAT_MESSAGE_FROM_STRING) {
     text = static_cast<LPCWSTR>(source);
   } else if (flags & FORMAT_MESSAGE_FROM_SYSTEM) {
     for (const SystemMessage& message : SYSTEM_MESSAGES)
-      if (message.code == messageId)
-        text = message.text;
+      if (message.code == messageId) text = message.text;
     if (text == nullptr) {
       SetLastError(ERROR_MR_MID_NOT_FOUND);
       return 0;
@@ -192,8 +185,7 @@ DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD, LPWSTR
   if (allocate) {
     DWORD characters = length + 1 > size ? length + 1 : size;
     auto* copy = reinterpret_cast<LPWSTR>(LocalAlloc(LMEM_FIXED, characters * sizeof(WCHAR)));
-    if (copy == nullptr)
-      return 0;
+    if (copy == nullptr) return 0;
     expanded.copy(copy, length);
     copy[length] = L'\0';
     *reinterpret_cast<LPWSTR*>(buffer) = copy;

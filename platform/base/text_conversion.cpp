@@ -23,8 +23,7 @@ bool IsUtf8CodePage(UINT codePage)
 
 }  // namespace
 
-int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int byteCount, LPWSTR wideText,
-                        int wideCount)
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int byteCount, LPWSTR wideText, int wideCount)
 {
   bool utf8 = IsUtf8CodePage(codePage);
   if (!utf8 && codePage != CP_LATIN1) {
@@ -35,8 +34,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int byteCo
     SetLastError(ERROR_INVALID_FLAGS);
     return 0;
   }
-  if (text == nullptr || byteCount == 0 || byteCount < -1 || wideCount < 0 ||
-      (wideCount > 0 && wideText == nullptr)) {
+  if (text == nullptr || byteCount == 0 || byteCount < -1 || wideCount < 0 || (wideCount > 0 && wideText == nullptr)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -83,13 +81,11 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideText, int wideCo
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (wideText == nullptr || wideCount == 0 || wideCount < -1 || byteCount < 0 ||
-      (byteCount > 0 && text == nullptr)) {
+  if (wideText == nullptr || wideCount == 0 || wideCount < -1 || byteCount < 0 || (byteCount > 0 && text == nullptr)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (usedDefault != nullptr)
-    *usedDefault = FALSE;
+  if (usedDefault != nullptr) *usedDefault = FALSE;
   size_t length = wideCount == -1 ? std::wcslen(wideText) + 1 : static_cast<size_t>(wideCount);
   std::string out;
   for (size_t i = 0; i < length; ++i) {
@@ -100,8 +96,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideText, int wideCo
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
       }
-      if (usedDefault != nullptr)
-        *usedDefault = TRUE;
+      if (usedDefault != nullptr) *usedDefault = TRUE;
       if (!utf8) {
         out.push_back(defaultChar != nullptr ? *defaultChar : '?');
         continue;
@@ -130,13 +125,10 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideText, int wideCo
 
 long _wtol(LPCWSTR text)
 {
-  if (text == nullptr)
-    return 0;
+  if (text == nullptr) return 0;
   long long value = std::wcstoll(text, nullptr, 10);
   // The handheld's long has 32 bits; a longer number is clamped, never wrapped.
-  if (value > INT32_MAX)
-    return INT32_MAX;
-  if (value < INT32_MIN)
-    return INT32_MIN;
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
   return static_cast<long>(value);
 }

@@ -34,10 +34,7 @@ DWORD ButtonType(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL
 
 bool IsPushButton(DWORD type) { return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON; }
 bool IsRadioButton(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
-bool IsCheckable(DWORD type)
-{
-  return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || IsRadioButton(type);
-}
+bool IsCheckable(DWORD type) { return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || IsRadioButton(type); }
 
 // An automatic radio button, when clicked, is checked and unchecks the other
 // automatic radio buttons of its group: the siblings from the nearest one at
@@ -52,10 +49,12 @@ void CheckRadioInGroup(HWND hwnd)
   }
   auto startsGroup = [](HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_GROUP) != 0; };
   size_t self = 0;
-  while (self < siblings.size() && siblings[self] != hwnd) ++self;
+  while (self < siblings.size() && siblings[self] != hwnd)
+    ++self;
   if (self < siblings.size()) {
     size_t first = self;
-    while (first > 0 && !startsGroup(siblings[first])) --first;
+    while (first > 0 && !startsGroup(siblings[first]))
+      --first;
     for (size_t index = first; index < siblings.size(); ++index) {
       HWND sibling = siblings[index];
       if (index > first && startsGroup(sibling)) break;
@@ -84,10 +83,7 @@ void OnClicked(HWND hwnd)
 
 // The brush behind a check box, radio button or group box: what the parent
 // answers to WM_CTLCOLORSTATIC, else the dialogs' background colour.
-HBRUSH BackgroundBrush(HWND hwnd, HDC hdc)
-{
-  return ParentBackgroundBrush(hwnd, hdc, WM_CTLCOLORSTATIC, COLOR_STATIC);
-}
+HBRUSH BackgroundBrush(HWND hwnd, HDC hdc) { return ParentBackgroundBrush(hwnd, hdc, WM_CTLCOLORSTATIC, COLOR_STATIC); }
 
 void PaintPush(HWND hwnd, HDC hdc, const ButtonState& state, const RECT& client, const std::wstring& text)
 {
@@ -237,16 +233,10 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   if (HandleFontTextEnable(hwnd, &state->font, message, wParam, lParam, &result)) return result;
 
   switch (message) {
-    case WM_NCDESTROY:
-      buttonStates.Destroy(hwnd);
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT:
-      OnPaint(hwnd, *state);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // WM_PAINT covers every pixel
-    case WM_GETDLGCODE:
-      return OnGetDlgCode(hwnd);
+    case WM_NCDESTROY: buttonStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_ERASEBKGND: return 1;  // WM_PAINT covers every pixel
+    case WM_GETDLGCODE: return OnGetDlgCode(hwnd);
     case WM_SETFOCUS:
       state->focused = true;
       InvalidateRect(hwnd, nullptr, FALSE);
@@ -274,10 +264,8 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       OnTrackResult(hwnd, result);
       return 0;
     }
-    case BM_GETCHECK:
-      return static_cast<LRESULT>(state->check);
-    case BM_SETCHECK:
-      return OnSetCheck(hwnd, *state, wParam);
+    case BM_GETCHECK: return static_cast<LRESULT>(state->check);
+    case BM_SETCHECK: return OnSetCheck(hwnd, *state, wParam);
     case BM_GETSTATE:
       return static_cast<LRESULT>(state->check) | (state->tracker.pressed || state->pushedByCode ? BST_PUSHED : 0) |
              (state->focused ? BST_FOCUS : 0);
@@ -287,13 +275,11 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateRect(hwnd, nullptr, FALSE);
       }
       return 0;
-    case BM_SETSTYLE:
-      return OnSetStyle(hwnd, wParam, lParam);
+    case BM_SETSTYLE: return OnSetStyle(hwnd, wParam, lParam);
     case BM_CLICK:
       if (IsWindowEnabled(hwnd) && ButtonType(hwnd) != BS_GROUPBOX) OnClicked(hwnd);
       return 0;
-    default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 

@@ -83,8 +83,7 @@ TrackResult TrackButtonInput(ButtonTracker& tracker, HWND hwnd, UINT message, WP
       return wasPressed ? TrackResult::Changed : TrackResult::Handled;
     }
 
-    default:
-      return TrackResult::Ignored;
+    default: return TrackResult::Ignored;
   }
 }
 

@@ -86,7 +86,8 @@ void FitClosedHeight(HWND hwnd, const ComboState& state)
 {
   RECT client = {};
   GetClientRect(hwnd, &client);
-  SetWindowPos(hwnd, nullptr, 0, 0, client.right, ClosedHeight(hwnd, state), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd, nullptr, 0, 0, client.right, ClosedHeight(hwnd, state),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // ---- The list --------------------------------------------------------------------------
@@ -406,11 +407,8 @@ LRESULT ComboListWindowProc(HWND list, UINT message, WPARAM wParam, LPARAM lPara
   int x = GET_X_LPARAM(lParam);
   int y = GET_Y_LPARAM(lParam);
   switch (message) {
-    case WM_PAINT:
-      PaintList(list, hwnd, *state);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_PAINT: PaintList(list, hwnd, *state); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN: {
       RECT client = {};
       GetClientRect(list, &client);
@@ -445,15 +443,12 @@ LRESULT ComboListWindowProc(HWND list, UINT message, WPARAM wParam, LPARAM lPara
         InvalidateRect(hwnd, nullptr, FALSE);
       }
       return 0;
-    case WM_NCDESTROY:
-      listStates.Destroy(list);
-      return DefWindowProcW(list, message, wParam, lParam);
+    case WM_NCDESTROY: listStates.Destroy(list); return DefWindowProcW(list, message, wParam, lParam);
     case WM_CAPTURECHANGED:
       // Someone else took the pointer: the list goes away unchosen.
       if (reinterpret_cast<HWND>(lParam) != list && state->list == list) CloseList(hwnd, *state, false);
       return 0;
-    default:
-      return DefWindowProcW(list, message, wParam, lParam);
+    default: return DefWindowProcW(list, message, wParam, lParam);
   }
 }
 
@@ -470,26 +465,17 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       FitClosedHeight(hwnd, *state);
       return 0;
     }
-    case WM_DESTROY:
-      CloseList(hwnd, *state, false);
-      return 0;
-    case WM_NCDESTROY:
-      comboStates.Destroy(hwnd);
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT:
-      OnPaint(hwnd, *state);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_DESTROY: CloseList(hwnd, *state, false); return 0;
+    case WM_NCDESTROY: comboStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
       state->font = reinterpret_cast<HFONT>(wParam);
       FitClosedHeight(hwnd, *state);
       if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state->font);
-    case WM_GETTEXT:
-      return OnGetText(*state, wParam, reinterpret_cast<LPWSTR>(lParam));
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
+    case WM_GETTEXT: return OnGetText(*state, wParam, reinterpret_cast<LPWSTR>(lParam));
     case WM_GETTEXTLENGTH:
       return state->selected >= 0 ? static_cast<LRESULT>(state->items[static_cast<size_t>(state->selected)].text.size())
                                   : 0;
@@ -532,13 +518,9 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         state->stylusInList = state->list != nullptr;
       }
       return 0;
-    case WM_KEYDOWN:
-      return OnKeyDown(hwnd, *state, wParam, lParam);
-    case WM_CHAR:
-      OnChar(hwnd, *state, static_cast<WCHAR>(wParam));
-      return 0;
-    case CB_ADDSTRING:
-      return InsertItem(hwnd, *state, -1, reinterpret_cast<LPCWSTR>(lParam), true);
+    case WM_KEYDOWN: return OnKeyDown(hwnd, *state, wParam, lParam);
+    case WM_CHAR: OnChar(hwnd, *state, static_cast<WCHAR>(wParam)); return 0;
+    case CB_ADDSTRING: return InsertItem(hwnd, *state, -1, reinterpret_cast<LPCWSTR>(lParam), true);
     case CB_INSERTSTRING:
       return InsertItem(hwnd, *state, static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), false);
     case CB_DELETESTRING: {
@@ -559,14 +541,10 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       state->selected = -1;
       InvalidateRect(hwnd, nullptr, FALSE);
       return CB_OKAY;
-    case CB_GETCOUNT:
-      return static_cast<LRESULT>(state->items.size());
-    case CB_GETCURSEL:
-      return state->selected;
-    case CB_SETCURSEL:
-      return OnSetCurSel(hwnd, *state, wParam);
-    case CB_GETLBTEXT:
-      return CopyItemText(*state, wParam, lParam);
+    case CB_GETCOUNT: return static_cast<LRESULT>(state->items.size());
+    case CB_GETCURSEL: return state->selected;
+    case CB_SETCURSEL: return OnSetCurSel(hwnd, *state, wParam);
+    case CB_GETLBTEXT: return CopyItemText(*state, wParam, lParam);
     case CB_GETLBTEXTLEN: {
       int index = static_cast<int>(wParam);
       if (index < 0 || index >= static_cast<int>(state->items.size())) return CB_ERR;
@@ -590,10 +568,8 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         CloseList(hwnd, *state, false);
       }
       return TRUE;
-    case CB_GETDROPPEDSTATE:
-      return state->list ? TRUE : FALSE;
-    default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+    case CB_GETDROPPEDSTATE: return state->list ? TRUE : FALSE;
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 

@@ -31,14 +31,14 @@ namespace platform {
 
 namespace {
 
-constexpr int TOOLBAR_IMAGE_PADDING = 4;   // each side of an image: a 16-pixel image makes a 24-pixel button
-constexpr int TOOLBAR_TEXT_PADDING = 8;    // each side of a label
+constexpr int TOOLBAR_IMAGE_PADDING = 4;     // each side of an image: a 16-pixel image makes a 24-pixel button
+constexpr int TOOLBAR_TEXT_PADDING = 8;      // each side of a label
 constexpr int TOOLBAR_TEXT_PADDING_MIN = 3;  // each side of a label on a bar too narrow for its buttons
 constexpr int TOOLBAR_SEPARATOR_WIDTH = 6;
 constexpr int TOOLBAR_CONTROL_MARGIN = 1;  // each side of a control in its slot
 constexpr UINT_PTR TOOLTIP_DELAY_TIMER = 1;
 constexpr UINT_PTR TOOLTIP_WATCH_TIMER = 2;
-constexpr UINT TOOLTIP_DELAY = 500;        // milliseconds of rest or hold before the tooltip shows
+constexpr UINT TOOLTIP_DELAY = 500;  // milliseconds of rest or hold before the tooltip shows
 constexpr UINT TOOLTIP_WATCH_INTERVAL = 100;
 
 struct ToolbarButton {
@@ -58,13 +58,13 @@ struct ToolbarState {
   std::vector<ToolbarImage> images;
   int imageWidth = 16;
   int imageHeight = 16;
-  int pressed = -1;          // the button the stylus went down on
+  int pressed = -1;  // the button the stylus went down on
   bool pressedInside = false;
-  int held = -1;             // shown pressed by the owner (an open drop-down menu)
-  int hover = -1;            // the button the pointer rests on, stylus up
+  int held = -1;   // shown pressed by the owner (an open drop-down menu)
+  int hover = -1;  // the button the pointer rests on, stylus up
   std::vector<LPCWSTR> tooltipTexts;
   HWND tooltip = nullptr;
-  int tooltipButton = -1;    // the button whose tooltip shows
+  int tooltipButton = -1;  // the button whose tooltip shows
   bool menuBar = false;
   ToolbarDropDownHandler dropDown;
 };
@@ -121,7 +121,8 @@ std::vector<RECT> ButtonRects(HWND hwnd, const ToolbarState& state)
   RECT client{};
   GetClientRect(hwnd, &client);
   std::vector<int> widths;
-  for (const ToolbarButton& entry : state.buttons) widths.push_back(ButtonWidth(hwnd, state, entry));
+  for (const ToolbarButton& entry : state.buttons)
+    widths.push_back(ButtonWidth(hwnd, state, entry));
   SqueezeLabelledButtons(state, widths, client.right);
   std::vector<RECT> rects;
   int x = 0;
@@ -224,8 +225,8 @@ int AddImages(ToolbarState& state, HINSTANCE instance, UINT_PTR bitmapId, int co
       }
     }
     DWORD bytesOf = static_cast<DWORD>(normal.size() * sizeof(DWORD));
-    state.images.push_back(ToolbarImage{CreateIconFromImageData(normal.data(), bytesOf),
-                                        CreateIconFromImageData(dimmed.data(), bytesOf)});
+    state.images.push_back(
+        ToolbarImage{CreateIconFromImageData(normal.data(), bytesOf), CreateIconFromImageData(dimmed.data(), bytesOf)});
   }
   return first;
 }
@@ -301,16 +302,17 @@ void PaintButton(HDC hdc, const ToolbarState& state, const ToolbarButton& entry,
     const ToolbarImage& image = state.images[static_cast<size_t>(button.iBitmap)];
     int left = entry.label.empty() ? rect.left + (rect.right - rect.left - state.imageWidth) / 2 + shift : x;
     int top = rect.top + (rect.bottom - rect.top - state.imageHeight) / 2 + shift;
-    DrawIconEx(hdc, left, top, enabled ? image.normal : image.dimmed, state.imageWidth, state.imageHeight, 0,
-               nullptr, DI_NORMAL);
+    DrawIconEx(hdc, left, top, enabled ? image.normal : image.dimmed, state.imageWidth, state.imageHeight, 0, nullptr,
+               DI_NORMAL);
     x = left + state.imageWidth + TOOLBAR_IMAGE_PADDING;
   }
   if (entry.label.empty()) return;
   RECT text = rect;
   OffsetRect(&text, shift, shift);
   if (HasImage(state, button)) text.left = x;
-  SetTextColor(hdc, !enabled ? GetSysColor(COLOR_GRAYTEXT) : pressed ? PainterHighlightTextColor()
-                                                                     : GetSysColor(COLOR_BTNTEXT));
+  SetTextColor(hdc, !enabled  ? GetSysColor(COLOR_GRAYTEXT)
+                    : pressed ? PainterHighlightTextColor()
+                              : GetSysColor(COLOR_BTNTEXT));
   UINT format = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | (HasImage(state, button) ? DT_LEFT : DT_CENTER);
   DrawTextW(hdc, entry.label.c_str(), static_cast<int>(entry.label.size()), &text, format);
 }
@@ -334,8 +336,8 @@ void OnPaint(HWND hwnd, const ToolbarState& state)
     int at = static_cast<int>(index);
     const TBBUTTON& button = state.buttons[index].button;
     bool enabled = barEnabled && IsEnabled(button);
-    bool pressed = (state.pressed == at && state.pressedInside) || state.held == at ||
-                   (button.fsState & TBSTATE_PRESSED) != 0;
+    bool pressed =
+        (state.pressed == at && state.pressedInside) || state.held == at || (button.fsState & TBSTATE_PRESSED) != 0;
     PaintButton(hdc, state, state.buttons[index], rects[index], pressed && enabled, enabled);
   }
   SetBkMode(hdc, oldMode);
@@ -355,8 +357,7 @@ bool IsPressable(const ToolbarState& state, int index)
 {
   if (index < 0 || index >= static_cast<int>(state.buttons.size())) return false;
   const ToolbarButton& entry = state.buttons[static_cast<size_t>(index)];
-  return entry.control == nullptr && IsEnabled(entry.button) && !IsHidden(entry.button) &&
-         !IsSeparator(entry.button);
+  return entry.control == nullptr && IsEnabled(entry.button) && !IsHidden(entry.button) && !IsSeparator(entry.button);
 }
 
 bool IsDropDown(const ToolbarState& state, int index)
@@ -453,7 +454,7 @@ bool InsertButton(HWND hwnd, ToolbarState& state, int before, const TBBUTTON* bu
   // iString: a text when it is a pointer, none for -1, 0 or a string-pool index.
   if (button->iString > 0xFFFF) entry.label = reinterpret_cast<LPCWSTR>(button->iString);
   size_t at = before < 0 || before > static_cast<int>(state.buttons.size()) ? state.buttons.size()
-                                                                             : static_cast<size_t>(before);
+                                                                            : static_cast<size_t>(before);
   state.buttons.insert(state.buttons.begin() + static_cast<std::ptrdiff_t>(at), entry);
   if (state.pressed >= static_cast<int>(at)) CancelPress(hwnd, state);
   Relayout(hwnd, state);
@@ -520,12 +521,13 @@ LRESULT OnToolbarMessage(HWND hwnd, ToolbarState& state, UINT message, WPARAM wP
     case TB_ADDBUTTONSW: {
       const auto* buttons = reinterpret_cast<const TBBUTTON*>(lParam);
       if (buttons == nullptr) return FALSE;
-      for (WPARAM index = 0; index < wParam; ++index) InsertButton(hwnd, state, -1, &buttons[index]);
+      for (WPARAM index = 0; index < wParam; ++index)
+        InsertButton(hwnd, state, -1, &buttons[index]);
       return TRUE;
     }
     case TB_INSERTBUTTONW:
       return InsertButton(hwnd, state, static_cast<int>(wParam), reinterpret_cast<const TBBUTTON*>(lParam)) ? TRUE
-                                                                                                           : FALSE;
+                                                                                                            : FALSE;
     case TB_DELETEBUTTON: {
       if (wParam >= state.buttons.size()) return FALSE;
       HWND control = state.buttons[wParam].control;
@@ -554,27 +556,22 @@ LRESULT OnToolbarMessage(HWND hwnd, ToolbarState& state, UINT message, WPARAM wP
       return TRUE;
     }
     case TB_BUTTONSTRUCTSIZE:
-    case TB_SETBUTTONSIZE:
-      return TRUE;
+    case TB_SETBUTTONSIZE: return TRUE;
     case TB_SETBITMAPSIZE:
       // Image sizes apply to the images added after them.
       if (LOWORD(lParam) == 0 || HIWORD(lParam) == 0 || LOWORD(lParam) > 64 || HIWORD(lParam) > 64) return FALSE;
       state.imageWidth = LOWORD(lParam);
       state.imageHeight = HIWORD(lParam);
       return TRUE;
-    case TB_AUTOSIZE:
-      Relayout(hwnd, state);
-      return 0;
-    case TB_GETTOOLTIPS:
-      return reinterpret_cast<LRESULT>(TooltipWindow(hwnd, state));
+    case TB_AUTOSIZE: Relayout(hwnd, state); return 0;
+    case TB_GETTOOLTIPS: return reinterpret_cast<LRESULT>(TooltipWindow(hwnd, state));
     case TB_SETTOOLTIPS: {
       const auto* texts = reinterpret_cast<const LPCWSTR*>(lParam);
       HideButtonTooltip(hwnd, state);
       state.tooltipTexts.assign(texts, texts == nullptr ? texts : texts + wParam);
       return TRUE;
     }
-    default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 
@@ -621,26 +618,13 @@ LRESULT ToolbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   ToolbarState* state = toolbarStates.Find(hwnd);
   if (state == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
-    case WM_DESTROY:
-      OnDestroy(hwnd, *state);
-      return 0;
-    case WM_PAINT:
-      OnPaint(hwnd, *state);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SIZE:
-      Relayout(hwnd, *state);
-      return 0;
-    case WM_LBUTTONDOWN:
-      OnButtonDown(hwnd, *state, PointOf(lParam));
-      return 0;
-    case WM_MOUSEMOVE:
-      OnPointerMove(hwnd, *state, PointOf(lParam));
-      return 0;
-    case WM_LBUTTONUP:
-      OnButtonUp(hwnd, *state, PointOf(lParam));
-      return 0;
+    case WM_DESTROY: OnDestroy(hwnd, *state); return 0;
+    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SIZE: Relayout(hwnd, *state); return 0;
+    case WM_LBUTTONDOWN: OnButtonDown(hwnd, *state, PointOf(lParam)); return 0;
+    case WM_MOUSEMOVE: OnPointerMove(hwnd, *state, PointOf(lParam)); return 0;
+    case WM_LBUTTONUP: OnButtonUp(hwnd, *state, PointOf(lParam)); return 0;
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lParam) != hwnd) CancelPress(hwnd, *state);
       return 0;
@@ -657,8 +641,7 @@ LRESULT ToolbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_HSCROLL:
       // The controls lying in the bar talk to the bar's parent.
       return SendMessageW(GetParent(hwnd), message, wParam, lParam);
-    default:
-      return OnToolbarMessage(hwnd, *state, message, wParam, lParam);
+    default: return OnToolbarMessage(hwnd, *state, message, wParam, lParam);
   }
 }
 
@@ -721,8 +704,8 @@ int CommandBar_AddBitmap(HWND bar, HINSTANCE instance, int bitmapId, int imageCo
 {
   SendMessageW(bar, TB_SETBITMAPSIZE, 0, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
   TBADDBITMAP bitmap{instance, static_cast<UINT_PTR>(bitmapId)};
-  return static_cast<int>(SendMessageW(bar, TB_ADDBITMAP, static_cast<WPARAM>(imageCount),
-                                       reinterpret_cast<LPARAM>(&bitmap)));
+  return static_cast<int>(
+      SendMessageW(bar, TB_ADDBITMAP, static_cast<WPARAM>(imageCount), reinterpret_cast<LPARAM>(&bitmap)));
 }
 
 HWND CommandBar_InsertComboBox(HWND bar, HINSTANCE instance, int width, UINT style, WORD id, WORD beforeButton)

@@ -43,9 +43,7 @@ bool HandleFontTextEnable(HWND hwnd, HFONT* font, UINT message, WPARAM wParam, L
       if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
       *result = 0;
       return true;
-    case WM_GETFONT:
-      *result = reinterpret_cast<LRESULT>(*font);
-      return true;
+    case WM_GETFONT: *result = reinterpret_cast<LRESULT>(*font); return true;
     case WM_SETTEXT:
       *result = DefWindowProcW(hwnd, message, wParam, lParam);
       InvalidateRect(hwnd, nullptr, FALSE);
@@ -54,8 +52,7 @@ bool HandleFontTextEnable(HWND hwnd, HFONT* font, UINT message, WPARAM wParam, L
       InvalidateRect(hwnd, nullptr, FALSE);
       *result = 0;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

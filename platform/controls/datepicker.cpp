@@ -287,9 +287,8 @@ void CreateEdit(HWND hwnd, DatePickerState& state)
 {
   RECT field = FieldRect(hwnd);
   std::wstring text = ShownText(hwnd, state);
-  state.edit = CreateWindowExW(0, WC_EDITW, text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, field.left,
-                               field.top, field.right - field.left, field.bottom - field.top, hwnd, nullptr,
-                               nullptr, nullptr);
+  state.edit = CreateWindowExW(0, WC_EDITW, text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, field.left, field.top,
+                               field.right - field.left, field.bottom - field.top, hwnd, nullptr, nullptr, nullptr);
   if (!state.edit) return;
   editClassProcedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(state.edit, GWLP_WNDPROC));
   SetWindowLongPtrW(state.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditWindowProc));
@@ -429,9 +428,7 @@ LRESULT DatePickerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_DESTROY:
       if (state->calendar) CloseMonthCalendar(state->calendar, false);
       return 0;
-    case WM_NCDESTROY:
-      pickerStates.Destroy(hwnd);
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_NCDESTROY: pickerStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT: OnPaint(hwnd, *state); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: OnSize(hwnd, *state); return 0;

@@ -239,12 +239,8 @@ LRESULT OnKeyDown(HWND hwnd, EditState& state, WPARAM key, LPARAM lParam)
         MoveToLineEdge(hwnd, state, true, shift);
       }
       return 0;
-    case VK_DELETE:
-      DeleteBeside(hwnd, state, true);
-      return 0;
-    case VK_BACK:
-      DeleteBeside(hwnd, state, false);
-      return 0;
+    case VK_DELETE: DeleteBeside(hwnd, state, true); return 0;
+    case VK_BACK: DeleteBeside(hwnd, state, false); return 0;
     case VK_RETURN:
       if (multiline && !ReadOnly(hwnd)) UserReplace(hwnd, state, L"\r\n");
       return 0;
@@ -268,8 +264,7 @@ LRESULT OnKeyDown(HWND hwnd, EditState& state, WPARAM key, LPARAM lParam)
     case 'Z':
       if (control) Undo(hwnd, state);
       return 0;
-    default:
-      return DefWindowProcW(hwnd, WM_KEYDOWN, key, lParam);
+    default: return DefWindowProcW(hwnd, WM_KEYDOWN, key, lParam);
   }
 }
 
@@ -336,7 +331,7 @@ LRESULT OnSetText(HWND hwnd, EditState& state, LPCWSTR text)
   std::wstring updated = text ? std::wstring(text) : std::wstring();
   if (updated.size() > state.limit) {
     updated.resize(state.limit);
-    if (!updated.empty() && updated.back() == L'\r' ) updated.pop_back();
+    if (!updated.empty() && updated.back() == L'\r') updated.pop_back();
   }
   state.text = std::move(updated);
   state.anchor = state.caret = 0;
@@ -368,8 +363,8 @@ LRESULT OnGetSel(const EditState& state, WPARAM startOut, LPARAM endOut)
   size_t end = std::max(state.anchor, state.caret);
   if (startOut) *reinterpret_cast<DWORD*>(startOut) = static_cast<DWORD>(start);
   if (endOut) *reinterpret_cast<DWORD*>(endOut) = static_cast<DWORD>(end);
-  return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(std::min<size_t>(start, 0xFFFF)),
-                                         static_cast<WORD>(std::min<size_t>(end, 0xFFFF))));
+  return static_cast<LRESULT>(
+      MAKELPARAM(static_cast<WORD>(std::min<size_t>(start, 0xFFFF)), static_cast<WORD>(std::min<size_t>(end, 0xFFFF))));
 }
 
 LRESULT OnSetSel(HWND hwnd, EditState& state, WPARAM startValue, LPARAM endValue)
@@ -415,8 +410,7 @@ LRESULT LineQuery(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LPAR
   int caretLine = LineOfPosition(lines, state.caret);
   int requested = static_cast<int>(wParam);
   switch (message) {
-    case EM_GETLINECOUNT:
-      return count;
+    case EM_GETLINECOUNT: return count;
     case EM_LINEINDEX: {
       int line = requested == -1 ? caretLine : requested;
       if (line < 0 || line >= count) return -1;
@@ -441,8 +435,7 @@ LRESULT LineQuery(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LPAR
       std::copy_n(state.text.begin() + static_cast<std::ptrdiff_t>(line.start), copied, buffer);
       return static_cast<LRESULT>(copied);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -467,14 +460,9 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     }
-    case WM_NCDESTROY:
-      editStates.Destroy(hwnd);
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT:
-      PaintEdit(hwnd, *state);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_NCDESTROY: editStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_PAINT: PaintEdit(hwnd, *state); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_SIZE:
       Rescroll(hwnd, *state);
       InvalidateRect(hwnd, nullptr, FALSE);
@@ -485,19 +473,12 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       Rescroll(hwnd, *state);
       if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state->font);
-    case WM_SETTEXT:
-      return OnSetText(hwnd, *state, reinterpret_cast<LPCWSTR>(lParam));
-    case WM_GETTEXT:
-      return OnGetText(*state, wParam, reinterpret_cast<LPWSTR>(lParam));
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(state->text.size());
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_GETDLGCODE:
-      return OnGetDlgCode(hwnd, lParam);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
+    case WM_SETTEXT: return OnSetText(hwnd, *state, reinterpret_cast<LPCWSTR>(lParam));
+    case WM_GETTEXT: return OnGetText(*state, wParam, reinterpret_cast<LPWSTR>(lParam));
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(state->text.size());
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_GETDLGCODE: return OnGetDlgCode(hwnd, lParam);
     case WM_SETFOCUS:
       state->focused = true;
       RestartCaretBlink(hwnd, *state);
@@ -514,36 +495,23 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       InvalidateRect(hwnd, nullptr, FALSE);
       NotifyParent(hwnd, EN_KILLFOCUS);
       return 0;
-    case WM_CHAR:
-      OnChar(hwnd, *state, static_cast<WCHAR>(wParam));
-      return 0;
-    case WM_KEYDOWN:
-      return OnKeyDown(hwnd, *state, wParam, lParam);
+    case WM_CHAR: OnChar(hwnd, *state, static_cast<WCHAR>(wParam)); return 0;
+    case WM_KEYDOWN: return OnKeyDown(hwnd, *state, wParam, lParam);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      OnStylusDown(hwnd, *state, lParam);
-      return 0;
-    case WM_MOUSEMOVE:
-      OnStylusMove(hwnd, *state, lParam);
-      return 0;
-    case WM_LBUTTONUP:
-      OnStylusUp(hwnd, *state);
-      return 0;
-    case WM_CAPTURECHANGED:
-      state->selecting = false;
-      return 0;
-    case EM_GETSEL:
-      return OnGetSel(*state, wParam, lParam);
-    case EM_SETSEL:
-      return OnSetSel(hwnd, *state, wParam, lParam);
+    case WM_LBUTTONDBLCLK: OnStylusDown(hwnd, *state, lParam); return 0;
+    case WM_MOUSEMOVE: OnStylusMove(hwnd, *state, lParam); return 0;
+    case WM_LBUTTONUP: OnStylusUp(hwnd, *state); return 0;
+    case WM_CAPTURECHANGED: state->selecting = false; return 0;
+    case EM_GETSEL: return OnGetSel(*state, wParam, lParam);
+    case EM_SETSEL: return OnSetSel(hwnd, *state, wParam, lParam);
     case EM_REPLACESEL: {
       LPCWSTR text = reinterpret_cast<LPCWSTR>(lParam);
       // wParam TRUE: the replacement can be undone.
-      if (ReplaceFromCode(*state, text ? std::wstring(text) : std::wstring(), wParam != 0)) Changed(hwnd, *state, false);
+      if (ReplaceFromCode(*state, text ? std::wstring(text) : std::wstring(), wParam != 0))
+        Changed(hwnd, *state, false);
       return 0;
     }
-    case EM_CANUNDO:
-      return state->canUndo ? TRUE : FALSE;
+    case EM_CANUNDO: return state->canUndo ? TRUE : FALSE;
     case EM_UNDO:
       if (!state->canUndo) return FALSE;
       Undo(hwnd, *state);
@@ -552,23 +520,16 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       state->canUndo = false;
       state->undoText.clear();
       return 0;
-    case EM_LIMITTEXT:
-      state->limit = wParam == 0 ? EDIT_MAX_LIMIT : std::min<size_t>(wParam, EDIT_MAX_LIMIT);
-      return 0;
-    case EM_GETLIMITTEXT:
-      return static_cast<LRESULT>(state->limit);
-    case EM_GETMODIFY:
-      return state->modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-      state->modified = wParam != 0;
-      return 0;
+    case EM_LIMITTEXT: state->limit = wParam == 0 ? EDIT_MAX_LIMIT : std::min<size_t>(wParam, EDIT_MAX_LIMIT); return 0;
+    case EM_GETLIMITTEXT: return static_cast<LRESULT>(state->limit);
+    case EM_GETMODIFY: return state->modified ? TRUE : FALSE;
+    case EM_SETMODIFY: state->modified = wParam != 0; return 0;
     case EM_SETPASSWORDCHAR:
       if (IsMultiline(hwnd)) return 0;
       state->passwordChar = static_cast<WCHAR>(wParam);
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
-    case EM_GETPASSWORDCHAR:
-      return static_cast<LRESULT>(state->passwordChar);
+    case EM_GETPASSWORDCHAR: return static_cast<LRESULT>(state->passwordChar);
     case EM_SETREADONLY: {
       DWORD style = EditStyle(hwnd);
       style = wParam ? (style | ES_READONLY) : (style & ~ES_READONLY);
@@ -576,8 +537,7 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     }
-    case EM_GETFIRSTVISIBLELINE:
-      return IsMultiline(hwnd) ? state->firstLine : 0;
+    case EM_GETFIRSTVISIBLELINE: return IsMultiline(hwnd) ? state->firstLine : 0;
     case EM_GETRECT:
       if (lParam) *reinterpret_cast<RECT*>(lParam) = FormatRect(hwnd);
       return 0;
@@ -589,10 +549,8 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case EM_LINEINDEX:
     case EM_LINEFROMCHAR:
     case EM_LINELENGTH:
-    case EM_GETLINE:
-      return LineQuery(hwnd, *state, message, wParam, lParam);
-    default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+    case EM_GETLINE: return LineQuery(hwnd, *state, message, wParam, lParam);
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 

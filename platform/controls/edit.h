@@ -17,7 +17,7 @@
 
 namespace platform::edit {
 
-inline constexpr int EDIT_MARGIN_X = 2;       // between the frame and the text
+inline constexpr int EDIT_MARGIN_X = 2;  // between the frame and the text
 inline constexpr int EDIT_MARGIN_Y = 1;
 
 // The text buffer (controls/edit_buffer.h) and what the window adds to it.
@@ -26,7 +26,7 @@ struct EditState : EditBuffer {
   int firstLine = 0;  // first visible line (multiline)
   bool focused = false;
   bool caretHidden = false;  // the off phase of the caret's blinking
-  bool selecting = false;  // the stylus is down and drags the selection
+  bool selecting = false;    // the stylus is down and drags the selection
   WCHAR passwordChar = 0;
   HFONT font = nullptr;
   std::unordered_map<WCHAR, int> charWidths;  // for the current font
@@ -48,7 +48,8 @@ class MeasureContext {
  public:
   MeasureContext(HWND hwnd, const EditState& state) : hwnd_(hwnd), hdc_(GetDC(hwnd))
   {
-    if (hdc_) oldFont_ = SelectObject(hdc_, state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT));
+    if (hdc_)
+      oldFont_ = SelectObject(hdc_, state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT));
   }
   ~MeasureContext()
   {
@@ -70,10 +71,10 @@ struct EditMetrics {
   HWND hwnd;
   HDC hdc;
   EditState* state;
-  RECT format;     // where text goes, client coordinates
+  RECT format;  // where text goes, client coordinates
   int lineHeight;
   bool multiline;
-  bool wrap;       // multiline without ES_AUTOHSCROLL
+  bool wrap;  // multiline without ES_AUTOHSCROLL
 };
 
 // ---- Layout (controls/edit_layout.cpp) ----------------------------------------------

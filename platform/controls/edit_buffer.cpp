@@ -56,15 +56,19 @@ size_t NextPosition(const std::wstring& text, size_t position)
 
 size_t WordBefore(const std::wstring& text, size_t position)
 {
-  while (position > 0 && IsBlank(text[position - 1])) --position;
-  while (position > 0 && !IsBlank(text[position - 1])) --position;
+  while (position > 0 && IsBlank(text[position - 1]))
+    --position;
+  while (position > 0 && !IsBlank(text[position - 1]))
+    --position;
   return position;
 }
 
 size_t WordAfter(const std::wstring& text, size_t position)
 {
-  while (position < text.size() && !IsBlank(text[position])) ++position;
-  while (position < text.size() && IsBlank(text[position])) ++position;
+  while (position < text.size() && !IsBlank(text[position]))
+    ++position;
+  while (position < text.size() && IsBlank(text[position]))
+    ++position;
   return position;
 }
 
@@ -100,8 +104,7 @@ bool ReplaceSelection(EditBuffer& buffer, std::wstring insert, bool byUser, cons
   return true;
 }
 
-bool ReplaceAsUser(EditBuffer& buffer, const std::wstring& insert, bool typing, const FitsCheck& fits,
-                   bool* truncated)
+bool ReplaceAsUser(EditBuffer& buffer, const std::wstring& insert, bool typing, const FitsCheck& fits, bool* truncated)
 {
   std::wstring before = buffer.text;
   size_t anchor = buffer.anchor;

@@ -62,8 +62,7 @@ bool ReplaceSelection(EditBuffer& buffer, std::wstring insert, bool byUser, cons
 // The user's edit: ReplaceSelection with the text before it kept for undo.
 // typing: a typed character, which joins the typing run before it in one undo
 // step. Returns false when nothing changed.
-bool ReplaceAsUser(EditBuffer& buffer, const std::wstring& insert, bool typing, const FitsCheck& fits,
-                   bool* truncated);
+bool ReplaceAsUser(EditBuffer& buffer, const std::wstring& insert, bool typing, const FitsCheck& fits, bool* truncated);
 
 // EM_REPLACESEL: ReplaceSelection as the program's, not the user's; undoable
 // keeps the text before it for undo, else nothing is left to undo. Returns

@@ -76,7 +76,8 @@ int CharWidth(const EditMetrics& metrics, WCHAR ch)
 int TextWidth(const EditMetrics& metrics, size_t start, size_t count)
 {
   int width = 0;
-  for (size_t index = start; index < start + count; ++index) width += CharWidth(metrics, metrics.state->text[index]);
+  for (size_t index = start; index < start + count; ++index)
+    width += CharWidth(metrics, metrics.state->text[index]);
   return width;
 }
 
@@ -106,7 +107,8 @@ void WrapParagraph(const EditMetrics& metrics, size_t start, size_t end, std::ve
     }
     if (fit < end) {
       size_t blank = fit;
-      while (blank > lineStart && text[blank - 1] != L' ') --blank;
+      while (blank > lineStart && text[blank - 1] != L' ')
+        --blank;
       if (blank > lineStart) fit = blank;
     }
     lines.push_back({lineStart, fit - lineStart});
@@ -127,7 +129,8 @@ std::vector<EditLine> LayoutLines(const EditMetrics& metrics)
   size_t paragraph = 0;
   for (;;) {
     size_t end = paragraph;
-    while (end < text.size() && BreakLengthAt(text, end) == 0) ++end;
+    while (end < text.size() && BreakLengthAt(text, end) == 0)
+      ++end;
     WrapParagraph(metrics, paragraph, end, lines);
     if (end >= text.size()) break;
     paragraph = end + BreakLengthAt(text, end);
@@ -215,7 +218,8 @@ void ScrollToCaret(const EditMetrics& metrics, const std::vector<EditLine>& line
   if (caretX - state.scrollX >= width) state.scrollX = caretX - width + step;
   if (caretX < state.scrollX) state.scrollX = std::max(0, caretX - step);
   int widest = 0;
-  for (const EditLine& line : lines) widest = std::max(widest, PositionX(metrics, line, line.start + line.length));
+  for (const EditLine& line : lines)
+    widest = std::max(widest, PositionX(metrics, line, line.start + line.length));
   state.scrollX = std::clamp(state.scrollX, 0, std::max(0, widest + 1 - width));
 }
 

@@ -23,9 +23,9 @@
 namespace {
 
 constexpr int MESSAGEBOX_TEXT_ID = 100;
-constexpr int MESSAGEBOX_MARGIN = 8;        // frame to contents
-constexpr int MESSAGEBOX_GAP = 8;           // icon to text, text to buttons, between buttons
-constexpr int MESSAGEBOX_SCREEN_MARGIN = 8; // the box never touches the screen's edges
+constexpr int MESSAGEBOX_MARGIN = 8;         // frame to contents
+constexpr int MESSAGEBOX_GAP = 8;            // icon to text, text to buttons, between buttons
+constexpr int MESSAGEBOX_SCREEN_MARGIN = 8;  // the box never touches the screen's edges
 constexpr int MESSAGEBOX_MIN_BUTTON_WIDTH = 56;
 
 struct MessageBoxButton {
@@ -40,7 +40,7 @@ struct MessageBoxRun {
   UINT type = MB_OK;
   std::vector<MessageBoxButton> buttons;
   int defaultId = IDOK;
-  int escapeId = IDOK;       // the answer to Escape, IDCANCEL and closing
+  int escapeId = IDOK;  // the answer to Escape, IDCANCEL and closing
   bool hasIcon = false;
   platform::MessageIcon icon = platform::MessageIcon::Error;
   POINT iconAt = {0, 0};
@@ -104,9 +104,7 @@ void ChooseButtons(MessageBoxRun& run)
       run.hasIcon = true;
       run.icon = platform::MessageIcon::Question;
       break;
-    default:
-      run.hasIcon = false;
-      break;
+    default: run.hasIcon = false; break;
   }
 }
 
@@ -116,7 +114,8 @@ class TemplateWriter {
  public:
   void Align()
   {
-    while (bytes_.size() % 4) bytes_.push_back(0);
+    while (bytes_.size() % 4)
+      bytes_.push_back(0);
   }
   void Raw(const void* data, size_t size)
   {
@@ -126,7 +125,8 @@ class TemplateWriter {
   void Char(WCHAR ch) { Raw(&ch, sizeof ch); }
   void Text(const WCHAR* text)
   {
-    for (; *text; ++text) Char(*text);
+    for (; *text; ++text)
+      Char(*text);
     Char(0);
   }
   // The template is read in place, so it lives in DWORD-aligned storage.
@@ -265,8 +265,7 @@ INT_PTR MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
       SetFocus(GetDlgItem(dialog, run->defaultId));
       return FALSE;  // the focus is set
     }
-    case WM_ERASEBKGND:
-      return TRUE;  // WM_PAINT covers the box
+    case WM_ERASEBKGND: return TRUE;  // WM_PAINT covers the box
     case WM_PAINT: {
       MessageBoxRun* run = RunOf(dialog);
       if (!run) return FALSE;
@@ -298,8 +297,7 @@ INT_PTR MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
       }
       return FALSE;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

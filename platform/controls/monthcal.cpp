@@ -89,7 +89,8 @@ MonthGrid BuildMonthGrid(long day)
   int first = FirstWeekday();
   for (int column = 0; column < 7; ++column) {
     int left = 1 + column * CELL_WIDTH;
-    grid.names[static_cast<size_t>(column)] = {left, 1 + TITLE_HEIGHT, left + CELL_WIDTH, 1 + TITLE_HEIGHT + NAMES_HEIGHT};
+    grid.names[static_cast<size_t>(column)] = {left, 1 + TITLE_HEIGHT, left + CELL_WIDTH,
+                                               1 + TITLE_HEIGHT + NAMES_HEIGHT};
     grid.weekdays[static_cast<size_t>(column)] = (first + column) % 7;
   }
   SYSTEMTIME firstOfMonth = {shown.wYear, shown.wMonth, 0, 1, 0, 0, 0, 0};
@@ -102,14 +103,17 @@ MonthGrid BuildMonthGrid(long day)
     int top = GRID_TOP + row * CELL_HEIGHT;
     long serial = start - lead + index;
     bool exists = serial >= 0;
-    grid.cells[static_cast<size_t>(index)] = {
-        {left, top, left + CELL_WIDTH, top + CELL_HEIGHT}, exists ? serial : -1,
-        exists && DateOfSerial(serial).wMonth == shown.wMonth};
+    grid.cells[static_cast<size_t>(index)] = {{left, top, left + CELL_WIDTH, top + CELL_HEIGHT},
+                                              exists ? serial : -1,
+                                              exists && DateOfSerial(serial).wMonth == shown.wMonth};
   }
   return grid;
 }
 
-bool Inside(const RECT& rect, int x, int y) { return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom; }
+bool Inside(const RECT& rect, int x, int y)
+{
+  return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
 
 long TodaySerial()
 {
@@ -134,7 +138,8 @@ HFONT CreateBoldFont(const CalendarState& state)
 
 void DrawCentered(HDC hdc, const std::wstring& text, RECT rect)
 {
-  DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &rect,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 // The abbreviated name of a weekday (0 = Sunday), cut to two characters when
@@ -195,8 +200,7 @@ void PaintDays(HDC hdc, const MonthGrid& grid, const CalendarState& state)
     bool hot = cell.serial == state.hot;
     if (hot) PaintSolid(hdc, inner, PainterHighlightColor());
     if (cell.serial == today) PaintFrame(hdc, inner, TODAY_COLOR);
-    SetTextColor(hdc, hot ? PainterHighlightTextColor()
-                          : PainterTextColor(cell.inMonth && choosable));
+    SetTextColor(hdc, hot ? PainterHighlightTextColor() : PainterTextColor(cell.inMonth && choosable));
     DrawCentered(hdc, std::to_wstring(DateOfSerial(cell.serial).wDay), cell.rect);
   }
 }
@@ -210,7 +214,8 @@ void PaintToday(HDC hdc, const MonthGrid& grid)
   SYSTEMTIME now;
   GetLocalTime(&now);
   std::wstring today = FormatDate(DATE_SHORTDATE, now);
-  DrawTextW(hdc, today.c_str(), static_cast<int>(today.size()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextW(hdc, today.c_str(), static_cast<int>(today.size()), &text,
+            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void OnPaint(HWND hwnd, const CalendarState& state)
@@ -260,8 +265,14 @@ long StepMonths(long serial, int months)
   int month = index % 12 + 1;
   if (year < 1601) return 0;
   if (year > 30000) return serial;
-  SYSTEMTIME stepped = {static_cast<WORD>(year), static_cast<WORD>(month), 0,
-                        static_cast<WORD>(std::min<int>(date.wDay, DaysInMonth(year, month))), 0, 0, 0, 0};
+  SYSTEMTIME stepped = {static_cast<WORD>(year),
+                        static_cast<WORD>(month),
+                        0,
+                        static_cast<WORD>(std::min<int>(date.wDay, DaysInMonth(year, month))),
+                        0,
+                        0,
+                        0,
+                        0};
   return DaySerial(stepped);
 }
 
@@ -285,7 +296,8 @@ void Finish(HWND hwnd, CalendarState& state, bool choose)
   DestroyWindow(hwnd);
   // The calendar is gone before the owner hears of it: its handling may open
   // another one or destroy itself.
-  if (IsWindow(owner)) SendMessageW(owner, MONTHCAL_CLOSED, choose ? 1 : 0, choose ? reinterpret_cast<LPARAM>(&chosen) : 0);
+  if (IsWindow(owner))
+    SendMessageW(owner, MONTHCAL_CLOSED, choose ? 1 : 0, choose ? reinterpret_cast<LPARAM>(&chosen) : 0);
 }
 
 void OnStylusDown(HWND hwnd, CalendarState& state, int x, int y)
@@ -384,8 +396,8 @@ HWND OpenMonthCalendar(HWND owner, const RECT& anchor, bool alignRight, const Mo
   if (y + MONTHCAL_HEIGHT > SCREEN_HEIGHT) {
     y = anchor.top - MONTHCAL_HEIGHT >= WORKAREA_TOP ? anchor.top - MONTHCAL_HEIGHT : SCREEN_HEIGHT - MONTHCAL_HEIGHT;
   }
-  HWND calendar = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, MONTHCAL_CLASS, L"", WS_POPUP, x, y,
-                                  MONTHCAL_WIDTH, MONTHCAL_HEIGHT, owner, nullptr, nullptr, nullptr);
+  HWND calendar = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, MONTHCAL_CLASS, L"", WS_POPUP, x, y, MONTHCAL_WIDTH,
+                                  MONTHCAL_HEIGHT, owner, nullptr, nullptr, nullptr);
   if (!calendar) return nullptr;
   CalendarState* state = calendarStates.Create(calendar);
   state->owner = owner;
@@ -431,21 +443,12 @@ LRESULT MonthCalendarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   int x = GET_X_LPARAM(lParam);
   int y = GET_Y_LPARAM(lParam);
   switch (message) {
-    case WM_PAINT:
-      OnPaint(hwnd, *state);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      OnStylusDown(hwnd, *state, x, y);
-      return 0;
-    case WM_MOUSEMOVE:
-      OnStylusMove(hwnd, *state, x, y, false);
-      return 0;
-    case WM_LBUTTONUP:
-      OnStylusMove(hwnd, *state, x, y, true);
-      return 0;
+    case WM_LBUTTONDBLCLK: OnStylusDown(hwnd, *state, x, y); return 0;
+    case WM_MOUSEMOVE: OnStylusMove(hwnd, *state, x, y, false); return 0;
+    case WM_LBUTTONUP: OnStylusMove(hwnd, *state, x, y, true); return 0;
     case WM_CAPTURECHANGED:
       // Someone else took the pointer: the calendar goes away unchosen.
       if (reinterpret_cast<HWND>(lParam) != hwnd) Finish(hwnd, *state, false);
@@ -458,11 +461,8 @@ LRESULT MonthCalendarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         if (IsWindow(state->owner)) SendMessageW(state->owner, MONTHCAL_CLOSED, 0, 0);
       }
       return 0;
-    case WM_NCDESTROY:
-      calendarStates.Destroy(hwnd);
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_NCDESTROY: calendarStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 

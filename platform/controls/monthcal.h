@@ -30,7 +30,7 @@ struct MonthCalendarSetup {
   SYSTEMTIME selected;  // shown and highlighted first
   SYSTEMTIME minimum;   // days outside [minimum, maximum] cannot be chosen
   SYSTEMTIME maximum;
-  HFONT font;           // may be null: the system font
+  HFONT font;  // may be null: the system font
 };
 
 // Opens the calendar for owner, just below the screen rectangle anchor (above

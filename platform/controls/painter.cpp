@@ -16,7 +16,9 @@ namespace {
 class ScopedPenBrush {
  public:
   ScopedPenBrush(HDC hdc, HPEN pen, HBRUSH brush)
-      : hdc_(hdc), pen_(pen), brush_(brush),
+      : hdc_(hdc),
+        pen_(pen),
+        brush_(brush),
         oldPen_(SelectObject(hdc, pen ? static_cast<HGDIOBJ>(pen) : GetStockObject(NULL_PEN))),
         oldBrush_(SelectObject(hdc, brush ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH)))
   {

@@ -28,8 +28,8 @@ struct PushButtonLook {
 
 // The colours the controls use, read from the system colours.
 COLORREF PainterTextColor(bool enabled);
-COLORREF PainterWindowColor();     // edit boxes, check boxes, message boxes
-COLORREF PainterFaceColor();       // push buttons, arrows
+COLORREF PainterWindowColor();  // edit boxes, check boxes, message boxes
+COLORREF PainterFaceColor();    // push buttons, arrows
 COLORREF PainterFrameColor();
 COLORREF PainterHighlightColor();  // selected text, pressed faces
 COLORREF PainterHighlightTextColor();

@@ -13,10 +13,7 @@ namespace platform {
 namespace {
 
 // Each arrow is a square, or a third of a shorter bar.
-int ArrowHeight(const RECT& bar)
-{
-  return std::min<int>(bar.right - bar.left, (bar.bottom - bar.top) / 3);
-}
+int ArrowHeight(const RECT& bar) { return std::min<int>(bar.right - bar.left, (bar.bottom - bar.top) / 3); }
 
 int LastFirst(const ScrollPosition& position) { return std::max(0, position.total - position.visible); }
 
@@ -29,15 +26,14 @@ RECT ScrollBarRect(const RECT& area) { return RECT{area.right - ScrollBarWidth()
 ScrollBarParts ScrollBarPartsOf(const RECT& bar, const ScrollPosition& position)
 {
   int arrow = ArrowHeight(bar);
-  ScrollBarParts parts = {{bar.left, bar.top, bar.right, bar.top + arrow},
-                          {bar.left, bar.bottom - arrow, bar.right, bar.bottom},
-                          {}};
+  ScrollBarParts parts = {
+      {bar.left, bar.top, bar.right, bar.top + arrow}, {bar.left, bar.bottom - arrow, bar.right, bar.bottom}, {}};
   int track = parts.down.top - parts.up.bottom;
   if (position.total <= position.visible || track < 4) return parts;
   // In 64 bits: a view may count pixels of a very long page.
   int thumb = std::max(4, static_cast<int>(static_cast<long long>(track) * position.visible / position.total));
-  int top = parts.up.bottom + static_cast<int>(static_cast<long long>(track - thumb) * position.first /
-                                               std::max(1, LastFirst(position)));
+  int top = parts.up.bottom +
+            static_cast<int>(static_cast<long long>(track - thumb) * position.first / std::max(1, LastFirst(position)));
   parts.thumb = {bar.left + 2, top, bar.right - 2, top + thumb};
   return parts;
 }

@@ -60,8 +60,8 @@ void DropIcon(StaticState& state)
 HBRUSH BackgroundBrush(HWND hwnd, HDC hdc)
 {
   if (GetParent(hwnd)) {
-    LRESULT answer = SendMessageW(GetParent(hwnd), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc),
-                                  reinterpret_cast<LPARAM>(hwnd));
+    LRESULT answer =
+        SendMessageW(GetParent(hwnd), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(hwnd));
     if (answer) return reinterpret_cast<HBRUSH>(answer);
   }
   SetTextColor(hdc, GetSysColor(COLOR_STATICTEXT));
@@ -120,20 +120,14 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   if (HandleFontTextEnable(hwnd, &state->font, message, wParam, lParam, &result)) return result;
 
   switch (message) {
-    case WM_CREATE:
-      OnCreate(hwnd, *state, reinterpret_cast<const CREATESTRUCTW*>(lParam));
-      return 0;
+    case WM_CREATE: OnCreate(hwnd, *state, reinterpret_cast<const CREATESTRUCTW*>(lParam)); return 0;
     case WM_NCDESTROY:
       DropIcon(*state);
       staticStates.Destroy(hwnd);
       return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT:
-      OnPaint(hwnd, *state);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_GETDLGCODE:
-      return DLGC_STATIC;
+    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_LBUTTONDOWN:
       if (GetWindowLongW(hwnd, GWL_STYLE) & SS_NOTIFY) NotifyParent(hwnd, STN_CLICKED);
       return 0;
@@ -144,10 +138,8 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       InvalidateRect(hwnd, nullptr, FALSE);
       return reinterpret_cast<LRESULT>(former);
     }
-    case STM_GETICON:
-      return reinterpret_cast<LRESULT>(state->icon);
-    default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+    case STM_GETICON: return reinterpret_cast<LRESULT>(state->icon);
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 

@@ -54,23 +54,18 @@ void OnPaint(HWND hwnd)
 LRESULT TooltipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
-    case WM_PAINT:
-      OnPaint(hwnd);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_LBUTTONDOWN:
-      HideTooltip(hwnd);
-      return 0;
-    default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_PAINT: OnPaint(hwnd); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONDOWN: HideTooltip(hwnd); return 0;
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 
 HWND CreateTooltipWindow(HWND owner)
 {
   HWND top = owner;
-  while (GetParent(top) != nullptr && (GetWindowLongW(top, GWL_STYLE) & WS_CHILD) != 0) top = GetParent(top);
+  while (GetParent(top) != nullptr && (GetWindowLongW(top, GWL_STYLE) & WS_CHILD) != 0)
+    top = GetParent(top);
   return CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, TOOLTIPS_CLASSW, L"", WS_POPUP, 0, 0, 0, 0, top, nullptr,
                          nullptr, nullptr);
 }

@@ -79,7 +79,8 @@ bool ParsePosition(const std::wstring& text, int* value)
 {
   std::wstring separator = ThousandsSeparator();
   size_t at = 0;
-  while (at < text.size() && text[at] == L' ') ++at;
+  while (at < text.size() && text[at] == L' ')
+    ++at;
   bool negative = false;
   if (at < text.size() && (text[at] == L'-' || text[at] == L'+')) negative = text[at++] == L'-';
   long long number = 0;
@@ -258,14 +259,9 @@ LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (previous) SetBuddy(hwnd, *state, previous);
       }
       return 0;
-    case WM_NCDESTROY:
-      upDownStates.Destroy(hwnd);
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT:
-      OnPaint(hwnd, *state);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_NCDESTROY: upDownStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       Arrow arrow = ArrowAt(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -289,9 +285,7 @@ LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       }
       Step(hwnd, *state, state->pressed);
       return 0;
-    case WM_LBUTTONUP:
-      Release(hwnd, *state);
-      return 0;
+    case WM_LBUTTONUP: Release(hwnd, *state); return 0;
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lParam) != hwnd) Release(hwnd, *state);
       return 0;
@@ -321,10 +315,8 @@ LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       SetBuddy(hwnd, *state, reinterpret_cast<HWND>(wParam));
       return reinterpret_cast<LRESULT>(former);
     }
-    case UDM_GETBUDDY:
-      return reinterpret_cast<LRESULT>(state->buddy);
-    default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+    case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(state->buddy);
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 

@@ -80,20 +80,13 @@ HFONT CreateTemplateFont(const ParsedTemplate& parsed, bool* owned)
 const WCHAR* PredefinedClassName(WORD ordinal)
 {
   switch (ordinal) {
-  case DLG_CLASS_BUTTON:
-    return L"BUTTON";
-  case DLG_CLASS_EDIT:
-    return L"EDIT";
-  case DLG_CLASS_STATIC:
-    return L"STATIC";
-  case DLG_CLASS_LISTBOX:
-    return L"LISTBOX";
-  case DLG_CLASS_SCROLLBAR:
-    return L"SCROLLBAR";
-  case DLG_CLASS_COMBOBOX:
-    return L"COMBOBOX";
-  default:
-    return nullptr;
+    case DLG_CLASS_BUTTON: return L"BUTTON";
+    case DLG_CLASS_EDIT: return L"EDIT";
+    case DLG_CLASS_STATIC: return L"STATIC";
+    case DLG_CLASS_LISTBOX: return L"LISTBOX";
+    case DLG_CLASS_SCROLLBAR: return L"SCROLLBAR";
+    case DLG_CLASS_COMBOBOX: return L"COMBOBOX";
+    default: return nullptr;
   }
 }
 
@@ -125,8 +118,8 @@ struct ControlUnits {
 
 bool CreateControl(HWND dialog, const TemplateItem& item, HINSTANCE instance, ControlUnits data)
 {
-  const WCHAR* className = item.windowClass.isOrdinal ? PredefinedClassName(item.windowClass.ordinal)
-                                                      : item.windowClass.text.c_str();
+  const WCHAR* className =
+      item.windowClass.isOrdinal ? PredefinedClassName(item.windowClass.ordinal) : item.windowClass.text.c_str();
   if (className == nullptr) {
     return false;
   }
@@ -169,9 +162,9 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* dialogTemplate, HW
   bool child = (style & WS_CHILD) != 0;
   RECT rect = DialogWindowRect(parsed, data->baseUnitX, data->baseUnitY, child);
   const WCHAR* className = parsed.windowClass.text.empty() ? WC_DIALOG : parsed.windowClass.text.c_str();
-  HWND dialog = CreateWindowExW(parsed.header.dwExtendedStyle, className, parsed.title.c_str(), style & ~WS_VISIBLE,
-                                rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, owner, nullptr,
-                                instance, nullptr);
+  HWND dialog =
+      CreateWindowExW(parsed.header.dwExtendedStyle, className, parsed.title.c_str(), style & ~WS_VISIBLE, rect.left,
+                      rect.top, rect.right - rect.left, rect.bottom - rect.top, owner, nullptr, instance, nullptr);
   Window* record = FindWindowRecord(dialog);
   if (record == nullptr) {
     if (ownsFont) {
@@ -217,91 +210,85 @@ DialogData* DialogOf(HWND window)
 bool ReturnsProcedureResult(UINT message)
 {
   switch (message) {
-  case WM_INITDIALOG:
-  case WM_CTLCOLORMSGBOX:
-  case WM_CTLCOLOREDIT:
-  case WM_CTLCOLORLISTBOX:
-  case WM_CTLCOLORBTN:
-  case WM_CTLCOLORDLG:
-  case WM_CTLCOLORSCROLLBAR:
-  case WM_CTLCOLORSTATIC:
-    return true;
-  default:
-    return false;
+    case WM_INITDIALOG:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: return true;
+    default: return false;
   }
 }
 
 LRESULT DefaultDialogHandling(HWND dialog, DialogData* data, UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
-  case WM_INITDIALOG:
-    return 0;
-  case WM_CLOSE: {
-    HWND cancel = GetDlgItem(dialog, IDCANCEL);
-    if (cancel == nullptr || IsWindowEnabled(cancel)) {
-      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), reinterpret_cast<LPARAM>(cancel));
-    }
-    return 0;
-  }
-  case WM_SETFOCUS: {
-    Window* record = FindWindowRecord(dialog);
-    HWND target = record->lastFocus;
-    if (target == nullptr || target == dialog || !IsChild(dialog, target) || !IsWindowVisible(target)) {
-      target = FirstDialogFocus(dialog);
-    }
-    if (target != nullptr) {
-      SetFocus(target);
-    }
-    return 0;
-  }
-  case WM_ERASEBKGND: {
-    auto dc = reinterpret_cast<HDC>(wParam);
-    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
-    if (brush == nullptr) {
-      brush = GetSysColorBrush(COLOR_STATIC);
-    }
-    RECT client;
-    GetClientRect(dialog, &client);
-    FillRect(dc, &client, brush);
-    return 1;
-  }
-  case DM_GETDEFID: {
-    if (data->defaultId != 0) {
-      return MAKELPARAM(static_cast<WORD>(data->defaultId), DC_HASDEFID);
-    }
-    Window* record = FindWindowRecord(dialog);
-    std::vector<HWND> children = record->children;
-    for (HWND child : children) {
-      if ((SendMessageW(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0) {
-        return MAKELPARAM(static_cast<WORD>(GetDlgCtrlID(child)), DC_HASDEFID);
+    case WM_INITDIALOG: return 0;
+    case WM_CLOSE: {
+      HWND cancel = GetDlgItem(dialog, IDCANCEL);
+      if (cancel == nullptr || IsWindowEnabled(cancel)) {
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), reinterpret_cast<LPARAM>(cancel));
       }
+      return 0;
     }
-    return 0;
-  }
-  case DM_SETDEFID:
-    data->defaultId = static_cast<int>(wParam);
-    return TRUE;
-  case WM_GETFONT:
-    return reinterpret_cast<LRESULT>(data->font);
-  case WM_SETFONT:
-    if (data->font != reinterpret_cast<HFONT>(wParam)) {
-      if (data->ownsFont && data->font != nullptr) {
-        DeleteObject(data->font);
+    case WM_SETFOCUS: {
+      Window* record = FindWindowRecord(dialog);
+      HWND target = record->lastFocus;
+      if (target == nullptr || target == dialog || !IsChild(dialog, target) || !IsWindowVisible(target)) {
+        target = FirstDialogFocus(dialog);
       }
-      data->font = reinterpret_cast<HFONT>(wParam);
-      data->ownsFont = false;
+      if (target != nullptr) {
+        SetFocus(target);
+      }
+      return 0;
     }
-    return 0;
-  case WM_NEXTDLGCTL: {
-    HWND target = lParam != 0 ? reinterpret_cast<HWND>(wParam)
-                              : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0 ? TRUE : FALSE);
-    if (target != nullptr) {
-      SetFocus(target);
+    case WM_ERASEBKGND: {
+      auto dc = reinterpret_cast<HDC>(wParam);
+      auto brush =
+          reinterpret_cast<HBRUSH>(SendMessageW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+      if (brush == nullptr) {
+        brush = GetSysColorBrush(COLOR_STATIC);
+      }
+      RECT client;
+      GetClientRect(dialog, &client);
+      FillRect(dc, &client, brush);
+      return 1;
     }
-    return 0;
-  }
-  default:
-    return DefWindowProcW(dialog, message, wParam, lParam);
+    case DM_GETDEFID: {
+      if (data->defaultId != 0) {
+        return MAKELPARAM(static_cast<WORD>(data->defaultId), DC_HASDEFID);
+      }
+      Window* record = FindWindowRecord(dialog);
+      std::vector<HWND> children = record->children;
+      for (HWND child : children) {
+        if ((SendMessageW(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0) {
+          return MAKELPARAM(static_cast<WORD>(GetDlgCtrlID(child)), DC_HASDEFID);
+        }
+      }
+      return 0;
+    }
+    case DM_SETDEFID: data->defaultId = static_cast<int>(wParam); return TRUE;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(data->font);
+    case WM_SETFONT:
+      if (data->font != reinterpret_cast<HFONT>(wParam)) {
+        if (data->ownsFont && data->font != nullptr) {
+          DeleteObject(data->font);
+        }
+        data->font = reinterpret_cast<HFONT>(wParam);
+        data->ownsFont = false;
+      }
+      return 0;
+    case WM_NEXTDLGCTL: {
+      HWND target = lParam != 0 ? reinterpret_cast<HWND>(wParam)
+                                : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0 ? TRUE : FALSE);
+      if (target != nullptr) {
+        SetFocus(target);
+      }
+      return 0;
+    }
+    default: return DefWindowProcW(dialog, message, wParam, lParam);
   }
 }
 
@@ -318,15 +305,9 @@ void RegisterDialogClass()
   RegisterClassW(&dialogClass);
 }
 
-bool IsDialogWindow(const Window* window)
-{
-  return window != nullptr && window->dialog != nullptr;
-}
+bool IsDialogWindow(const Window* window) { return window != nullptr && window->dialog != nullptr; }
 
-HWND FirstDialogFocus(HWND dialog)
-{
-  return GetNextDlgTabItem(dialog, nullptr, FALSE);
-}
+HWND FirstDialogFocus(HWND dialog) { return GetNextDlgTabItem(dialog, nullptr, FALSE); }
 
 }  // namespace platform
 

@@ -16,7 +16,7 @@ namespace platform {
 
 namespace {
 
-constexpr UINT BUTTON_CLICKED = 0;          // BN_CLICKED
+constexpr UINT BUTTON_CLICKED = 0;           // BN_CLICKED
 constexpr UINT EDIT_SET_SELECTION = 0x00B1;  // EM_SETSEL: a tab into an edit selects its text
 
 // The style bits count, not the dialog's own visibility: a dialog is still
@@ -71,7 +71,8 @@ HWND Step(const std::vector<HWND>& controls, HWND start, bool previous, Accept a
 
 void SendCommand(HWND dialog, int id, HWND control)
 {
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BUTTON_CLICKED), reinterpret_cast<LPARAM>(control));
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BUTTON_CLICKED),
+               reinterpret_cast<LPARAM>(control));
 }
 
 // Enter: the focused push button, else the default push button, else IDOK.
@@ -111,44 +112,36 @@ bool HandleDialogKey(HWND dialog, MSG* message)
     return false;
   }
   switch (message->wParam) {
-  case VK_TAB: {
-    if ((code & DLGC_WANTTAB) != 0) {
-      return false;
+    case VK_TAB: {
+      if ((code & DLGC_WANTTAB) != 0) {
+        return false;
+      }
+      HWND next = GetNextDlgTabItem(dialog, focused, GetKeyState(VK_SHIFT) < 0 ? TRUE : FALSE);
+      if (next != nullptr) {
+        FocusDialogControl(next);
+      }
+      return true;
     }
-    HWND next = GetNextDlgTabItem(dialog, focused, GetKeyState(VK_SHIFT) < 0 ? TRUE : FALSE);
-    if (next != nullptr) {
-      FocusDialogControl(next);
+    case VK_RETURN: PressDefault(dialog, focused, code); return true;
+    case VK_ESCAPE: PressCancel(dialog); return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
+      if ((code & DLGC_WANTARROWS) != 0 || DirectChild(dialog, focused) == nullptr) {
+        return false;
+      }
+      HWND next = GetNextDlgGroupItem(dialog, focused, message->wParam == VK_LEFT || message->wParam == VK_UP);
+      if (next != nullptr && next != focused) {
+        FocusDialogControl(next);
+      }
+      return true;
     }
-    return true;
-  }
-  case VK_RETURN:
-    PressDefault(dialog, focused, code);
-    return true;
-  case VK_ESCAPE:
-    PressCancel(dialog);
-    return true;
-  case VK_LEFT:
-  case VK_UP:
-  case VK_RIGHT:
-  case VK_DOWN: {
-    if ((code & DLGC_WANTARROWS) != 0 || DirectChild(dialog, focused) == nullptr) {
-      return false;
-    }
-    HWND next = GetNextDlgGroupItem(dialog, focused, message->wParam == VK_LEFT || message->wParam == VK_UP);
-    if (next != nullptr && next != focused) {
-      FocusDialogControl(next);
-    }
-    return true;
-  }
-  default:
-    return false;
+    default: return false;
   }
 }
 
-bool IsNavigationCharacter(WPARAM character)
-{
-  return character == L'\t' || character == L'\r' || character == 0x1B;
-}
+bool IsNavigationCharacter(WPARAM character) { return character == L'\t' || character == L'\r' || character == 0x1B; }
 
 }  // namespace
 

@@ -157,7 +157,8 @@ LayoutPtr MakeLayout(const FontObject* font, const PreparedText& text)
   pango_layout_set_font_description(layout.get(), font->description.get());
   pango_layout_set_text(layout.get(), text.utf8.data(), static_cast<int>(text.utf8.size()));
   PangoAttrList* attributes = pango_attr_list_new();
-  if (font->logFont.lfUnderline != 0) pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (font->logFont.lfUnderline != 0)
+    pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
   if (font->logFont.lfStrikeOut != 0) pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
   if (text.underlineEnd > text.underlineStart) {
     PangoAttribute* underline = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
@@ -261,7 +262,8 @@ bool CollectGlyphRuns(PangoLayout* layout, std::vector<GlyphRun>& runs)
         break;
       }
       PangoFont* font = run->item->analysis.font;
-      cairo_scaled_font_t* scaled = font != nullptr ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)) : nullptr;
+      cairo_scaled_font_t* scaled =
+          font != nullptr ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)) : nullptr;
       if (scaled == nullptr || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) {
         plain = false;
         break;
@@ -280,7 +282,9 @@ bool CollectGlyphRuns(PangoLayout* layout, std::vector<GlyphRun>& runs)
             if (glyph.glyph != (0x20 | PANGO_GLYPH_UNKNOWN_FLAG)) plain = false;
           } else {
             double x = baseX + static_cast<double>(advance + glyph.geometry.x_offset) / PANGO_SCALE;
-            double y = glyph.geometry.y_offset == 0 ? baseY : baseY + static_cast<double>(glyph.geometry.y_offset) / PANGO_SCALE;
+            double y = glyph.geometry.y_offset == 0
+                           ? baseY
+                           : baseY + static_cast<double>(glyph.geometry.y_offset) / PANGO_SCALE;
             out.glyphs.push_back(cairo_glyph_t{glyph.glyph, x, y});
           }
         }
@@ -486,8 +490,8 @@ FontDescriptionPtr DescribeFont(const LOGFONTW& logFont)
   pixels = std::clamp(pixels, 1.0, static_cast<double>(MAX_FONT_PIXELS));
   FontDescriptionPtr description(pango_font_description_new());
   pango_font_description_set_family(description.get(), FONT_FAMILY);
-  pango_font_description_set_weight(description.get(), logFont.lfWeight >= FW_SEMIBOLD ? PANGO_WEIGHT_BOLD
-                                                                                          : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_weight(description.get(),
+                                    logFont.lfWeight >= FW_SEMIBOLD ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(description.get(), logFont.lfItalic != 0 ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL);
   pango_font_description_set_absolute_size(description.get(), pixels * PANGO_SCALE);
   return description;
@@ -531,8 +535,10 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format)
     fit.ellipsize = true;
     boxed = true;
   }
-  if ((format & DT_CENTER) != 0) fit.alignment = PANGO_ALIGN_CENTER;
-  else if ((format & DT_RIGHT) != 0) fit.alignment = PANGO_ALIGN_RIGHT;
+  if ((format & DT_CENTER) != 0)
+    fit.alignment = PANGO_ALIGN_CENTER;
+  else if ((format & DT_RIGHT) != 0)
+    fit.alignment = PANGO_ALIGN_RIGHT;
 
   ShapedLayout scratch;
   const ShapedLayout& shaped = ShapeText(font, std::move(prepared), fit, scratch);
@@ -548,17 +554,22 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format)
 
   int x = ClampCoordinate(rect->left);
   if (!boxed) {
-    if ((format & DT_CENTER) != 0) x = ClampCoordinate(rect->left + static_cast<long long>(width - textWidth) / 2);
-    else if ((format & DT_RIGHT) != 0) x = ClampCoordinate(static_cast<long long>(rect->right) - textWidth);
+    if ((format & DT_CENTER) != 0)
+      x = ClampCoordinate(rect->left + static_cast<long long>(width - textWidth) / 2);
+    else if ((format & DT_RIGHT) != 0)
+      x = ClampCoordinate(static_cast<long long>(rect->right) - textWidth);
   }
   // The handheld centres and bottom-aligns multi-line text as well, not only
   // single lines.
   int y = ClampCoordinate(rect->top);
-  if ((format & DT_VCENTER) != 0) y = ClampCoordinate(rect->top + static_cast<long long>(height - textHeight) / 2);
-  else if ((format & DT_BOTTOM) != 0) y = ClampCoordinate(static_cast<long long>(rect->bottom) - textHeight);
+  if ((format & DT_VCENTER) != 0)
+    y = ClampCoordinate(rect->top + static_cast<long long>(height - textHeight) / 2);
+  else if ((format & DT_BOTTOM) != 0)
+    y = ClampCoordinate(static_cast<long long>(rect->bottom) - textHeight);
 
   PaintLayout(hdc, shaped, x, y, (format & DT_NOCLIP) != 0 ? nullptr : rect, hdc->state.bkMode == OPAQUE);
-  if ((format & (DT_VCENTER | DT_BOTTOM)) != 0) return ClampCoordinate(y - static_cast<long long>(rect->top) + textHeight);
+  if ((format & (DT_VCENTER | DT_BOTTOM)) != 0)
+    return ClampCoordinate(y - static_cast<long long>(rect->top) + textHeight);
   return textHeight;
 }
 
@@ -574,7 +585,8 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
   FontObject* font = CurrentFont(hdc);
   if (font == nullptr) return FALSE;
   ShapedLayout scratch;
-  const ShapedLayout& shaped = ShapeText(font, PrepareText(text, static_cast<int>(count), true, true), LayoutFit{}, scratch);
+  const ShapedLayout& shaped =
+      ShapeText(font, PrepareText(text, static_cast<int>(count), true, true), LayoutFit{}, scratch);
   bool fill = hdc->state.bkMode == OPAQUE && (options & ETO_OPAQUE) == 0;
   PaintLayout(hdc, shaped, x, y, (options & ETO_CLIPPED) != 0 ? rect : nullptr, fill);
   return TRUE;

@@ -294,8 +294,7 @@ cairo_surface_t* TargetSurface(HDC hdc)
 
 POINT DeviceOffset(HDC hdc)
 {
-  return POINT{hdc->surfaceOrigin.x + hdc->state.viewportOrigin.x,
-               hdc->surfaceOrigin.y + hdc->state.viewportOrigin.y};
+  return POINT{hdc->surfaceOrigin.x + hdc->state.viewportOrigin.x, hdc->surfaceOrigin.y + hdc->state.viewportOrigin.y};
 }
 
 RegionPtr EffectiveClip(HDC hdc)
@@ -308,8 +307,10 @@ RegionPtr EffectiveClip(HDC hdc)
   }
   RegionPtr clip(cairo_region_create_rectangle(&bounds));
   if (!hdc->memory) {
-    if (hdc->surfaceClip) cairo_region_intersect(clip.get(), hdc->surfaceClip.get());
-    else cairo_region_subtract_rectangle(clip.get(), &bounds);
+    if (hdc->surfaceClip)
+      cairo_region_intersect(clip.get(), hdc->surfaceClip.get());
+    else
+      cairo_region_subtract_rectangle(clip.get(), &bounds);
   }
   if (hdc->state.userClip) cairo_region_intersect(clip.get(), hdc->state.userClip.get());
   return clip;
@@ -361,8 +362,10 @@ void FillPixels(std::uint32_t* to, int count, std::uint32_t pixel)
 {
   const std::uint32_t block[4] = {pixel, pixel, pixel, pixel};
   int i = 0;
-  for (; i + 4 <= count; i += 4) std::memcpy(to + i, block, sizeof block);
-  for (; i < count; ++i) to[i] = pixel;
+  for (; i + 4 <= count; i += 4)
+    std::memcpy(to + i, block, sizeof block);
+  for (; i < count; ++i)
+    to[i] = pixel;
 }
 
 }  // namespace
@@ -383,7 +386,8 @@ void Canvas::InvertSpan(int y, int x0, int x1)
     if (y < rect.top || y >= rect.bottom) continue;
     int from = std::max<int>(x0, rect.left);
     int to = std::min<int>(x1, rect.right);
-    for (int x = from; x < to; ++x) data_[y * stride_ + x] ^= 0x00FFFFFF;
+    for (int x = from; x < to; ++x)
+      data_[y * stride_ + x] ^= 0x00FFFFFF;
   }
 }
 
@@ -426,7 +430,8 @@ BOOL DeleteDC(HDC hdc)
   if (!IsLiveDc(hdc)) return FALSE;
   std::unique_ptr<HDC__> owned = std::move(Objects().dcs.find(hdc)->second);
   Objects().dcs.erase(hdc);
-  for (DcState& state : owned->saved) ReleaseState(state);
+  for (DcState& state : owned->saved)
+    ReleaseState(state);
   ReleaseState(owned->state);
   return TRUE;
 }
@@ -448,7 +453,8 @@ BOOL RestoreDC(HDC hdc, int savedDc)
   // none of them can have been freed or moved to another DC meanwhile.
   ReleaseState(hdc->state);
   hdc->state = std::move(hdc->saved[target - 1]);
-  for (int i = target; i < depth; ++i) ReleaseState(hdc->saved[i]);
+  for (int i = target; i < depth; ++i)
+    ReleaseState(hdc->saved[i]);
   hdc->saved.resize(target - 1);
   return TRUE;
 }
@@ -477,8 +483,10 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
   int y1 = ClampCoordinate(static_cast<long long>(bottom) + offset.y);
   cairo_rectangle_int_t area{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   RegionPtr rect(cairo_region_create_rectangle(&area));
-  if (hdc->state.userClip) cairo_region_intersect(hdc->state.userClip.get(), rect.get());
-  else hdc->state.userClip = std::move(rect);
+  if (hdc->state.userClip)
+    cairo_region_intersect(hdc->state.userClip.get(), rect.get());
+  else
+    hdc->state.userClip = std::move(rect);
   return RegionKind(EffectiveClip(hdc).get());
 }
 
@@ -718,6 +726,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush)
   int x1 = canvas.DeviceX(rect->right);
   int y0 = std::max(0, canvas.DeviceY(rect->top));
   int y1 = std::min(canvas.Height(), canvas.DeviceY(rect->bottom));
-  for (int y = y0; y < y1; ++y) canvas.Span(y, x0, x1, pixel);
+  for (int y = y0; y < y1; ++y)
+    canvas.Span(y, x0, x1, pixel);
   return 1;
 }

@@ -93,9 +93,9 @@ struct DcState {
 
 struct HDC__ {
   bool memory = false;
-  cairo_surface_t* surface = nullptr;     // surface device contexts: not owned
-  POINT surfaceOrigin{0, 0};              // surface pixel of logical (0, 0) before the viewport
-  platform::gdi::RegionPtr surfaceClip;   // surface device contexts: the window manager's clip
+  cairo_surface_t* surface = nullptr;    // surface device contexts: not owned
+  POINT surfaceOrigin{0, 0};             // surface pixel of logical (0, 0) before the viewport
+  platform::gdi::RegionPtr surfaceClip;  // surface device contexts: the window manager's clip
   platform::gdi::DcState state;
   std::vector<platform::gdi::DcState> saved;
 };
@@ -114,7 +114,7 @@ namespace platform::gdi {
 inline constexpr long long COORDINATE_LIMIT = 1LL << 28;
 inline int ClampCoordinate(long long value)
 {
-  return static_cast<int>(value < -COORDINATE_LIMIT ? -COORDINATE_LIMIT
+  return static_cast<int>(value < -COORDINATE_LIMIT  ? -COORDINATE_LIMIT
                           : value > COORDINATE_LIMIT ? COORDINATE_LIMIT
                                                      : value);
 }

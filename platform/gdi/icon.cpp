@@ -46,7 +46,8 @@ std::optional<Image> ParseImage(const void* data, DWORD size)
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
   image.pixels.resize(static_cast<size_t>(width) * height);
-  for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = ReadLittleEndian(bytes + 8 + 4 * i);
+  for (size_t i = 0; i < image.pixels.size(); ++i)
+    image.pixels[i] = ReadLittleEndian(bytes + 8 + 4 * i);
   return image;
 }
 
@@ -64,7 +65,8 @@ Image Scaled(const Image& image, int width, int height)
     int sourceY = static_cast<int>(static_cast<long long>(y) * image.height / height);
     for (int x = 0; x < width; ++x) {
       int sourceX = static_cast<int>(static_cast<long long>(x) * image.width / width);
-      scaled.pixels[static_cast<size_t>(y) * width + x] = image.pixels[static_cast<size_t>(sourceY) * image.width + sourceX];
+      scaled.pixels[static_cast<size_t>(y) * width + x] =
+          image.pixels[static_cast<size_t>(sourceY) * image.width + sourceX];
     }
   }
   return scaled;
@@ -191,9 +193,12 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, 
       if (!canvas.Visible(deviceX, deviceY)) continue;
       std::uint32_t under = canvas.Read(deviceX, deviceY);
       std::uint32_t result = under;
-      if ((flags & DI_NORMAL) == DI_NORMAL) result = Blend(pixel & 0xFFFFFF, under, alpha);
-      else if ((flags & DI_IMAGE) != 0) result = pixel & 0xFFFFFF;  // the picture without its mask
-      else if (alpha >= 128) result = 0;                              // the mask alone: opaque parts black
+      if ((flags & DI_NORMAL) == DI_NORMAL)
+        result = Blend(pixel & 0xFFFFFF, under, alpha);
+      else if ((flags & DI_IMAGE) != 0)
+        result = pixel & 0xFFFFFF;  // the picture without its mask
+      else if (alpha >= 128)
+        result = 0;  // the mask alone: opaque parts black
       canvas.Write(deviceX, deviceY, result);
     }
   }

@@ -62,8 +62,10 @@ void Stamp(Canvas& canvas, int x, int y, int width, std::uint32_t pixel)
 bool TieGoesTowardEnd(int dx, int dy)
 {
   int direction;
-  if (dy > 0) direction = dx > 0 ? (dx > dy ? 1 : 2) : (-dx > dy ? 4 : 3);
-  else direction = dx < 0 ? (-dx > -dy ? 5 : 6) : (dx > -dy ? 8 : 7);
+  if (dy > 0)
+    direction = dx > 0 ? (dx > dy ? 1 : 2) : (-dx > dy ? 4 : 3);
+  else
+    direction = dx < 0 ? (-dx > -dy ? 5 : 6) : (dx > -dy ? 8 : 7);
   return direction == 3 || direction == 5 || direction == 6 || direction == 8;
 }
 
@@ -134,8 +136,10 @@ void StrokeSegment(Canvas& canvas, Stroke& stroke, int x0, int y0, int x1, int y
     bool on = !dashed || stroke.dashPhase < DASH_ON;
     if (dashed) stroke.dashPhase = (stroke.dashPhase + 1) % DASH_PERIOD;
     if (!canvas.Visible(x, y)) continue;
-    if (on) canvas.Write(x, y, stroke.color);
-    else if (stroke.fillGaps) canvas.Write(x, y, stroke.gapColor);
+    if (on)
+      canvas.Write(x, y, stroke.color);
+    else if (stroke.fillGaps)
+      canvas.Write(x, y, stroke.gapColor);
   }
   if (stroke.pen->style == PS_DASH && last < count) {
     stroke.dashPhase = static_cast<int>((stroke.dashPhase + (count - std::max(first, last))) % DASH_PERIOD);
@@ -159,7 +163,8 @@ void FillBox(Canvas& canvas, int left, int top, int right, int bottom, std::uint
 {
   int y0 = std::max(0, top);
   int y1 = std::min(canvas.Height(), bottom);
-  for (int y = y0; y < y1; ++y) canvas.Span(y, left, right, pixel);
+  for (int y = y0; y < y1; ++y)
+    canvas.Span(y, left, right, pixel);
 }
 
 void Normalize(int& left, int& top, int& right, int& bottom)
@@ -215,7 +220,8 @@ BOOL InvertRect(HDC hdc, const RECT* rect)
   if (!canvas.Valid()) return FALSE;
   int y0 = std::max(0, canvas.DeviceY(rect->top));
   int y1 = std::min(canvas.Height(), canvas.DeviceY(rect->bottom));
-  for (int y = y0; y < y1; ++y) canvas.InvertSpan(y, canvas.DeviceX(rect->left), canvas.DeviceX(rect->right));
+  for (int y = y0; y < y1; ++y)
+    canvas.InvertSpan(y, canvas.DeviceX(rect->left), canvas.DeviceX(rect->right));
   return TRUE;
 }
 
@@ -244,16 +250,18 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect)
   long long xTo = std::min<long long>(right, canvas.Width());
   long long yFrom = std::max<long long>(top + 1, 0);
   long long yTo = std::min<long long>(bottom, canvas.Height());
-  for (long long x = xFrom; x < xTo; ++x) invert(x, top, x - left);                          // top, rightward
-  for (long long y = yFrom; y < yTo; ++y) invert(right - 1, y, width + (y - top - 1));         // right, downward
+  for (long long x = xFrom; x < xTo; ++x)
+    invert(x, top, x - left);  // top, rightward
+  for (long long y = yFrom; y < yTo; ++y)
+    invert(right - 1, y, width + (y - top - 1));  // right, downward
   if (height > 1) {
     for (long long x = xFrom; x < std::min<long long>(xTo, right - 1); ++x) {
-      invert(x, bottom - 1, width + height - 1 + (right - 2 - x));                             // bottom, leftward
+      invert(x, bottom - 1, width + height - 1 + (right - 2 - x));  // bottom, leftward
     }
   }
   if (width > 1) {
     for (long long y = yFrom; y < std::min<long long>(yTo, bottom - 1); ++y) {
-      invert(left, y, 2 * width + height - 2 + (bottom - 2 - y));                              // left, upward
+      invert(left, y, 2 * width + height - 2 + (bottom - 2 - y));  // left, upward
     }
   }
   return TRUE;
@@ -273,8 +281,10 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
     int r = canvas.DeviceX(right);
     int b = canvas.DeviceY(bottom);
     if (brush != nullptr) {
-      if (Invisible(pen)) FillBox(canvas, l, t, r - 1, b - 1, PixelOf(brush->color));
-      else FillBox(canvas, l + 1, t + 1, r - 1, b - 1, PixelOf(brush->color));
+      if (Invisible(pen))
+        FillBox(canvas, l, t, r - 1, b - 1, PixelOf(brush->color));
+      else
+        FillBox(canvas, l + 1, t + 1, r - 1, b - 1, PixelOf(brush->color));
     }
   }
   if (Invisible(pen) || right <= left || bottom <= top) return TRUE;
@@ -322,14 +332,15 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
   for (long long j = jFirst; j < jLast; ++j) {
     for (long long i = iFirst; i < iLast; ++i) {
       if (!InsideEllipse(i, j, width, height)) continue;
-      bool edge = penWidth > 0 && (!InsideEllipse(i - penWidth, j, width, height) ||
-                                   !InsideEllipse(i + penWidth, j, width, height) ||
-                                   !InsideEllipse(i, j - penWidth, width, height) ||
-                                   !InsideEllipse(i, j + penWidth, width, height));
+      bool edge = penWidth > 0 &&
+                  (!InsideEllipse(i - penWidth, j, width, height) || !InsideEllipse(i + penWidth, j, width, height) ||
+                   !InsideEllipse(i, j - penWidth, width, height) || !InsideEllipse(i, j + penWidth, width, height));
       int x = static_cast<int>(x0 + i);
       int y = static_cast<int>(y0 + j);
-      if (edge) canvas.Plot(x, y, PixelOf(pen->color));
-      else if (brush != nullptr) canvas.Plot(x, y, PixelOf(brush->color));
+      if (edge)
+        canvas.Plot(x, y, PixelOf(pen->color));
+      else if (brush != nullptr)
+        canvas.Plot(x, y, PixelOf(brush->color));
     }
   }
   return TRUE;
@@ -464,8 +475,10 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
   int y0 = std::max(0, canvas.DeviceY(y));
   int y1 = std::min(canvas.Height(), canvas.DeviceY(y + height));
   for (int row = y0; row < y1; ++row) {
-    if (invert) canvas.InvertSpan(row, canvas.DeviceX(x), canvas.DeviceX(x + width));
-    else canvas.Span(row, canvas.DeviceX(x), canvas.DeviceX(x + width), pixel);
+    if (invert)
+      canvas.InvertSpan(row, canvas.DeviceX(x), canvas.DeviceX(x + width));
+    else
+      canvas.Span(row, canvas.DeviceX(x), canvas.DeviceX(x + width), pixel);
   }
   return TRUE;
 }

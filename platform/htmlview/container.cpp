@@ -236,7 +236,8 @@ PageContainer::PageContainer() : measure_(CreateCompatibleDC(nullptr)) {}
 
 PageContainer::~PageContainer()
 {
-  for (auto& font : fonts_) DeleteObject(font->font);
+  for (auto& font : fonts_)
+    DeleteObject(font->font);
   if (measure_) DeleteDC(measure_);
 }
 
@@ -275,8 +276,8 @@ litehtml::uint_ptr PageContainer::create_font(const litehtml::tchar_t* /*faceNam
 
 void PageContainer::delete_font(litehtml::uint_ptr handle)
 {
-  auto found = std::find_if(fonts_.begin(), fonts_.end(),
-                            [handle](const auto& font) { return font.get() == FontOf(handle); });
+  auto found =
+      std::find_if(fonts_.begin(), fonts_.end(), [handle](const auto& font) { return font.get() == FontOf(handle); });
   if (found == fonts_.end()) return;
   DeleteObject((*found)->font);
   fonts_.erase(found);
@@ -311,7 +312,8 @@ void PageContainer::draw_text(litehtml::uint_ptr hdcHandle, const litehtml::tcha
   TextOutW(hdc, pos.x, pos.y, wide.c_str(), static_cast<int>(wide.size()));
   SelectObject(hdc, old);
   int width = font->underline || font->lineThrough || font->overline ? text_width(text, handle) : 0;
-  if (font->underline) Fill(hdc, pos.x, pos.y + font->ascent + 1, pos.x + width, pos.y + font->ascent + 2, ColorOf(color));
+  if (font->underline)
+    Fill(hdc, pos.x, pos.y + font->ascent + 1, pos.x + width, pos.y + font->ascent + 2, ColorOf(color));
   if (font->lineThrough) {
     int middle = pos.y + font->ascent * 2 / 3;
     Fill(hdc, pos.x, middle, pos.x + width, middle + 1, ColorOf(color));
@@ -428,7 +430,8 @@ void PageContainer::transform_text(litehtml::tstring& text, litehtml::text_trans
   bool wordStart = true;
   for (WCHAR& c : wide) {
     auto value = static_cast<wint_t>(c);
-    if (transform == litehtml::text_transform_uppercase || (transform == litehtml::text_transform_capitalize && wordStart))
+    if (transform == litehtml::text_transform_uppercase ||
+        (transform == litehtml::text_transform_capitalize && wordStart))
       c = static_cast<WCHAR>(std::towupper(value));
     else if (transform == litehtml::text_transform_lowercase)
       c = static_cast<WCHAR>(std::towlower(value));

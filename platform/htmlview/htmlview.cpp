@@ -239,7 +239,10 @@ void PaintFrameWindow(HWND hwnd)
 
 // ---- Input ---------------------------------------------------------------------------------
 
-bool Inside(const RECT& rect, int x, int y) { return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom; }
+bool Inside(const RECT& rect, int x, int y)
+{
+  return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
 
 // A tap on the scroll bar: the arrows step a line, the track a page, the thumb is taken.
 void OnScrollBarDown(ViewState& state, int y)
@@ -404,9 +407,7 @@ LRESULT HtmlViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_CREATE: return OnCreate(hwnd, *state);
-    case WM_NCDESTROY:
-      viewStates.Destroy(hwnd);
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_NCDESTROY: viewStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT: PaintFrameWindow(hwnd); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE:

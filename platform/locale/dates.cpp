@@ -15,8 +15,8 @@ using namespace platform;
 
 namespace {
 
-constexpr DWORD DATE_KNOWN_FLAGS = DATE_SHORTDATE | DATE_LONGDATE | DATE_USE_ALT_CALENDAR | DATE_YEARMONTH |
-                                   LOCALE_NOUSEROVERRIDE;
+constexpr DWORD DATE_KNOWN_FLAGS =
+    DATE_SHORTDATE | DATE_LONGDATE | DATE_USE_ALT_CALENDAR | DATE_YEARMONTH | LOCALE_NOUSEROVERRIDE;
 
 }  // namespace
 
@@ -49,8 +49,7 @@ thread_local std::vector<KeptFormat> keptFormats;
 std::u16string FormPattern(const std::string& locale, DWORD form)
 {
   for (const KeptPattern& kept : keptPatterns)
-    if (kept.form == form && kept.locale == locale)
-      return kept.pattern;
+    if (kept.form == form && kept.locale == locale) return kept.pattern;
   std::u16string pattern;
   if (form == DATE_LONGDATE) {
     DateFormat full = OpenDateFormat(locale, UDAT_FULL);
@@ -60,8 +59,7 @@ std::u16string FormPattern(const std::string& locale, DWORD form)
   } else {
     pattern = ShortDatePattern(locale);
   }
-  if (keptPatterns.size() >= KEPT_DATE_FORMATS)
-    keptPatterns.clear();
+  if (keptPatterns.size() >= KEPT_DATE_FORMATS) keptPatterns.clear();
   keptPatterns.push_back(KeptPattern{locale, form, pattern});
   return pattern;
 }
@@ -71,13 +69,10 @@ std::u16string FormPattern(const std::string& locale, DWORD form)
 UDateFormat* CachedDateFormat(const std::string& locale, const std::u16string& pattern)
 {
   for (const KeptFormat& kept : keptFormats)
-    if (kept.pattern == pattern && kept.locale == locale)
-      return kept.format.get();
+    if (kept.pattern == pattern && kept.locale == locale) return kept.format.get();
   DateFormat format = OpenDateFormat(locale, UDAT_PATTERN, pattern);
-  if (!format)
-    return nullptr;
-  if (keptFormats.size() >= KEPT_DATE_FORMATS)
-    keptFormats.clear();
+  if (!format) return nullptr;
+  if (keptFormats.size() >= KEPT_DATE_FORMATS) keptFormats.clear();
   keptFormats.push_back(KeptFormat{locale, pattern, std::move(format)});
   return keptFormats.back().format.get();
 }
@@ -115,8 +110,7 @@ int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR pic
     return 0;
   }
   std::optional<std::string> icu = IcuLocale(locale);
-  if (!icu)
-    return 0;
+  if (!icu) return 0;
 
   std::u16string pattern =
       picture != nullptr ? ToUtf16(PictureToPattern(picture, day.wYear)) : FormPattern(*icu, forms);
@@ -154,8 +148,7 @@ bool ParseWithPattern(const std::string& locale, const std::u16string& pattern, 
                       SYSTEMTIME* date)
 {
   DateFormat format = OpenDateFormat(locale, UDAT_PATTERN, pattern);
-  if (!format)
-    return false;
+  if (!format) return false;
   // Lenient about the form of the text, strict about the calendar: 30/2 is refused.
   udat_setLenient(format.get(), false);
   UErrorCode status = U_ZERO_ERROR;
@@ -172,27 +165,23 @@ bool ParseWithPattern(const std::string& locale, const std::u16string& pattern, 
     ULONGLONG count = (static_cast<ULONGLONG>(startTicks.dwHighDateTime) << 32) | startTicks.dwLowDateTime;
     udat_set2DigitYearStart(format.get(), static_cast<double>(count / 10000) - 11644473600000.0, &status);
   }
-  if (U_FAILURE(status))
-    return false;
+  if (U_FAILURE(status)) return false;
   int32_t position = 0;
   UCalendar* calendar = ucal_clone(udat_getCalendar(format.get()), &status);
-  if (U_FAILURE(status))
-    return false;
+  if (U_FAILURE(status)) return false;
   std::unique_ptr<UCalendar, CalendarCloser> owned(calendar);
   ucal_clear(calendar);
   udat_parseCalendar(format.get(), calendar, text.data(), static_cast<int32_t>(text.size()), &position, &status);
   while (position < static_cast<int32_t>(text.size()) && text[static_cast<size_t>(position)] == u' ')
     ++position;
-  if (U_FAILURE(status) || position != static_cast<int32_t>(text.size()))
-    return false;
+  if (U_FAILURE(status) || position != static_cast<int32_t>(text.size())) return false;
   SYSTEMTIME parsed = *date;
   parsed.wYear = static_cast<WORD>(ucal_get(calendar, UCAL_YEAR, &status));
   parsed.wMonth = static_cast<WORD>(ucal_get(calendar, UCAL_MONTH, &status) + 1);
   parsed.wDay = static_cast<WORD>(ucal_get(calendar, UCAL_DATE, &status));
   bool beforeChrist = ucal_get(calendar, UCAL_ERA, &status) == 0;
   FILETIME ticks;
-  if (U_FAILURE(status) || beforeChrist || !SystemTimeToFileTime(&parsed, &ticks))
-    return false;
+  if (U_FAILURE(status) || beforeChrist || !SystemTimeToFileTime(&parsed, &ticks)) return false;
   SYSTEMTIME withWeekday;
   FileTimeToSystemTime(&ticks, &withWeekday);
   parsed.wDayOfWeek = withWeekday.wDayOfWeek;
@@ -205,22 +194,18 @@ bool ParseWithPattern(const std::string& locale, const std::u16string& pattern, 
 bool ParseLocaleDate(LCID locale, const std::wstring& text, SYSTEMTIME* date)
 {
   std::optional<std::string> icu = IcuLocale(locale);
-  if (!icu || date == nullptr)
-    return false;
+  if (!icu || date == nullptr) return false;
   size_t first = text.find_first_not_of(L' ');
-  if (first == std::wstring::npos)
-    return false;
+  if (first == std::wstring::npos) return false;
   std::u16string typed = ToUtf16(std::wstring_view(text).substr(first));
   std::vector<std::u16string> patterns;
   for (UDateFormatStyle style : {UDAT_SHORT, UDAT_MEDIUM}) {
     DateFormat format = OpenDateFormat(*icu, style);
-    if (format)
-      patterns.push_back(PatternOf(format.get()));
+    if (format) patterns.push_back(PatternOf(format.get()));
   }
   patterns.push_back(u"y-M-d");
   for (const std::u16string& pattern : patterns)
-    if (!pattern.empty() && ParseWithPattern(*icu, pattern, typed, date))
-      return true;
+    if (!pattern.empty() && ParseWithPattern(*icu, pattern, typed, date)) return true;
   return false;
 }
 

@@ -28,8 +28,7 @@ std::optional<std::string> testLocale;
 std::string PosixToIcu(const std::string& posix)
 {
   std::string name = posix.substr(0, posix.find_first_of(".@"));
-  if (name.empty() || name == "C" || name == "POSIX")
-    return "en_US";
+  if (name.empty() || name == "C" || name == "POSIX") return "en_US";
   return name;
 }
 
@@ -37,30 +36,24 @@ std::string UserLocaleName()
 {
   {
     std::lock_guard guard(testLocaleLock);
-    if (testLocale)
-      return PosixToIcu(*testLocale);
+    if (testLocale) return PosixToIcu(*testLocale);
   }
   for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
     const char* value = std::getenv(variable);
-    if (value != nullptr && value[0] != '\0')
-      return PosixToIcu(value);
+    if (value != nullptr && value[0] != '\0') return PosixToIcu(value);
   }
   return "en_US";
 }
 
 // The identifier of an ICU locale name, or 0 when ICU knows none.
-LCID LcidOf(const std::string& name)
-{
-  return static_cast<LCID>(uloc_getLCID(name.c_str()));
-}
+LCID LcidOf(const std::string& name) { return static_cast<LCID>(uloc_getLCID(name.c_str())); }
 
 LCID ResolveUserLcid()
 {
   std::string name = UserLocaleName();
   LCID direct = LcidOf(name);
   // A user locale is always a specific one (a sublanguage other than 0).
-  if (direct != 0 && (direct & 0xFC00) != 0)
-    return direct;
+  if (direct != 0 && (direct & 0xFC00) != 0) return direct;
   // An unknown region: the language's usual region ("de_XY" -> "de_DE"), then
   // the language alone.
   UErrorCode status = U_ZERO_ERROR;
@@ -73,10 +66,8 @@ LCID ResolveUserLcid()
     uloc_addLikelySubtags(language, likely, sizeof likely, &status);
     uloc_getCountry(likely, region, sizeof region, &status);
     if (U_SUCCESS(status) && region[0] != '\0')
-      if (LCID lcid = LcidOf(std::string(language) + "_" + region))
-        return lcid;
-    if (LCID lcid = LcidOf(language))
-      return lcid;
+      if (LCID lcid = LcidOf(std::string(language) + "_" + region)) return lcid;
+    if (LCID lcid = LcidOf(language)) return lcid;
   }
   return direct != 0 ? direct : FALLBACK_LCID;
 }
@@ -116,8 +107,7 @@ std::u16string ToUtf16(std::wstring_view text)
   std::u16string out;
   for (WCHAR c : text) {
     auto value = static_cast<char32_t>(static_cast<std::uint32_t>(c));
-    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-      value = 0xFFFD;
+    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) value = 0xFFFD;
     if (value >= 0x10000) {
       value -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (value >> 10)));
@@ -151,8 +141,7 @@ std::wstring FromUtf16(const UChar* text, int32_t length)
 int Answer(const std::wstring& text, LPWSTR buffer, int size)
 {
   int needed = static_cast<int>(text.size()) + 1;
-  if (size == 0)
-    return needed;
+  if (size == 0) return needed;
   if (size < needed) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
@@ -171,12 +160,11 @@ DateFormat OpenDateFormat(const std::string& locale, UDateFormatStyle style, con
 {
   UErrorCode status = U_ZERO_ERROR;
   UDateFormat* format = style == UDAT_PATTERN
-                            ? udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.c_str(), UTC, -1,
-                                        pattern.data(), static_cast<int32_t>(pattern.size()), &status)
+                            ? udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.c_str(), UTC, -1, pattern.data(),
+                                        static_cast<int32_t>(pattern.size()), &status)
                             : udat_open(UDAT_NONE, style, locale.c_str(), UTC, -1, nullptr, 0, &status);
   if (U_FAILURE(status)) {
-    if (format != nullptr)
-      udat_close(format);
+    if (format != nullptr) udat_close(format);
     return nullptr;
   }
   return DateFormat(format);
@@ -187,8 +175,7 @@ std::u16string PatternOf(const UDateFormat* format)
   UChar buffer[256];
   UErrorCode status = U_ZERO_ERROR;
   int32_t length = udat_toPattern(format, false, buffer, 256, &status);
-  if (U_FAILURE(status) || length >= 256)
-    return {};
+  if (U_FAILURE(status) || length >= 256) return {};
   return std::u16string(buffer, static_cast<size_t>(length));
 }
 
@@ -197,12 +184,10 @@ std::u16string BestPattern(const std::string& locale, const char16_t* skeleton)
 {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UDateTimePatternGenerator, PatternGeneratorCloser> generator(udatpg_open(locale.c_str(), &status));
-  if (U_FAILURE(status))
-    return {};
+  if (U_FAILURE(status)) return {};
   UChar buffer[256];
   int32_t length = udatpg_getBestPattern(generator.get(), skeleton, -1, buffer, 256, &status);
-  if (U_FAILURE(status) || length >= 256)
-    return {};
+  if (U_FAILURE(status) || length >= 256) return {};
   return std::u16string(buffer, static_cast<size_t>(length));
 }
 
@@ -210,13 +195,11 @@ std::u16string BestPattern(const std::string& locale, const char16_t* skeleton)
 std::wstring DateSymbol(const std::string& locale, UDateFormatSymbolType type, int32_t index)
 {
   DateFormat format = OpenDateFormat(locale, UDAT_SHORT);
-  if (!format)
-    return {};
+  if (!format) return {};
   UChar buffer[128];
   UErrorCode status = U_ZERO_ERROR;
   int32_t length = udat_getSymbols(format.get(), type, index, buffer, 128, &status);
-  if (U_FAILURE(status) || length >= 128)
-    return {};
+  if (U_FAILURE(status) || length >= 128) return {};
   return FromUtf16(buffer, length);
 }
 
@@ -224,12 +207,10 @@ std::wstring NumberSymbol(const std::string& locale, UNumberFormatSymbol symbol)
 {
   UErrorCode status = U_ZERO_ERROR;
   NumberFormat format(unum_open(UNUM_DECIMAL, nullptr, 0, locale.c_str(), nullptr, &status));
-  if (U_FAILURE(status))
-    return {};
+  if (U_FAILURE(status)) return {};
   UChar buffer[32];
   int32_t length = unum_getSymbol(format.get(), symbol, buffer, 32, &status);
-  if (U_FAILURE(status) || length >= 32)
-    return {};
+  if (U_FAILURE(status) || length >= 32) return {};
   return FromUtf16(buffer, length);
 }
 
@@ -241,25 +222,21 @@ void Grouping(const std::string& locale, int* primary, int* secondary)
   NumberFormat format(unum_open(UNUM_DECIMAL, nullptr, 0, locale.c_str(), nullptr, &status));
   *primary = 3;
   *secondary = 0;
-  if (U_FAILURE(status))
-    return;
+  if (U_FAILURE(status)) return;
   if (!unum_getAttribute(format.get(), UNUM_GROUPING_USED)) {
     *primary = 0;
     return;
   }
   *primary = unum_getAttribute(format.get(), UNUM_GROUPING_SIZE);
   int second = unum_getAttribute(format.get(), UNUM_SECONDARY_GROUPING_SIZE);
-  if (second > 0 && second != *primary)
-    *secondary = second;
+  if (second > 0 && second != *primary) *secondary = second;
 }
 
 int FirstDayOfWeek(const std::string& locale)
 {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UCalendar, CalendarCloser> calendar(
-      ucal_open(UTC, -1, locale.c_str(), UCAL_GREGORIAN, &status));
-  if (U_FAILURE(status))
-    return 6;
+  std::unique_ptr<UCalendar, CalendarCloser> calendar(ucal_open(UTC, -1, locale.c_str(), UCAL_GREGORIAN, &status));
+  if (U_FAILURE(status)) return 6;
   int32_t first = ucal_getAttribute(calendar.get(), UCAL_FIRST_DAY_OF_WEEK);  // 1 = Sunday
   // The handheld counts from Monday: '0' = Monday ... '6' = Sunday.
   return (first + 5) % 7;
@@ -271,8 +248,7 @@ int FirstDayOfWeek(const std::string& locale)
 std::u16string ShortDatePattern(const std::string& locale)
 {
   DateFormat format = OpenDateFormat(locale, UDAT_SHORT);
-  if (!format)
-    return u"yyyy-MM-dd";
+  if (!format) return u"yyyy-MM-dd";
   std::u16string pattern = PatternOf(format.get());
   return ToUtf16(WidenTwoDigitYear(FromUtf16(pattern.data(), static_cast<int32_t>(pattern.size()))));
 }

@@ -26,8 +26,8 @@ struct NumberLayout {
 
 bool LayoutFromFormat(const NUMBERFMTW& format, NumberLayout* layout)
 {
-  if (format.NumDigits > 9 || format.LeadingZero > 1 || format.NegativeOrder > 4 ||
-      format.lpDecimalSep == nullptr || format.lpThousandSep == nullptr || format.Grouping > 9999)
+  if (format.NumDigits > 9 || format.LeadingZero > 1 || format.NegativeOrder > 4 || format.lpDecimalSep == nullptr ||
+      format.lpThousandSep == nullptr || format.Grouping > 9999)
     return false;
   layout->decimals = static_cast<int>(format.NumDigits);
   layout->leadingZero = format.LeadingZero == 1;
@@ -39,15 +39,13 @@ bool LayoutFromFormat(const NUMBERFMTW& format, NumberLayout* layout)
   std::wstring digits = std::to_wstring(format.Grouping);
   layout->groups.clear();
   layout->repeatLastGroup = true;
-  if (format.Grouping == 0)
-    return true;
+  if (format.Grouping == 0) return true;
   if (digits.back() == L'0') {
     layout->repeatLastGroup = false;
     digits.pop_back();
   }
   for (WCHAR digit : digits)
-    if (digit != L'0')
-      layout->groups.push_back(digit - L'0');
+    if (digit != L'0') layout->groups.push_back(digit - L'0');
   return true;
 }
 
@@ -57,14 +55,11 @@ NumberLayout ComputeLayoutFromLocale(const std::string& locale)
   int primary = 0;
   int secondary = 0;
   Grouping(locale, &primary, &secondary);
-  if (primary > 0)
-    layout.groups.push_back(primary);
-  if (secondary > 0)
-    layout.groups.push_back(secondary);
+  if (primary > 0) layout.groups.push_back(primary);
+  if (secondary > 0) layout.groups.push_back(secondary);
   std::wstring decimal = NumberSymbol(locale, UNUM_DECIMAL_SEPARATOR_SYMBOL);
   std::wstring thousand = NumberSymbol(locale, UNUM_GROUPING_SEPARATOR_SYMBOL);
-  if (!decimal.empty())
-    layout.decimalSeparator = decimal;
+  if (!decimal.empty()) layout.decimalSeparator = decimal;
   layout.thousandSeparator = thousand;
   return layout;
 }
@@ -74,8 +69,7 @@ bool ParseNumber(LPCWSTR value, bool* negative, std::string* integer, std::strin
 {
   const WCHAR* at = value;
   *negative = *at == L'-';
-  if (*negative)
-    ++at;
+  if (*negative) ++at;
   while (*at >= L'0' && *at <= L'9')
     integer->push_back(static_cast<char>(*at++));
   if (*at == L'.') {
@@ -106,8 +100,7 @@ std::wstring FormatNumber(bool negative, std::string integer, std::string fracti
   }
   size_t firstNonZero = integer.find_first_not_of('0');
   integer = firstNonZero == std::string::npos ? std::string() : integer.substr(firstNonZero);
-  if (integer.empty() && layout.leadingZero)
-    integer = "0";
+  if (integer.empty() && layout.leadingZero) integer = "0";
   if (integer.find_first_not_of('0') == std::string::npos && fraction.find_first_not_of('0') == std::string::npos)
     negative = false;  // no "-0.00"
 
@@ -122,8 +115,7 @@ std::wstring FormatNumber(bool negative, std::string integer, std::string fracti
       size = static_cast<size_t>(layout.groups[groupIndex]);
     else if (layout.repeatLastGroup && !layout.groups.empty())
       size = static_cast<size_t>(layout.groups.back());
-    if (size == 0 || size > remaining)
-      size = remaining;
+    if (size == 0 || size > remaining) size = remaining;
     pieces.emplace_back(integer.begin() + static_cast<std::ptrdiff_t>(remaining - size),
                         integer.begin() + static_cast<std::ptrdiff_t>(remaining));
     remaining -= size;
@@ -131,20 +123,17 @@ std::wstring FormatNumber(bool negative, std::string integer, std::string fracti
   }
   for (size_t i = pieces.size(); i > 0; --i) {
     grouped += pieces[i - 1];
-    if (i > 1)
-      grouped += layout.thousandSeparator;
+    if (i > 1) grouped += layout.thousandSeparator;
   }
   std::wstring number = grouped;
-  if (decimals > 0)
-    number += layout.decimalSeparator + std::wstring(fraction.begin(), fraction.end());
-  if (!negative)
-    return number;
+  if (decimals > 0) number += layout.decimalSeparator + std::wstring(fraction.begin(), fraction.end());
+  if (!negative) return number;
   switch (layout.negativeOrder) {
-  case 0: return L"(" + number + L")";
-  case 2: return L"- " + number;
-  case 3: return number + L"-";
-  case 4: return number + L" -";
-  default: return L"-" + number;
+    case 0: return L"(" + number + L")";
+    case 2: return L"- " + number;
+    case 3: return number + L"-";
+    case 4: return number + L" -";
+    default: return L"-" + number;
   }
 }
 
@@ -157,8 +146,7 @@ NumberLayout LayoutFromLocale(const std::string& locale)
   static std::map<std::string, NumberLayout> layouts;
   std::lock_guard<std::mutex> lock(layoutsMutex);
   auto found = layouts.find(locale);
-  if (found == layouts.end())
-    found = layouts.emplace(locale, ComputeLayoutFromLocale(locale)).first;
+  if (found == layouts.end()) found = layouts.emplace(locale, ComputeLayoutFromLocale(locale)).first;
   return found->second;
 }
 
@@ -189,8 +177,7 @@ int GetNumberFormatW(LCID locale, DWORD flags, LPCWSTR value, const NUMBERFMTW* 
     }
   } else {
     std::optional<std::string> icu = IcuLocale(locale);
-    if (!icu)
-      return 0;
+    if (!icu) return 0;
     layout = LayoutFromLocale(*icu);
   }
   return Answer(FormatNumber(negative, integer, fraction, layout), numberText, size);

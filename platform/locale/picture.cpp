@@ -69,7 +69,8 @@ std::vector<PictureToken> TokenizePicture(std::wstring_view text, bool emptyPair
       continue;
     }
     size_t run = 1;
-    while (i + run < text.size() && text[i + run] == c) ++run;
+    while (i + run < text.size() && text[i + run] == c)
+      ++run;
     PictureToken token;
     token.letter = c;
     token.count = run;
@@ -142,12 +143,14 @@ std::wstring PatternToPicture(std::wstring_view pattern)
   auto flushLiteral = [&] {
     if (literal.empty()) return;
     bool needsQuotes = false;
-    for (WCHAR c : literal) needsQuotes = needsQuotes || IsAsciiLetter(c) || c == L'\'';
+    for (WCHAR c : literal)
+      needsQuotes = needsQuotes || IsAsciiLetter(c) || c == L'\'';
     if (!needsQuotes) {
       picture.append(literal);
     } else {
       picture.push_back(L'\'');
-      for (WCHAR c : literal) picture.append(c == L'\'' ? L"''" : std::wstring(1, c));
+      for (WCHAR c : literal)
+        picture.append(c == L'\'' ? L"''" : std::wstring(1, c));
       picture.push_back(L'\'');
     }
     literal.clear();

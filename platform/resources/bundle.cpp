@@ -23,10 +23,7 @@ WORD ReadBundleWord(const BYTE* data, size_t offset)
   return static_cast<WORD>(data[offset] | (data[offset + 1] << 8));
 }
 
-bool IsTextCharacter(DWORD value)
-{
-  return value != 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
-}
+bool IsTextCharacter(DWORD value) { return value != 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF); }
 
 namespace {
 
@@ -63,10 +60,8 @@ struct Reader {
   {
     for (size_t length = 0; !failed; ++length) {
       DWORD character = Dword();
-      if (failed || character == 0)
-        return;
-      if (!IsTextCharacter(character) || length >= maxLength)
-        failed = true;
+      if (failed || character == 0) return;
+      if (!IsTextCharacter(character) || length >= maxLength) failed = true;
     }
   }
 
@@ -78,13 +73,10 @@ bool CheckStringBlock(const BYTE* data, DWORD size)
   Reader reader{data, size};
   for (int entry = 0; entry < 16 && !reader.failed; ++entry) {
     DWORD count = reader.Dword();
-    if (count > 65535 || !reader.Has(static_cast<size_t>(count) * 4 + 4))
-      return false;
+    if (count > 65535 || !reader.Has(static_cast<size_t>(count) * 4 + 4)) return false;
     for (DWORD i = 0; i < count; ++i)
-      if (!IsTextCharacter(reader.Dword()))
-        return false;
-    if (reader.Dword() != 0)
-      return false;
+      if (!IsTextCharacter(reader.Dword())) return false;
+    if (reader.Dword() != 0) return false;
   }
   return reader.AtEnd();
 }
@@ -95,7 +87,8 @@ bool CheckDialog(const BYTE* data, DWORD size)
 {
   platform::ParsedTemplate parsed;
   if (!platform::ParseTemplate(data, size, &parsed)) return false;
-  return !parsed.hasFont || (parsed.pointSize >= platform::DIALOG_MIN_POINTS && parsed.pointSize <= platform::DIALOG_MAX_POINTS);
+  return !parsed.hasFont ||
+         (parsed.pointSize >= platform::DIALOG_MIN_POINTS && parsed.pointSize <= platform::DIALOG_MAX_POINTS);
 }
 
 constexpr DWORD MENU_POPUP = 0x10;
@@ -105,21 +98,15 @@ constexpr DWORD MENU_KNOWN_FLAGS = 0x1 | 0x2 | 0x8 | 0x20 | 0x40 | MENU_POPUP | 
 // One level of menu items: items until one carries the end flag.
 bool CheckMenuLevel(Reader& reader, int depth)
 {
-  if (depth > MENU_MAX_DEPTH)
-    return false;
+  if (depth > MENU_MAX_DEPTH) return false;
   for (;;) {
     DWORD flags = reader.Dword();
-    if (reader.failed || (flags & ~MENU_KNOWN_FLAGS) != 0)
-      return false;
-    if (!(flags & MENU_POPUP))
-      reader.Skip(4);  // command
+    if (reader.failed || (flags & ~MENU_KNOWN_FLAGS) != 0) return false;
+    if (!(flags & MENU_POPUP)) reader.Skip(4);  // command
     reader.Text();
-    if (reader.failed)
-      return false;
-    if ((flags & MENU_POPUP) && !CheckMenuLevel(reader, depth + 1))
-      return false;
-    if (flags & MENU_END)
-      return true;
+    if (reader.failed) return false;
+    if ((flags & MENU_POPUP) && !CheckMenuLevel(reader, depth + 1)) return false;
+    if (flags & MENU_END) return true;
   }
 }
 
@@ -128,35 +115,29 @@ bool CheckMenu(const BYTE* data, DWORD size)
   Reader reader{data, size};
   DWORD version = reader.Dword();
   DWORD headerSize = reader.Dword();
-  if (reader.failed || version != 0 || headerSize != 0)
-    return false;
+  if (reader.failed || version != 0 || headerSize != 0) return false;
   return CheckMenuLevel(reader, 1) && reader.AtEnd();
 }
 
 bool CheckImage(const BYTE* data, DWORD size)
 {
-  if (size < 8)
-    return false;
+  if (size < 8) return false;
   DWORD width = ReadBundleDword(data, 0);
   DWORD height = ReadBundleDword(data, 4);
-  if (width == 0 || height == 0 || width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE)
-    return false;
+  if (width == 0 || height == 0 || width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE) return false;
   return size == 8 + static_cast<size_t>(width) * height * 4;
 }
 
 bool CheckVersion(const BYTE* data, DWORD size)
 {
   Reader reader{data, size};
-  if (reader.Dword() != 0xFEEF04BD)
-    return false;
+  if (reader.Dword() != 0xFEEF04BD) return false;
   reader.Skip(48);
   DWORD translations = reader.Dword();
-  if (translations > 256)
-    return false;
+  if (translations > 256) return false;
   reader.Skip(static_cast<size_t>(translations) * 4);
   DWORD strings = reader.Dword();
-  if (strings > 4096)
-    return false;
+  if (strings > 4096) return false;
   for (DWORD i = 0; i < strings && !reader.failed; ++i) {
     reader.Text(8);  // block name
     reader.Text();   // key
@@ -173,19 +154,15 @@ bool ReadKey(const BYTE* data, size_t size, DWORD field, ResourceKey* key)
     return field >= 1 && field <= 0xFFFF;
   }
   size_t offset = field & ~BUNDLE_NAME_IS_TEXT;
-  if (offset % 4 != 0 || offset < BUNDLE_HEADER_SIZE)
-    return false;
+  if (offset % 4 != 0 || offset < BUNDLE_HEADER_SIZE) return false;
   key->number = 0;
   for (;;) {
-    if (offset > size || size - offset < 4)
-      return false;
+    if (offset > size || size - offset < 4) return false;
     DWORD character = ReadBundleDword(data, offset);
     offset += 4;
-    if (character == 0)
-      return !key->text.empty();
+    if (character == 0) return !key->text.empty();
     // Names are stored in upper case, so that lookups compare them directly.
-    if (!IsTextCharacter(character) || (character >= 'a' && character <= 'z') ||
-        key->text.size() >= BUNDLE_MAX_NAME)
+    if (!IsTextCharacter(character) || (character >= 'a' && character <= 'z') || key->text.size() >= BUNDLE_MAX_NAME)
       return false;
     key->text.push_back(static_cast<WCHAR>(character));
   }
@@ -203,19 +180,13 @@ KeyPair MakeKeyPair(const ResourceKey& type, const ResourceKey& name)
 bool CheckResourceLayout(DWORD type, const BYTE* data, DWORD size)
 {
   switch (type) {
-  case BUNDLE_RT_STRING:
-    return CheckStringBlock(data, size);
-  case BUNDLE_RT_DIALOG:
-    return CheckDialog(data, size);
-  case BUNDLE_RT_MENU:
-    return CheckMenu(data, size);
-  case BUNDLE_RT_ICON:
-  case BUNDLE_RT_BITMAP:
-    return CheckImage(data, size);
-  case BUNDLE_RT_VERSION:
-    return CheckVersion(data, size);
-  default:
-    return true;
+    case BUNDLE_RT_STRING: return CheckStringBlock(data, size);
+    case BUNDLE_RT_DIALOG: return CheckDialog(data, size);
+    case BUNDLE_RT_MENU: return CheckMenu(data, size);
+    case BUNDLE_RT_ICON:
+    case BUNDLE_RT_BITMAP: return CheckImage(data, size);
+    case BUNDLE_RT_VERSION: return CheckVersion(data, size);
+    default: return true;
   }
 }
 
@@ -242,10 +213,8 @@ bool ParseBundle(const BYTE* data, size_t size, HINSTANCE module)
         !ReadKey(data, size, ReadBundleDword(data, entry + 4), &resource.name) || offset % 4 != 0 ||
         offset < BUNDLE_HEADER_SIZE || offset > size || length > size - offset)
       return false;
-    if (!CheckResourceLayout(resource.type.number, data + offset, length))
-      return false;
-    if (!seen.insert(MakeKeyPair(resource.type, resource.name)).second)
-      return false;
+    if (!CheckResourceLayout(resource.type.number, data + offset, length)) return false;
+    if (!seen.insert(MakeKeyPair(resource.type, resource.name)).second) return false;
     resource.module = module;
     resource.data = data + offset;
     resource.size = length;

@@ -72,7 +72,7 @@ struct HINSTANCE__ {
   std::vector<WCHAR> storage;  // the file's bytes, 4-byte aligned for reading WCHARs in place
   const BYTE* data = nullptr;
   size_t size = 0;
-  std::vector<HRSRC__> resources;       // never resized after loading
+  std::vector<HRSRC__> resources;  // never resized after loading
   std::vector<std::pair<std::wstring, FARPROC>> exports;
 };
 

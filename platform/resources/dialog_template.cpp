@@ -133,7 +133,6 @@ bool ParseTemplate(const void* data, size_t size, ParsedTemplate* parsed)
   return reader.ok();
 }
 
-
 BOOL IsDialogTemplateValid(const void* data, size_t size)
 {
   ParsedTemplate parsed;

@@ -31,10 +31,9 @@ struct ModuleList {
     own->isProgram = true;
     program = own.get();
     modules.push_back(std::move(own));
-    AddSystemLibrary(L"coredll.dll",
-                     {{L"GetFileVersionInfoSizeW", reinterpret_cast<FARPROC>(&GetFileVersionInfoSizeW)},
-                      {L"GetFileVersionInfoW", reinterpret_cast<FARPROC>(&GetFileVersionInfoW)},
-                      {L"VerQueryValueW", reinterpret_cast<FARPROC>(&VerQueryValueW)}});
+    AddSystemLibrary(L"coredll.dll", {{L"GetFileVersionInfoSizeW", reinterpret_cast<FARPROC>(&GetFileVersionInfoSizeW)},
+                                      {L"GetFileVersionInfoW", reinterpret_cast<FARPROC>(&GetFileVersionInfoW)},
+                                      {L"VerQueryValueW", reinterpret_cast<FARPROC>(&VerQueryValueW)}});
     AddSystemLibrary(L"htmlview.dll", {});
   }
 
@@ -57,8 +56,7 @@ ModuleList& Modules()
 std::wstring LowerAscii(std::wstring text)
 {
   for (WCHAR& character : text)
-    if (character >= L'A' && character <= L'Z')
-      character = static_cast<WCHAR>(character - L'A' + L'a');
+    if (character >= L'A' && character <= L'Z') character = static_cast<WCHAR>(character - L'A' + L'a');
   return text;
 }
 
@@ -74,19 +72,16 @@ HINSTANCE FindSystemLibrary(ModuleList& list, const std::wstring& fileName)
     }
   }
   for (auto& module : list.modules)
-    if (module->isSystem && module->fileName == name)
-      return module.get();
+    if (module->isSystem && module->fileName == name) return module.get();
   return nullptr;
 }
 
 std::wstring ProgramFileName(ModuleList& list)
 {
-  if (list.hasTestProgramFile)
-    return list.testProgramFile;
+  if (list.hasTestProgramFile) return list.testProgramFile;
   char path[4096];
   ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0)
-    return L"";
+  if (length <= 0) return L"";
   return platform::Utf8ToWide(std::string_view(path, static_cast<size_t>(length)));
 }
 
@@ -96,8 +91,7 @@ bool ReadBundleFile(const std::string& path, std::vector<WCHAR>* storage, size_t
 {
   // Not blocking: a FIFO or a device named as a module must not hang the caller.
   int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (file < 0)
-    return false;
+  if (file < 0) return false;
   struct stat status {};
   bool ok = fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&
             static_cast<unsigned long long>(status.st_size) <= platform::BUNDLE_MAX_SIZE;
@@ -126,11 +120,9 @@ HINSTANCE LiveModule(HMODULE module)
 {
   ModuleList& list = Modules();
   std::lock_guard guard(list.lock);
-  if (module == nullptr)
-    return list.program;
+  if (module == nullptr) return list.program;
   for (auto& live : list.modules)
-    if (live.get() == module)
-      return module;
+    if (live.get() == module) return module;
   SetLastError(ERROR_INVALID_HANDLE);
   return nullptr;
 }
@@ -167,13 +159,10 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName)
 {
   ModuleList& list = Modules();
   std::lock_guard guard(list.lock);
-  if (moduleName == nullptr)
-    return list.program;
-  if (HINSTANCE system = FindSystemLibrary(list, moduleName))
-    return system;
+  if (moduleName == nullptr) return list.program;
+  if (HINSTANCE system = FindSystemLibrary(list, moduleName)) return system;
   for (auto& module : list.modules)
-    if (!module->isSystem && !module->isProgram && module->fileName == moduleName)
-      return module.get();
+    if (!module->isSystem && !module->isProgram && module->fileName == moduleName) return module.get();
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;
 }
@@ -181,8 +170,7 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName)
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size)
 {
   HINSTANCE live = platform::LiveModule(module);
-  if (live == nullptr)
-    return 0;
+  if (live == nullptr) return 0;
   if (fileName == nullptr || size == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
@@ -220,8 +208,8 @@ HMODULE LoadLibraryW(LPCWSTR fileName)
   // The same file under another spelling of its path is the same module.
   std::string path = platform::WideToUtf8(fileName);
   char resolved[PATH_MAX];
-  std::wstring canonical = realpath(path.c_str(), resolved) != nullptr ? platform::Utf8ToWide(resolved)
-                                                                       : std::wstring(fileName);
+  std::wstring canonical =
+      realpath(path.c_str(), resolved) != nullptr ? platform::Utf8ToWide(resolved) : std::wstring(fileName);
   for (auto& module : list.modules)
     if (!module->isSystem && !module->isProgram && module->fileName == canonical) {
       ++module->references;
@@ -250,16 +238,13 @@ BOOL FreeLibrary(HMODULE module)
   std::lock_guard guard(list.lock);
   for (auto it = list.modules.begin(); it != list.modules.end(); ++it) {
     HINSTANCE live = it->get();
-    if (live != module)
-      continue;
+    if (live != module) continue;
     // The program's bundle and the system libraries live as long as the process.
     if (live->isProgram || live->isSystem) {
-      if (live->references > 1)
-        --live->references;
+      if (live->references > 1) --live->references;
       return TRUE;
     }
-    if (--live->references == 0)
-      list.modules.erase(it);
+    if (--live->references == 0) list.modules.erase(it);
     return TRUE;
   }
   SetLastError(ERROR_INVALID_HANDLE);
@@ -269,12 +254,10 @@ BOOL FreeLibrary(HMODULE module)
 FARPROC GetProcAddressW(HMODULE module, LPCWSTR procName)
 {
   HINSTANCE live = platform::LiveModule(module);
-  if (live == nullptr)
-    return nullptr;
+  if (live == nullptr) return nullptr;
   if (procName != nullptr && !IS_INTRESOURCE(procName))
     for (const auto& [name, function] : live->exports)
-      if (name == procName)
-        return function;
+      if (name == procName) return function;
   SetLastError(ERROR_PROC_NOT_FOUND);
   return nullptr;
 }

@@ -13,8 +13,7 @@ namespace {
 // Returns false for the number 0 and for an empty or over-long name.
 bool MakeKey(LPCWSTR argument, platform::ResourceKey* key)
 {
-  if (argument == nullptr)
-    return false;
+  if (argument == nullptr) return false;
   if (IS_INTRESOURCE(argument)) {
     key->number = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(argument));
     return key->number != 0;
@@ -24,18 +23,15 @@ bool MakeKey(LPCWSTR argument, platform::ResourceKey* key)
     const WCHAR* digit = argument + 1;
     for (; *digit >= L'0' && *digit <= L'9' && number <= 0xFFFF; ++digit)
       number = number * 10 + static_cast<DWORD>(*digit - L'0');
-    if (*digit != L'\0' || digit == argument + 1 || number == 0 || number > 0xFFFF)
-      return false;
+    if (*digit != L'\0' || digit == argument + 1 || number == 0 || number > 0xFFFF) return false;
     key->number = number;
     return true;
   }
   key->number = 0;
   for (const WCHAR* character = argument; *character != L'\0'; ++character) {
-    if (key->text.size() >= platform::BUNDLE_MAX_NAME)
-      return false;
+    if (key->text.size() >= platform::BUNDLE_MAX_NAME) return false;
     WCHAR upper = *character;
-    if (upper >= L'a' && upper <= L'z')
-      upper = static_cast<WCHAR>(upper - L'a' + L'A');
+    if (upper >= L'a' && upper <= L'z') upper = static_cast<WCHAR>(upper - L'a' + L'A');
     key->text.push_back(upper);
   }
   return !key->text.empty();
@@ -49,8 +45,7 @@ bool SameKey(const platform::ResourceKey& left, const platform::ResourceKey& rig
 // True when resource is one of module's own resource records.
 bool BelongsTo(HINSTANCE module, HRSRC resource)
 {
-  if (resource == nullptr || module->resources.empty())
-    return false;
+  if (resource == nullptr || module->resources.empty()) return false;
   std::less<const HRSRC__*> before;
   const HRSRC__* first = module->resources.data();
   const HRSRC__* end = first + module->resources.size();
@@ -65,8 +60,7 @@ const BYTE* FindStringEntry(HINSTANCE instance, UINT id)
     return nullptr;
   }
   HRSRC block = FindResourceW(instance, MAKEINTRESOURCEW(id / 16 + 1), RT_STRING);
-  if (block == nullptr)
-    return nullptr;
+  if (block == nullptr) return nullptr;
   const BYTE* entry = block->data;
   for (UINT skip = id % 16; skip > 0; --skip)
     entry += (static_cast<size_t>(platform::ReadBundleDword(entry, 0)) + 2) * 4;
@@ -82,8 +76,7 @@ const BYTE* FindStringEntry(HINSTANCE instance, UINT id)
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)
 {
   HINSTANCE live = platform::LiveModule(module);
-  if (live == nullptr)
-    return nullptr;
+  if (live == nullptr) return nullptr;
   platform::ResourceKey typeKey;
   platform::ResourceKey nameKey;
   if (!MakeKey(type, &typeKey)) {
@@ -96,11 +89,9 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)
   }
   bool typeSeen = false;
   for (HRSRC__& resource : live->resources) {
-    if (!SameKey(resource.type, typeKey))
-      continue;
+    if (!SameKey(resource.type, typeKey)) continue;
     typeSeen = true;
-    if (SameKey(resource.name, nameKey))
-      return &resource;
+    if (SameKey(resource.name, nameKey)) return &resource;
   }
   SetLastError(typeSeen ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
   return nullptr;
@@ -109,8 +100,7 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)
 HGLOBAL LoadResource(HMODULE module, HRSRC resource)
 {
   HINSTANCE live = platform::LiveModule(module);
-  if (live == nullptr)
-    return nullptr;
+  if (live == nullptr) return nullptr;
   if (!BelongsTo(live, resource)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
@@ -119,16 +109,12 @@ HGLOBAL LoadResource(HMODULE module, HRSRC resource)
   return reinterpret_cast<HGLOBAL>(const_cast<BYTE*>(resource->data));
 }
 
-LPVOID LockResource(HGLOBAL data)
-{
-  return reinterpret_cast<LPVOID>(data);
-}
+LPVOID LockResource(HGLOBAL data) { return reinterpret_cast<LPVOID>(data); }
 
 DWORD SizeofResource(HMODULE module, HRSRC resource)
 {
   HINSTANCE live = platform::LiveModule(module);
-  if (live == nullptr)
-    return 0;
+  if (live == nullptr) return 0;
   if (!BelongsTo(live, resource)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
@@ -145,13 +131,11 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax)
   const BYTE* entry = FindStringEntry(instance, id);
   if (bufferMax == 0) {
     // The buffer is really a pointer to a pointer that receives the string.
-    *reinterpret_cast<LPCWSTR*>(buffer) =
-        entry != nullptr ? reinterpret_cast<LPCWSTR>(entry + 4) : nullptr;
+    *reinterpret_cast<LPCWSTR*>(buffer) = entry != nullptr ? reinterpret_cast<LPCWSTR>(entry + 4) : nullptr;
     return entry != nullptr ? static_cast<int>(platform::ReadBundleDword(entry, 0)) : 0;
   }
   buffer[0] = L'\0';
-  if (entry == nullptr)
-    return 0;
+  if (entry == nullptr) return 0;
   size_t length = platform::ReadBundleDword(entry, 0);
   size_t copied = length < static_cast<size_t>(bufferMax) ? length : static_cast<size_t>(bufferMax) - 1;
   const auto* text = reinterpret_cast<LPCWSTR>(entry + 4);

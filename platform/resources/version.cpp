@@ -21,8 +21,7 @@ HMODULE ModuleOfFile(LPCWSTR fileName, bool* loaded)
   *loaded = false;
   WCHAR programFile[4096];
   DWORD length = GetModuleFileNameW(nullptr, programFile, 4096);
-  if (length > 0 && length < 4096 && std::wcscmp(programFile, fileName) == 0)
-    return GetModuleHandleW(nullptr);
+  if (length > 0 && length < 4096 && std::wcscmp(programFile, fileName) == 0) return GetModuleHandleW(nullptr);
   HMODULE module = LoadLibraryW(fileName);
   if (module == nullptr) {
     SetLastError(ERROR_FILE_NOT_FOUND);
@@ -42,17 +41,14 @@ bool WithVersionResource(LPCWSTR fileName, Use use)
   }
   bool loaded = false;
   HMODULE module = ModuleOfFile(fileName, &loaded);
-  if (module == nullptr)
-    return false;
+  if (module == nullptr) return false;
   HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
   bool found = resource != nullptr;
   if (found)
-    use(static_cast<const BYTE*>(LockResource(LoadResource(module, resource))),
-        SizeofResource(module, resource));
+    use(static_cast<const BYTE*>(LockResource(LoadResource(module, resource))), SizeofResource(module, resource));
   else
     SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
-  if (loaded)
-    FreeLibrary(module);
+  if (loaded) FreeLibrary(module);
   return found;
 }
 
@@ -61,8 +57,7 @@ bool EqualNoCase(const WCHAR* left, size_t leftLength, const WCHAR* right)
   auto lower = [](WCHAR c) { return c >= L'A' && c <= L'Z' ? static_cast<WCHAR>(c - L'A' + L'a') : c; };
   size_t i = 0;
   for (; i < leftLength && right[i] != L'\0'; ++i)
-    if (lower(left[i]) != lower(right[i]))
-      return false;
+    if (lower(left[i]) != lower(right[i])) return false;
   return i == leftLength && right[i] == L'\0';
 }
 
@@ -71,8 +66,7 @@ bool EqualNoCase(const WCHAR* left, size_t leftLength, const WCHAR* right)
 long TextLength(const BYTE* block, size_t size, size_t offset)
 {
   for (size_t at = offset; at + 4 <= size; at += 4)
-    if (platform::ReadBundleDword(block, at) == 0)
-      return static_cast<long>((at - offset) / 4);
+    if (platform::ReadBundleDword(block, at) == 0) return static_cast<long>((at - offset) / 4);
   return -1;
 }
 
@@ -83,11 +77,9 @@ std::vector<std::wstring> SplitPath(LPCWSTR path)
   std::wstring part;
   for (const WCHAR* c = path;; ++c) {
     if (*c == L'\\' || *c == L'\0') {
-      if (!part.empty())
-        parts.push_back(part);
+      if (!part.empty()) parts.push_back(part);
       part.clear();
-      if (*c == L'\0')
-        break;
+      if (*c == L'\0') break;
     } else {
       part.push_back(*c);
     }
@@ -99,12 +91,10 @@ std::vector<std::wstring> SplitPath(LPCWSTR path)
 
 DWORD GetFileVersionInfoSizeW(LPCWSTR fileName, DWORD* handle)
 {
-  if (handle != nullptr)
-    *handle = 0;
+  if (handle != nullptr) *handle = 0;
   DWORD size = 0;
-  WithVersionResource(fileName, [&](const BYTE*, DWORD resourceSize) {
-    size = static_cast<DWORD>(BLOCK_HEADER + resourceSize);
-  });
+  WithVersionResource(fileName,
+                      [&](const BYTE*, DWORD resourceSize) { size = static_cast<DWORD>(BLOCK_HEADER + resourceSize); });
   return size;
 }
 
@@ -135,8 +125,7 @@ BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* value, UINT* length
   const BYTE* data = bytes + BLOCK_HEADER;
   auto answer = [&](const BYTE* found, size_t foundLength) {
     *value = const_cast<BYTE*>(found);
-    if (length != nullptr)
-      *length = static_cast<UINT>(foundLength);
+    if (length != nullptr) *length = static_cast<UINT>(foundLength);
     return TRUE;
   };
 
@@ -145,8 +134,7 @@ BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* value, UINT* length
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return FALSE;
   }
-  if (parts.empty())
-    return answer(data, FIXED_SIZE);
+  if (parts.empty()) return answer(data, FIXED_SIZE);
 
   size_t translations = platform::ReadBundleDword(data, FIXED_SIZE);
   size_t translationStart = FIXED_SIZE + 4;
@@ -162,16 +150,13 @@ BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* value, UINT* length
       offset += 4;
       for (size_t i = 0; i < strings; ++i) {
         long blockLength = TextLength(data, size, offset);
-        if (blockLength < 0)
-          break;
+        if (blockLength < 0) break;
         size_t keyOffset = offset + (static_cast<size_t>(blockLength) + 1) * 4;
         long keyLength = TextLength(data, size, keyOffset);
-        if (keyLength < 0)
-          break;
+        if (keyLength < 0) break;
         size_t valueOffset = keyOffset + (static_cast<size_t>(keyLength) + 1) * 4;
         long valueLength = TextLength(data, size, valueOffset);
-        if (valueLength < 0)
-          break;
+        if (valueLength < 0) break;
         const auto* blockName = reinterpret_cast<const WCHAR*>(data + offset);
         const auto* key = reinterpret_cast<const WCHAR*>(data + keyOffset);
         if (EqualNoCase(parts[1].data(), parts[1].size(), blockName) &&

@@ -49,7 +49,7 @@ bool PumpHeadless(int timeout)
 
 const ScreenBackend& HeadlessBackend()
 {
-  static const ScreenBackend backend{"headless",      OpenHeadless,  PresentHeadless,         PumpHeadless,
+  static const ScreenBackend backend{"headless",       OpenHeadless,  PresentHeadless,          PumpHeadless,
                                      SetHeadlessTitle, CloseHeadless, SetHeadlessClipboardText, HeadlessClipboardText,
                                      CARET_BLINK_NONE};
   return backend;

@@ -60,8 +60,8 @@ bool OpenSdl()
     // Logical size: SDL maps mouse coordinates back to screen pixels for us.
     SDL_RenderSetLogicalSize(sdl.renderer, SCREEN_WIDTH, SCREEN_HEIGHT);
     SDL_RenderSetIntegerScale(sdl.renderer, SDL_TRUE);
-    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                    SCREEN_WIDTH, SCREEN_HEIGHT);
+    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
+                                    SCREEN_HEIGHT);
   }
   if (sdl.texture == nullptr) {
     if (sdl.renderer != nullptr) SDL_DestroyRenderer(sdl.renderer);
@@ -265,8 +265,8 @@ void RaiseSdlWindow()
 
 const ScreenBackend& SdlBackend()
 {
-  static const ScreenBackend backend{"sdl",    OpenSdl,  PresentSdl,         PumpSdl,
-                                     SetSdlTitle, CloseSdl, SetSdlClipboardText, SdlClipboardText,
+  static const ScreenBackend backend{"sdl",          OpenSdl,  PresentSdl,          PumpSdl,
+                                     SetSdlTitle,    CloseSdl, SetSdlClipboardText, SdlClipboardText,
                                      SDL_CARET_BLINK};
   return backend;
 }

@@ -86,8 +86,9 @@ const ScreenBackend& ChosenBackend()
     screen.backend = &SdlBackend();
   } else {
     if (!screen.headlessAsked) {
-      std::fprintf(stderr, display ? "lirabel: the desktop window cannot be opened (%s); using the headless screen\n"
-                                   : "lirabel: no display; using the headless screen%s\n",
+      std::fprintf(stderr,
+                   display ? "lirabel: the desktop window cannot be opened (%s); using the headless screen\n"
+                           : "lirabel: no display; using the headless screen%s\n",
                    display ? SDL_GetError() : "");
     }
     HeadlessBackend().open();
@@ -171,31 +172,17 @@ void DeliverInput(const ScreenEvent& event)
   if (sink == nullptr) return;
   switch (event.kind) {
     case ScreenEvent::POINTER_DOWN:
-    case ScreenEvent::POINTER_UP:
-      sink->pointer(event.x, event.y, event.kind == ScreenEvent::POINTER_DOWN);
-      break;
-    case ScreenEvent::POINTER_MOVE:
-      sink->pointerMove(event.x, event.y);
-      break;
-    case ScreenEvent::WHEEL:
-      sink->wheel(event.wheel);
-      break;
+    case ScreenEvent::POINTER_UP: sink->pointer(event.x, event.y, event.kind == ScreenEvent::POINTER_DOWN); break;
+    case ScreenEvent::POINTER_MOVE: sink->pointerMove(event.x, event.y); break;
+    case ScreenEvent::WHEEL: sink->wheel(event.wheel); break;
     case ScreenEvent::KEY_DOWN:
-    case ScreenEvent::KEY_UP:
-      sink->key(event.key, event.kind == ScreenEvent::KEY_DOWN);
-      break;
+    case ScreenEvent::KEY_UP: sink->key(event.key, event.kind == ScreenEvent::KEY_DOWN); break;
     case ScreenEvent::TEXT:
       if (event.text != nullptr) sink->text(event.text);
       break;
-    case ScreenEvent::FOCUS:
-      sink->desktopFocus(event.focused);
-      break;
-    case ScreenEvent::CLOSE:
-      sink->closeRequest();
-      break;
-    case ScreenEvent::LOW_MEMORY:
-      sink->lowMemory();
-      break;
+    case ScreenEvent::FOCUS: sink->desktopFocus(event.focused); break;
+    case ScreenEvent::CLOSE: sink->closeRequest(); break;
+    case ScreenEvent::LOW_MEMORY: sink->lowMemory(); break;
   }
 }
 

@@ -19,9 +19,9 @@ namespace platform {
 // ---- Screen geometry (logical pixels, 96 dpi) -----------------------------------
 inline constexpr int SCREEN_WIDTH = 240;
 inline constexpr int SCREEN_HEIGHT = 320;
-inline constexpr int NAVBAR_HEIGHT = 26;   // y 0..25
-inline constexpr int WORKAREA_TOP = 26;    // y 26..319 for CW_USEDEFAULT windows
-inline constexpr int MENUBAR_TOP = 294;    // y 294..319: the menu-bar band
+inline constexpr int NAVBAR_HEIGHT = 26;  // y 0..25
+inline constexpr int WORKAREA_TOP = 26;   // y 26..319 for CW_USEDEFAULT windows
+inline constexpr int MENUBAR_TOP = 294;   // y 294..319: the menu-bar band
 inline constexpr int MENUBAR_HEIGHT = 26;
 
 // ---- Screen (implemented by screen.cpp and the backends) ------------------------
@@ -67,11 +67,11 @@ struct InputSink {
   void (*pointer)(int x, int y, bool down);  // stylus down / up
   void (*pointerMove)(int x, int y);         // drag while down
   void (*key)(UINT virtualKey, bool down);
-  void (*text)(const WCHAR* text);           // typed characters (WM_CHAR to the focus)
-  void (*desktopFocus)(bool focused);        // the desktop window lost or regained focus
-  void (*closeRequest)();                    // desktop close button, SIGTERM, SIGINT
-  void (*lowMemory)();                       // sends WM_HIBERNATE to the top-level windows
-  void (*wheel)(int delta);                  // wheel turned: WHEEL_DELTA per notch, positive away
+  void (*text)(const WCHAR* text);     // typed characters (WM_CHAR to the focus)
+  void (*desktopFocus)(bool focused);  // the desktop window lost or regained focus
+  void (*closeRequest)();              // desktop close button, SIGTERM, SIGINT
+  void (*lowMemory)();                 // sends WM_HIBERNATE to the top-level windows
+  void (*wheel)(int delta);            // wheel turned: WHEEL_DELTA per notch, positive away
 };
 
 // Installs the table every later input event goes to; sink must outlive the process.
@@ -83,7 +83,6 @@ void ScreenSetInputSink(const InputSink* sink);
 // of the surface and output clipped to the union of the given surface
 // rectangles (no rectangles: clipped to nothing). Released with ReleaseDC/DeleteDC
 // as the window manager decides.
-HDC CreateSurfaceDC(cairo_surface_t* surface, int originX, int originY,
-                    const RECT* clipRects, int clipCount);
+HDC CreateSurfaceDC(cairo_surface_t* surface, int originX, int originY, const RECT* clipRects, int clipCount);
 
 }  // namespace platform

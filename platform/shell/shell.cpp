@@ -15,7 +15,8 @@ BOOL SHInitDialog(const SHINITDLGINFO* info)
   HWND dialog = info->hDlg;
   DWORD flags = info->dwFlags;
   if ((flags & SHIDIF_DONEBUTTON) != 0) {
-    SetWindowLongW(dialog, GWL_EXSTYLE, GetWindowLongW(dialog, GWL_EXSTYLE) | static_cast<LONG_PTR>(WS_EX_CAPTIONOKBTN));
+    SetWindowLongW(dialog, GWL_EXSTYLE,
+                   GetWindowLongW(dialog, GWL_EXSTYLE) | static_cast<LONG_PTR>(WS_EX_CAPTIONOKBTN));
   }
   if ((flags & (SHIDIF_SIZEDLG | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_FULLSCREENNOMENUBAR)) != 0) {
     // Between the navigation bar and the menu-bar band, or down to the screen's

@@ -219,15 +219,9 @@ HWND SetFocus(HWND window)
   return old;
 }
 
-HWND GetFocus()
-{
-  return Wm().focus;
-}
+HWND GetFocus() { return Wm().focus; }
 
-HWND GetActiveWindow()
-{
-  return Wm().desktopFocused ? Wm().active : nullptr;
-}
+HWND GetActiveWindow() { return Wm().desktopFocused ? Wm().active : nullptr; }
 
 HWND SetActiveWindow(HWND window)
 {
@@ -240,16 +234,14 @@ HWND SetActiveWindow(HWND window)
   return previous;
 }
 
-HWND GetForegroundWindow()
-{
-  return GetActiveWindow();
-}
+HWND GetForegroundWindow() { return GetActiveWindow(); }
 
 BOOL SetForegroundWindow(HWND window)
 {
   auto value = reinterpret_cast<UINT_PTR>(window);
   if (IsRemoteWindow(window)) {
-    return static_cast<BOOL>(CallRemoteWindow(REMOTE_FOREGROUND, reinterpret_cast<HWND>(value & ~UINT_PTR{1}), value & 1));
+    return static_cast<BOOL>(
+        CallRemoteWindow(REMOTE_FOREGROUND, reinterpret_cast<HWND>(value & ~UINT_PTR{1}), value & 1));
   }
   bool withOwned = (value & 1) != 0;
   HWND handle = TopLevelOf(reinterpret_cast<HWND>(value & ~static_cast<UINT_PTR>(1)));
@@ -275,8 +267,7 @@ BOOL SetForegroundWindow(HWND window)
       }
     }
     for (HWND candidate : Wm().topLevels) {
-      if (std::find(group.begin(), group.end(), candidate) != group.end() &&
-          CanActivate(FindWindowRecord(candidate))) {
+      if (std::find(group.begin(), group.end(), candidate) != group.end() && CanActivate(FindWindowRecord(candidate))) {
         target = candidate;
         break;
       }
@@ -313,7 +304,4 @@ BOOL ReleaseCapture()
   return TRUE;
 }
 
-HWND GetCapture()
-{
-  return Wm().capture;
-}
+HWND GetCapture() { return Wm().capture; }

@@ -71,13 +71,12 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     }
   }
   if (moved) {
-    CallProcedure(window, WM_MOVE, 0,
-                  MAKELPARAM(static_cast<WORD>(newRect.left), static_cast<WORD>(newRect.top)));
+    CallProcedure(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(newRect.left), static_cast<WORD>(newRect.top)));
   }
   if (sized) {
-    CallProcedure(window, WM_SIZE, SIZE_RESTORED,
-                  MAKELPARAM(static_cast<WORD>(newRect.right - newRect.left),
-                             static_cast<WORD>(newRect.bottom - newRect.top)));
+    CallProcedure(
+        window, WM_SIZE, SIZE_RESTORED,
+        MAKELPARAM(static_cast<WORD>(newRect.right - newRect.left), static_cast<WORD>(newRect.bottom - newRect.top)));
   }
   if (FindWindowRecord(window) == nullptr) {
     return TRUE;
@@ -96,10 +95,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
                       SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
-BOOL BringWindowToTop(HWND window)
-{
-  return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+BOOL BringWindowToTop(HWND window) { return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 BOOL GetClientRect(HWND window, RECT* rect)
 {

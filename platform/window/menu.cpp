@@ -168,10 +168,7 @@ MenuRecord* FindMenuRecord(HMENU menu)
   return found == menus.end() ? nullptr : found->second.get();
 }
 
-bool IsMenuItemSelectable(const MenuItem& item)
-{
-  return (item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) == 0;
-}
+bool IsMenuItemSelectable(const MenuItem& item) { return (item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) == 0; }
 
 }  // namespace platform
 

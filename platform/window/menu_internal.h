@@ -35,13 +35,13 @@ bool IsMenuItemSelectable(const MenuItem& item);
 // How to open a menu and what to do when it closes.
 struct MenuOpenRequest {
   HMENU menu = nullptr;
-  HWND owner = nullptr;      // receives WM_INITMENUPOPUP; the menu closes when it loses the activation
-  int x = 0;                 // screen point, placed by the TPM_ alignment flags
+  HWND owner = nullptr;  // receives WM_INITMENUPOPUP; the menu closes when it loses the activation
+  int x = 0;             // screen point, placed by the TPM_ alignment flags
   int y = 0;
-  UINT flags = 0;            // TPM_ alignment flags, TPM_NONOTIFY
-  RECT exclude{};            // screen area the menu stays off (empty: none)
-  bool fromKeyboard = false; // the first item is selected at once
-  bool stylusDown = false;   // opened by a press that is still held: lifting it on an item chooses
+  UINT flags = 0;             // TPM_ alignment flags, TPM_NONOTIFY
+  RECT exclude{};             // screen area the menu stays off (empty: none)
+  bool fromKeyboard = false;  // the first item is selected at once
+  bool stylusDown = false;    // opened by a press that is still held: lifting it on an item chooses
   // Called once, after every menu window has gone, with the command chosen (0: none).
   std::function<void(UINT command)> closed;
   // Offered the keys the menu has no use for (Left and Right in the top

@@ -24,12 +24,12 @@ LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
-constexpr int MENU_ITEM_HEIGHT = 20;      // a comfortable target for the stylus
+constexpr int MENU_ITEM_HEIGHT = 20;  // a comfortable target for the stylus
 constexpr int MENU_SEPARATOR_HEIGHT = 7;
-constexpr int MENU_PADDING = 2;           // frame and gap above the first and below the last item
-constexpr int MENU_CHECK_LEFT = 4;        // the check mark's square
+constexpr int MENU_PADDING = 2;     // frame and gap above the first and below the last item
+constexpr int MENU_CHECK_LEFT = 4;  // the check mark's square
 constexpr int MENU_TEXT_LEFT = MENU_CHECK_LEFT + PAINTER_CHECK_SIZE + 4;
-constexpr int MENU_TEXT_RIGHT = 18;       // room for a submenu's arrow
+constexpr int MENU_TEXT_RIGHT = 18;  // room for a submenu's arrow
 constexpr int MENU_FRAME = 1;
 constexpr int MENU_MIN_WIDTH = 72;
 constexpr int MENU_SUBMENU_OVERLAP = 2;
@@ -98,17 +98,23 @@ SIZE MenuSize(HMENU menu)
 // Keeps a menu of the given size on the screen and off the excluded area.
 POINT PlaceMenu(int x, int y, SIZE size, UINT flags, const RECT& exclude)
 {
-  if ((flags & TPM_CENTERALIGN) != 0) x -= size.cx / 2;
-  else if ((flags & TPM_RIGHTALIGN) != 0) x -= size.cx;
-  if ((flags & TPM_BOTTOMALIGN) != 0) y -= size.cy;
-  else if ((flags & TPM_VCENTERALIGN) != 0) y -= size.cy / 2;
+  if ((flags & TPM_CENTERALIGN) != 0)
+    x -= size.cx / 2;
+  else if ((flags & TPM_RIGHTALIGN) != 0)
+    x -= size.cx;
+  if ((flags & TPM_BOTTOMALIGN) != 0)
+    y -= size.cy;
+  else if ((flags & TPM_VCENTERALIGN) != 0)
+    y -= size.cy / 2;
   x = std::clamp<int>(x, 0, SCREEN_WIDTH - size.cx);
   y = std::clamp<int>(y, 0, SCREEN_HEIGHT - size.cy);
   RECT menu{x, y, x + size.cx, y + size.cy};
   RECT overlap{};
   if (!IsRectEmpty(&exclude) && IntersectRect(&overlap, &menu, &exclude)) {
-    if (exclude.top - size.cy >= 0) y = exclude.top - size.cy;
-    else if (exclude.bottom + size.cy <= SCREEN_HEIGHT) y = exclude.bottom;
+    if (exclude.top - size.cy >= 0)
+      y = exclude.top - size.cy;
+    else if (exclude.bottom + size.cy <= SCREEN_HEIGHT)
+      y = exclude.bottom;
   }
   return POINT{x, y};
 }
@@ -125,8 +131,8 @@ bool RegisterMenuWindowClass()
 HWND MakeLevelWindow(HMENU menu, HWND owner, POINT at, SIZE size)
 {
   if (!RegisterMenuWindowClass()) return nullptr;
-  return CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, MENU_WINDOW_CLASS, L"", WS_POPUP | WS_VISIBLE, at.x, at.y, size.cx,
-                         size.cy, owner, nullptr, nullptr, reinterpret_cast<LPVOID>(menu));
+  return CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, MENU_WINDOW_CLASS, L"", WS_POPUP | WS_VISIBLE, at.x, at.y,
+                         size.cx, size.cy, owner, nullptr, nullptr, reinterpret_cast<LPVOID>(menu));
 }
 
 int LevelOf(HWND window)
@@ -297,9 +303,7 @@ void OnKey(UINT key)
   MenuLevel& level = current->levels[innermost];
   switch (key) {
     case VK_UP:
-    case VK_DOWN:
-      MoveSelection(level, key == VK_DOWN ? 1 : -1);
-      return;
+    case VK_DOWN: MoveSelection(level, key == VK_DOWN ? 1 : -1); return;
     case VK_HOME:
     case VK_END:
       Select(innermost, FirstSelectable(level.menu, key == VK_HOME ? 0 : GetMenuItemCount(level.menu) - 1,
@@ -330,8 +334,7 @@ void OnKey(UINT key)
         return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   std::function<bool(UINT)> unhandled = current->unhandledKey;
   if (!(unhandled && unhandled(key)) && (key == VK_F10 || key == VK_MENU)) CloseMenu(0);
@@ -407,7 +410,8 @@ HWND OpenMenu(const MenuOpenRequest& request)
   current->closed = request.closed;
   current->unhandledKey = request.unhandledKey;
   current->tappedOutside = request.tappedOutside;
-  current->levels.push_back(MenuLevel{request.menu, window, request.fromKeyboard ? FirstSelectable(request.menu, 0, 1) : -1});
+  current->levels.push_back(
+      MenuLevel{request.menu, window, request.fromKeyboard ? FirstSelectable(request.menu, 0, 1) : -1});
   SetCapture(window);
   Wm().keyboardGrab = window;
   return window;
@@ -430,22 +434,14 @@ LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   int level = LevelOf(hwnd);
   if (level < 0 || current->closing) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
-    case WM_PAINT:
-      PaintLevel(hwnd, current->levels[static_cast<size_t>(level)]);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_PAINT: PaintLevel(hwnd, current->levels[static_cast<size_t>(level)]); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-    case WM_MOUSEMOVE:
-      OnPointer(hwnd, message, lParam);
-      return 0;
-    case WM_KEYDOWN:
-      OnKey(static_cast<UINT>(wParam));
-      return 0;
+    case WM_MOUSEMOVE: OnPointer(hwnd, message, lParam); return 0;
+    case WM_KEYDOWN: OnKey(static_cast<UINT>(wParam)); return 0;
     case WM_KEYUP:
-    case WM_CHAR:
-      return 0;
+    case WM_CHAR: return 0;
     case WM_CAPTURECHANGED:
       // Someone else took the pointer: the menu gives up.
       if (level == 0) CloseMenu(0);
@@ -454,8 +450,7 @@ LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       // Destroyed from outside (its owner went): the whole menu goes.
       CloseMenu(0);
       return 0;
-    default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 

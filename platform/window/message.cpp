@@ -406,8 +406,9 @@ void RemoveQueuedMessagesFor(HWND window)
 void RemoveTimersFor(HWND window)
 {
   auto& timers = Wm().timers;
-  timers.erase(std::remove_if(timers.begin(), timers.end(), [window](const Timer& timer) { return timer.window == window; }),
-               timers.end());
+  timers.erase(
+      std::remove_if(timers.begin(), timers.end(), [window](const Timer& timer) { return timer.window == window; }),
+      timers.end());
 }
 
 // ---- Input sink ----------------------------------------------------------------------------
@@ -416,7 +417,6 @@ void RemoveTimersFor(HWND window)
 // before the first window exists still waits in pendingInput for the loops.
 
 namespace {
-
 
 void InputPointer(int x, int y, bool down)
 {
@@ -478,7 +478,8 @@ using namespace platform;
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-  if (IsRemoteWindow(window)) return CallRemoteWindow(REMOTE_SEND_MESSAGE, window, message, wParam, static_cast<UINT_PTR>(lParam));
+  if (IsRemoteWindow(window))
+    return CallRemoteWindow(REMOTE_SEND_MESSAGE, window, message, wParam, static_cast<UINT_PTR>(lParam));
   return CallProcedure(window, message, wParam, lParam);
 }
 
@@ -545,19 +546,18 @@ BOOL TranslateMessage(const MSG* message)
     return FALSE;
   }
   switch (message->wParam) {
-  case VK_RETURN:
-  case VK_BACK:
-  case VK_TAB:
-  case VK_ESCAPE: {
-    // The character comes next, before any later key.
-    MSG character = *message;
-    character.message = WM_CHAR;
-    character.lParam = message->lParam;
-    Wm().queue.push_front(QueuedMessage{character, false});
-    return TRUE;
-  }
-  default:
-    return FALSE;
+    case VK_RETURN:
+    case VK_BACK:
+    case VK_TAB:
+    case VK_ESCAPE: {
+      // The character comes next, before any later key.
+      MSG character = *message;
+      character.message = WM_CHAR;
+      character.lParam = message->lParam;
+      Wm().queue.push_front(QueuedMessage{character, false});
+      return TRUE;
+    }
+    default: return FALSE;
   }
 }
 
@@ -594,10 +594,7 @@ LRESULT DispatchMessageW(const MSG* message)
   return result;
 }
 
-LONG GetMessageTime()
-{
-  return static_cast<LONG>(Wm().lastMessageTime);
-}
+LONG GetMessageTime() { return static_cast<LONG>(Wm().lastMessageTime); }
 
 SHORT GetKeyState(int virtualKey)
 {

@@ -27,10 +27,7 @@ BOOL SetRect(RECT* rect, int left, int top, int right, int bottom)
   return TRUE;
 }
 
-BOOL SetRectEmpty(RECT* rect)
-{
-  return SetRect(rect, 0, 0, 0, 0);
-}
+BOOL SetRectEmpty(RECT* rect) { return SetRect(rect, 0, 0, 0, 0); }
 
 BOOL IsRectEmpty(const RECT* rect)
 {
@@ -112,19 +109,13 @@ BOOL UnionRect(RECT* destination, const RECT* a, const RECT* b)
 int GetSystemMetrics(int index)
 {
   switch (index) {
-  case SM_CXSCREEN:
-    return SCREEN_WIDTH;
-  case SM_CYSCREEN:
-    return SCREEN_HEIGHT;
-  case SM_CXVSCROLL:
-  case SM_CYHSCROLL:
-    return 13;
-  case SM_CYCAPTION:
-    return NAVBAR_HEIGHT;
-  case SM_CXBORDER:
-  case SM_CYBORDER:
-    return 1;
-  default:
-    return 0;
+    case SM_CXSCREEN: return SCREEN_WIDTH;
+    case SM_CYSCREEN: return SCREEN_HEIGHT;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL: return 13;
+    case SM_CYCAPTION: return NAVBAR_HEIGHT;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    default: return 0;
   }
 }

@@ -46,10 +46,7 @@ Window* LiveWindowRecord(HWND window)
   return record;
 }
 
-bool IsTopLevel(const Window* window)
-{
-  return window->parent == nullptr;
-}
+bool IsTopLevel(const Window* window) { return window->parent == nullptr; }
 
 Window* TopLevelOf(Window* window)
 {
@@ -133,15 +130,9 @@ LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 namespace {
 
-bool EqualNoCase(const std::wstring& a, const WCHAR* b)
-{
-  return LowerCaseName(a.c_str()) == LowerCaseName(b);
-}
+bool EqualNoCase(const std::wstring& a, const WCHAR* b) { return LowerCaseName(a.c_str()) == LowerCaseName(b); }
 
-DWORD CurrentThreadId()
-{
-  return static_cast<DWORD>(::syscall(SYS_gettid));
-}
+DWORD CurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
 
 // Owned windows stay above their owner: they are moved to just above it, in
 // their own order, and theirs above them.
@@ -157,9 +148,10 @@ void KeepOwnedAbove(HWND owner)
   if (owned.empty()) {
     return;
   }
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [&owned](HWND other) { return std::find(owned.begin(), owned.end(), other) != owned.end(); }),
-             list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(),
+                     [&owned](HWND other) { return std::find(owned.begin(), owned.end(), other) != owned.end(); }),
+      list.end());
   list.insert(std::find(list.begin(), list.end(), owner), owned.begin(), owned.end());
   for (HWND other : owned) {
     KeepOwnedAbove(other);
@@ -311,9 +303,8 @@ void InsertTopLevel(HWND handle, bool atTop)
   list.erase(std::remove(list.begin(), list.end(), handle), list.end());
   const Window* window = FindWindowRecord(handle);
   bool topmost = (window->exStyle & WS_EX_TOPMOST) != 0;
-  auto firstNormal = std::find_if(list.begin(), list.end(), [](HWND other) {
-    return (LiveWindowRecord(other)->exStyle & WS_EX_TOPMOST) == 0;
-  });
+  auto firstNormal = std::find_if(list.begin(), list.end(),
+                                  [](HWND other) { return (LiveWindowRecord(other)->exStyle & WS_EX_TOPMOST) == 0; });
   if (topmost) {
     list.insert(atTop ? list.begin() : firstNormal, handle);
   } else {
@@ -345,8 +336,8 @@ using namespace platform;
 
 // ---- Creating and destroying --------------------------------------------------------
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
   WindowClass* windowClass = LookUpClass(className);
   if (windowClass == nullptr) {
@@ -455,44 +446,37 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return 0;
   }
   switch (message) {
-  case WM_CLOSE:
-    DestroyWindow(window);
-    return 0;
-  case WM_SETTEXT:
-    record->text = lParam == 0 ? L"" : reinterpret_cast<const WCHAR*>(lParam);
-    UpdateNavbar();
-    return TRUE;
-  case WM_GETTEXT: {
-    auto* buffer = reinterpret_cast<WCHAR*>(lParam);
-    if (buffer == nullptr || wParam == 0) {
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_SETTEXT:
+      record->text = lParam == 0 ? L"" : reinterpret_cast<const WCHAR*>(lParam);
+      UpdateNavbar();
+      return TRUE;
+    case WM_GETTEXT: {
+      auto* buffer = reinterpret_cast<WCHAR*>(lParam);
+      if (buffer == nullptr || wParam == 0) {
+        return 0;
+      }
+      size_t count = std::min(record->text.size(), static_cast<size_t>(wParam) - 1);
+      std::copy_n(record->text.begin(), count, buffer);
+      buffer[count] = L'\0';
+      return static_cast<LRESULT>(count);
+    }
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(record->text.size());
+    case WM_ERASEBKGND: return EraseWithClassBrush(record, reinterpret_cast<HDC>(wParam));
+    case WM_PAINT: {
+      PAINTSTRUCT paint{};
+      BeginPaint(window, &paint);
+      EndPaint(window, &paint);
       return 0;
     }
-    size_t count = std::min(record->text.size(), static_cast<size_t>(wParam) - 1);
-    std::copy_n(record->text.begin(), count, buffer);
-    buffer[count] = L'\0';
-    return static_cast<LRESULT>(count);
-  }
-  case WM_GETTEXTLENGTH:
-    return static_cast<LRESULT>(record->text.size());
-  case WM_ERASEBKGND:
-    return EraseWithClassBrush(record, reinterpret_cast<HDC>(wParam));
-  case WM_PAINT: {
-    PAINTSTRUCT paint{};
-    BeginPaint(window, &paint);
-    EndPaint(window, &paint);
-    return 0;
-  }
-  case WM_CTLCOLOREDIT:
-  case WM_CTLCOLORLISTBOX:
-    return DefaultColors(reinterpret_cast<HDC>(wParam), COLOR_WINDOWTEXT, COLOR_WINDOW);
-  case WM_CTLCOLORMSGBOX:
-  case WM_CTLCOLORBTN:
-  case WM_CTLCOLORDLG:
-  case WM_CTLCOLORSCROLLBAR:
-  case WM_CTLCOLORSTATIC:
-    return DefaultColors(reinterpret_cast<HDC>(wParam), COLOR_STATICTEXT, COLOR_STATIC);
-  default:
-    return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX: return DefaultColors(reinterpret_cast<HDC>(wParam), COLOR_WINDOWTEXT, COLOR_WINDOW);
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: return DefaultColors(reinterpret_cast<HDC>(wParam), COLOR_STATICTEXT, COLOR_STATIC);
+    default: return 0;
   }
 }
 
@@ -628,17 +612,11 @@ HWND GetWindow(HWND window, UINT command)
   const std::vector<HWND>& siblings = SiblingList(record);
   auto position = std::find(siblings.begin(), siblings.end(), window);
   switch (command) {
-  case GW_HWNDFIRST:
-    return siblings.front();
-  case GW_HWNDLAST:
-    return siblings.back();
-  case GW_HWNDNEXT:
-    return position + 1 == siblings.end() ? nullptr : *(position + 1);
-  case GW_HWNDPREV:
-    return position == siblings.begin() ? nullptr : *(position - 1);
-  default:
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
+    case GW_HWNDFIRST: return siblings.front();
+    case GW_HWNDLAST: return siblings.back();
+    case GW_HWNDNEXT: return position + 1 == siblings.end() ? nullptr : *(position + 1);
+    case GW_HWNDPREV: return position == siblings.begin() ? nullptr : *(position - 1);
+    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
   }
 }
 
@@ -663,10 +641,7 @@ int GetDlgCtrlID(HWND window)
   return record == nullptr || IsTopLevel(record) ? 0 : static_cast<int>(record->id);
 }
 
-HWND GetDesktopWindow()
-{
-  return nullptr;
-}
+HWND GetDesktopWindow() { return nullptr; }
 
 BOOL SetWindowTextW(HWND window, LPCWSTR text)
 {
@@ -687,13 +662,11 @@ int GetWindowTextW(HWND window, LPWSTR text, int maxCount)
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  return static_cast<int>(SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
+  return static_cast<int>(
+      SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
 }
 
-int GetWindowTextLengthW(HWND window)
-{
-  return static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
-}
+int GetWindowTextLengthW(HWND window) { return static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)); }
 
 LONG_PTR GetWindowLongW(HWND window, int index)
 {
@@ -705,33 +678,21 @@ LONG_PTR GetWindowLongW(HWND window, int index)
   }
   if (record->dialog != nullptr && index >= 0) {
     switch (index) {
-    case DWL_MSGRESULT:
-      return record->dialog->messageResult;
-    case DWL_DLGPROC:
-      return reinterpret_cast<LONG_PTR>(record->dialog->procedure);
-    case DWL_USER:
-      return record->dialog->user;
-    default:
-      break;
+      case DWL_MSGRESULT: return record->dialog->messageResult;
+      case DWL_DLGPROC: return reinterpret_cast<LONG_PTR>(record->dialog->procedure);
+      case DWL_USER: return record->dialog->user;
+      default: break;
     }
   }
   switch (index) {
-  case GWL_STYLE:
-    return static_cast<LONG_PTR>(static_cast<LONG>(record->style));
-  case GWL_EXSTYLE:
-    return static_cast<LONG_PTR>(static_cast<LONG>(record->exStyle));
-  case GWL_USERDATA:
-    return record->userData;
-  case GWL_ID:
-    return record->id;
-  case GWL_WNDPROC:
-    return reinterpret_cast<LONG_PTR>(record->procedure);
-  case GWL_HINSTANCE:
-    return reinterpret_cast<LONG_PTR>(record->instance);
-  case GWL_HWNDPARENT:
-    return reinterpret_cast<LONG_PTR>(record->parent != nullptr ? record->parent : record->owner);
-  default:
-    break;
+    case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(record->style));
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(record->exStyle));
+    case GWL_USERDATA: return record->userData;
+    case GWL_ID: return record->id;
+    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(record->procedure);
+    case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(record->instance);
+    case GWL_HWNDPARENT: return reinterpret_cast<LONG_PTR>(record->parent != nullptr ? record->parent : record->owner);
+    default: break;
   }
   if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= record->extraBytes.size()) {
     LONG_PTR value = 0;
@@ -757,55 +718,42 @@ LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value)
   LONG_PTR previous = GetWindowLongW(window, index);
   if (record->dialog != nullptr && index >= 0) {
     switch (index) {
-    case DWL_MSGRESULT:
-      record->dialog->messageResult = value;
-      return previous;
-    case DWL_DLGPROC:
-      record->dialog->procedure = reinterpret_cast<DLGPROC>(value);
-      return previous;
-    case DWL_USER:
-      record->dialog->user = value;
-      return previous;
-    default:
-      break;
+      case DWL_MSGRESULT: record->dialog->messageResult = value; return previous;
+      case DWL_DLGPROC: record->dialog->procedure = reinterpret_cast<DLGPROC>(value); return previous;
+      case DWL_USER: record->dialog->user = value; return previous;
+      default: break;
     }
   }
   switch (index) {
-  case GWL_STYLE: {
-    DWORD oldStyle = record->style;
-    // Visibility and the enabled state change through their own calls, so that
-    // painting, focus and activation follow.
-    record->style = (static_cast<DWORD>(value) & ~(WS_VISIBLE | WS_DISABLED)) | (oldStyle & (WS_VISIBLE | WS_DISABLED));
-    if (((oldStyle ^ static_cast<DWORD>(value)) & WS_DISABLED) != 0) {
-      EnableWindow(window, (value & WS_DISABLED) == 0);
+    case GWL_STYLE: {
+      DWORD oldStyle = record->style;
+      // Visibility and the enabled state change through their own calls, so that
+      // painting, focus and activation follow.
+      record->style =
+          (static_cast<DWORD>(value) & ~(WS_VISIBLE | WS_DISABLED)) | (oldStyle & (WS_VISIBLE | WS_DISABLED));
+      if (((oldStyle ^ static_cast<DWORD>(value)) & WS_DISABLED) != 0) {
+        EnableWindow(window, (value & WS_DISABLED) == 0);
+      }
+      if (((oldStyle ^ static_cast<DWORD>(value)) & WS_VISIBLE) != 0) {
+        ShowWindow(window, (value & WS_VISIBLE) != 0 ? SW_SHOWNA : SW_HIDE);
+      }
+      return previous;
     }
-    if (((oldStyle ^ static_cast<DWORD>(value)) & WS_VISIBLE) != 0) {
-      ShowWindow(window, (value & WS_VISIBLE) != 0 ? SW_SHOWNA : SW_HIDE);
-    }
-    return previous;
-  }
-  case GWL_EXSTYLE:
-    record->exStyle = static_cast<DWORD>(value);
-    UpdateNavbar();
-    return previous;
-  case GWL_USERDATA:
-    record->userData = value;
-    return previous;
-  case GWL_ID:
-    record->id = value;
-    return previous;
-  case GWL_WNDPROC:
-    if (value == 0) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return 0;
-    }
-    record->procedure = reinterpret_cast<WNDPROC>(value);
-    return previous;
-  case GWL_HINSTANCE:
-    record->instance = reinterpret_cast<HINSTANCE>(value);
-    return previous;
-  default:
-    break;
+    case GWL_EXSTYLE:
+      record->exStyle = static_cast<DWORD>(value);
+      UpdateNavbar();
+      return previous;
+    case GWL_USERDATA: record->userData = value; return previous;
+    case GWL_ID: record->id = value; return previous;
+    case GWL_WNDPROC:
+      if (value == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+      }
+      record->procedure = reinterpret_cast<WNDPROC>(value);
+      return previous;
+    case GWL_HINSTANCE: record->instance = reinterpret_cast<HINSTANCE>(value); return previous;
+    default: break;
   }
   if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= record->extraBytes.size()) {
     std::copy_n(reinterpret_cast<const BYTE*>(&value), sizeof(value), record->extraBytes.data() + index);
@@ -911,7 +859,4 @@ DWORD GetWindowThreadProcessId(HWND window, DWORD* processId)
   return record->threadId;
 }
 
-DWORD GetCurrentThreadId()
-{
-  return CurrentThreadId();
-}
+DWORD GetCurrentThreadId() { return CurrentThreadId(); }

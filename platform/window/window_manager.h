@@ -61,9 +61,9 @@ struct Window {
   std::vector<HWND> children;  // z-order, topmost first
   Region update;               // client coordinates
   bool erase = false;
-  bool paintBegun = false;     // BeginPaint or ValidateRect ran during the current WM_PAINT
+  bool paintBegun = false;  // BeginPaint or ValidateRect ran during the current WM_PAINT
   bool destroying = false;
-  HWND lastFocus = nullptr;    // top-level windows: the focus to give back on activation
+  HWND lastFocus = nullptr;  // top-level windows: the focus to give back on activation
   DWORD threadId = 0;
   std::unique_ptr<DialogData> dialog;
 };
@@ -85,7 +85,7 @@ struct QueuedMessage {
 
 struct WindowManager {
   std::unordered_map<HWND, std::unique_ptr<Window>> windows;
-  std::vector<HWND> topLevels;  // z-order, topmost first
+  std::vector<HWND> topLevels;                                   // z-order, topmost first
   std::map<std::wstring, std::unique_ptr<WindowClass>> classes;  // by lower-case name
   ATOM nextAtom = 0xC000;
   unsigned long long nextSerial = 1;

@@ -302,7 +302,7 @@ TEST_F(ProgramTest, DeactivationSavesWithTheBareTitleAndReactivationSyncsToTheCa
   EXPECT_EQ(GetFocus(), View(IDC_CALENDAR));  // the hidden calendar
   EXPECT_TRUE(IsWindowVisible(View(IDC_CHART)));
   EXPECT_TRUE(SameDay(ViewDate(IDC_CHART), Date(1990, 2, 1)));  // the year written back moves no view
-  EXPECT_TRUE(IsWindowVisible(MenuBarHandle));  // the menu bar is back with the activation
+  EXPECT_TRUE(IsWindowVisible(MenuBarHandle));                  // the menu bar is back with the activation
 }
 
 TEST_F(ProgramTest, HibernationReleasesTheResourcesUntilTheNextFullActivation)

@@ -22,7 +22,7 @@ DiaryEntry* NewEntry(const SYSTEMTIME& date, int fluid = 0)
 }
 
 class DiaryTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { DiaryInit(); }
   void TearDown() override { DiaryClearAll(); }
 };
@@ -58,7 +58,13 @@ TEST_F(DiaryTest, EmptyStoreFindsRemovesAndVisitsNothing)
   EXPECT_EQ(found, reinterpret_cast<DiaryEntry*>(0x1));
   EXPECT_EQ(DiaryRemove(&day), 0);
   int calls = 0;
-  EXPECT_EQ(DiaryWalk([](DiaryEntry*, void* c) { ++*static_cast<int*>(c); return 1; }, &calls), 1);
+  EXPECT_EQ(DiaryWalk(
+                [](DiaryEntry*, void* c) {
+                  ++*static_cast<int*>(c);
+                  return 1;
+                },
+                &calls),
+            1);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(DiaryWalk(nullptr, nullptr), 0);
 }
@@ -114,8 +120,7 @@ TEST_F(DiaryTest, RemovesTheMiddleAndTheTailOfAChain)
   SYSTEMTIME day = Day(2004, 1, 4);
   const int bucket = DiaryHash(DayKeyOf(&day));
   for (SYSTEMTIME probe = day; sameBucket.size() < 3; AddDays(&probe, 1)) {
-    if (DiaryHash(DayKeyOf(&probe)) == bucket)
-      sameBucket.push_back(probe);
+    if (DiaryHash(DayKeyOf(&probe)) == bucket) sameBucket.push_back(probe);
   }
   std::vector<DiaryEntry*> entries;
   for (const SYSTEMTIME& d : sameBucket) {
@@ -238,7 +243,13 @@ TEST_F(DiaryTest, ClearAllEmptiesTheStore)
   DiaryEntry* found = nullptr;
   EXPECT_EQ(DiaryFind(&day, &found), 0);
   int calls = 0;
-  EXPECT_EQ(DiaryWalk([](DiaryEntry*, void* c) { ++*static_cast<int*>(c); return 1; }, &calls), 1);
+  EXPECT_EQ(DiaryWalk(
+                [](DiaryEntry*, void* c) {
+                  ++*static_cast<int*>(c);
+                  return 1;
+                },
+                &calls),
+            1);
   EXPECT_EQ(calls, 0);
 }
 
@@ -258,8 +269,8 @@ TEST(TemperatureSteps, TablesHoldTheStepValues)
     int step;
     float celsius, fahrenheit;
   } cases[] = {
-      {0, 34.0f, 93.2f}, {4, 36.0f, 96.8f}, {5, 36.05f, 96.9f}, {6, 36.10f, 97.0f},
-      {24, 37.00f, 98.8f}, {44, 38.00f, 100.8f}, {-1, 0.0f, 0.0f}, {45, 0.0f, 0.0f},
+      {0, 34.0f, 93.2f},   {4, 36.0f, 96.8f},    {5, 36.05f, 96.9f}, {6, 36.10f, 97.0f},
+      {24, 37.00f, 98.8f}, {44, 38.00f, 100.8f}, {-1, 0.0f, 0.0f},   {45, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CelsiusStepValue(c.step), c.celsius) << c.step;

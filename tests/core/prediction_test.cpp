@@ -21,7 +21,7 @@ SYSTEMTIME Day(WORD year, WORD month, WORD day)
 }
 
 class PredictionTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override
   {
     ResetPreferencesForTest();
@@ -30,9 +30,21 @@ protected:
   }
   void TearDown() override { ResetPreferencesForTest(); }
 
-  static int Menstrual(WORD month, WORD day) { SYSTEMTIME d = Day(2004, month, day); return MenstrualDayIndex(&d); }
-  static int Fertile(WORD month, WORD day) { SYSTEMTIME d = Day(2004, month, day); return FertileDayIndex(&d); }
-  static int Class(WORD month, WORD day) { SYSTEMTIME d = Day(2004, month, day); return GoalDayClass(&d); }
+  static int Menstrual(WORD month, WORD day)
+  {
+    SYSTEMTIME d = Day(2004, month, day);
+    return MenstrualDayIndex(&d);
+  }
+  static int Fertile(WORD month, WORD day)
+  {
+    SYSTEMTIME d = Day(2004, month, day);
+    return FertileDayIndex(&d);
+  }
+  static int Class(WORD month, WORD day)
+  {
+    SYSTEMTIME d = Day(2004, month, day);
+    return GoalDayClass(&d);
+  }
 };
 
 TEST_F(PredictionTest, MenstruationDaysRepeatEveryCycle)
@@ -40,8 +52,8 @@ TEST_F(PredictionTest, MenstruationDaysRepeatEveryCycle)
   struct Case {
     WORD month, day;
     int index;
-  } cases[] = {{3, 1, 0}, {3, 3, 2}, {3, 5, 4}, {3, 6, -1}, {3, 28, -1}, {3, 29, 0}, {4, 2, 4}, {4, 3, -1},
-               {2, 29, -1}, {1, 1, -1}};
+  } cases[] = {{3, 1, 0},  {3, 3, 2}, {3, 5, 4},  {3, 6, -1},  {3, 28, -1},
+               {3, 29, 0}, {4, 2, 4}, {4, 3, -1}, {2, 29, -1}, {1, 1, -1}};
   for (const Case& c : cases)
     EXPECT_EQ(Menstrual(c.month, c.day), c.index) << c.month << "-" << c.day;
 }
@@ -51,8 +63,8 @@ TEST_F(PredictionTest, FertileWindowEndsOnTheOvulationDay)
   struct Case {
     WORD month, day;
     int index;
-  } cases[] = {{3, 10, -1}, {3, 11, 0}, {3, 13, 2}, {3, 15, 4}, {3, 16, -1}, {4, 7, -1}, {4, 8, 0}, {4, 12, 4},
-               {4, 13, -1}, {2, 29, -1}, {2, 15, -1}};
+  } cases[] = {{3, 10, -1}, {3, 11, 0}, {3, 13, 2},  {3, 15, 4},  {3, 16, -1}, {4, 7, -1},
+               {4, 8, 0},   {4, 12, 4}, {4, 13, -1}, {2, 29, -1}, {2, 15, -1}};
   for (const Case& c : cases)
     EXPECT_EQ(Fertile(c.month, c.day), c.index) << c.month << "-" << c.day;
 }
@@ -64,14 +76,30 @@ TEST_F(PredictionTest, GoalClassesOfTheFertileDays)
     WORD month, day;
     int dayClass;
   } cases[] = {
-      {GOAL_AVOID, 3, 11, 1},  {GOAL_AVOID, 4, 12, 1},    {GOAL_CONCEIVE, 3, 13, 2}, {GOAL_CONCEIVE, 4, 9, 2},
-      {GOAL_GIRL, 3, 11, 3},   {GOAL_GIRL, 3, 12, 3},     {GOAL_GIRL, 3, 13, 2},     {GOAL_GIRL, 3, 15, 2},
-      {GOAL_BOY, 3, 11, 2},    {GOAL_BOY, 3, 12, 2},      {GOAL_BOY, 3, 13, 4},      {GOAL_BOY, 3, 15, 4},
+      {GOAL_AVOID, 3, 11, 1},
+      {GOAL_AVOID, 4, 12, 1},
+      {GOAL_CONCEIVE, 3, 13, 2},
+      {GOAL_CONCEIVE, 4, 9, 2},
+      {GOAL_GIRL, 3, 11, 3},
+      {GOAL_GIRL, 3, 12, 3},
+      {GOAL_GIRL, 3, 13, 2},
+      {GOAL_GIRL, 3, 15, 2},
+      {GOAL_BOY, 3, 11, 2},
+      {GOAL_BOY, 3, 12, 2},
+      {GOAL_BOY, 3, 13, 4},
+      {GOAL_BOY, 3, 15, 4},
       // The next cycle measures to its own ovulation day, 12 April.
-      {GOAL_GIRL, 4, 8, 3},    {GOAL_GIRL, 4, 9, 3},      {GOAL_GIRL, 4, 10, 2},     {GOAL_GIRL, 4, 12, 2},
-      {GOAL_BOY, 4, 8, 2},     {GOAL_BOY, 4, 9, 2},       {GOAL_BOY, 4, 10, 4},      {GOAL_BOY, 4, 12, 4},
+      {GOAL_GIRL, 4, 8, 3},
+      {GOAL_GIRL, 4, 9, 3},
+      {GOAL_GIRL, 4, 10, 2},
+      {GOAL_GIRL, 4, 12, 2},
+      {GOAL_BOY, 4, 8, 2},
+      {GOAL_BOY, 4, 9, 2},
+      {GOAL_BOY, 4, 10, 4},
+      {GOAL_BOY, 4, 12, 4},
       // Before the stored start the distance is to the first ovulation day.
-      {GOAL_GIRL, 2, 1, 3},    {GOAL_BOY, 2, 1, 2},
+      {GOAL_GIRL, 2, 1, 3},
+      {GOAL_BOY, 2, 1, 2},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(SetGoal(c.goal), 0);
@@ -187,8 +215,7 @@ void ReferenceCycleStartFor(const SYSTEMTIME* date, SYSTEMTIME* out)
 int ReferenceMenstrualIndex(const SYSTEMTIME* date)
 {
   SYSTEMTIME stored, start;
-  if (!GetCycleStart(&stored) || IsBefore(date, &stored))
-    return -1;
+  if (!GetCycleStart(&stored) || IsBefore(date, &stored)) return -1;
   ReferenceCycleStartFor(date, &start);
   SYSTEMTIME day;
   MakeDate(&day, start.wYear, start.wMonth, start.wDay);
@@ -203,26 +230,22 @@ int ReferenceMenstrualIndex(const SYSTEMTIME* date)
 int ReferenceFertileIndex(const SYSTEMTIME* date)
 {
   SYSTEMTIME stored, start;
-  if (!GetCycleStart(&stored) || IsBefore(date, &stored))
-    return -1;
+  if (!GetCycleStart(&stored) || IsBefore(date, &stored)) return -1;
   ReferenceCycleStartFor(date, &start);
   const int ovulation = GetCycleLength() - GetLutealPhaseLength();
   SYSTEMTIME first = start;
   AddDays(&first, ovulation - std::min(GetFertilePeriod(), 5) + 1);
   SYSTEMTIME day = first;
   for (int index = 0; index < GetFertilePeriod(); ++index, AddDays(&day, 1)) {
-    if (SameDay(&day, date))
-      return index;
+    if (SameDay(&day, date)) return index;
   }
   return -1;
 }
 
 int ReferenceGoalClass(const SYSTEMTIME* date)
 {
-  if (GetGoal() == GOAL_AVOID)
-    return 1;
-  if (GetGoal() == GOAL_CONCEIVE)
-    return 2;
+  if (GetGoal() == GOAL_AVOID) return 1;
+  if (GetGoal() == GOAL_CONCEIVE) return 2;
   SYSTEMTIME ovulation;
   ReferenceCycleStartFor(date, &ovulation);
   AddDays(&ovulation, GetCycleLength() - GetLutealPhaseLength());
@@ -231,8 +254,7 @@ int ReferenceGoalClass(const SYSTEMTIME* date)
     ++distance;
   for (SYSTEMTIME day = ovulation; IsBefore(&day, date); AddDays(&day, 1))
     --distance;
-  if (GetGoal() == GOAL_GIRL)
-    return distance > 2 ? 3 : 2;
+  if (GetGoal() == GOAL_GIRL) return distance > 2 ? 3 : 2;
   return distance >= 0 && distance <= 2 ? 4 : 2;
 }
 

@@ -6,7 +6,7 @@
 namespace {
 
 class PreferencesTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { ResetPreferencesForTest(); }
   void TearDown() override { ResetPreferencesForTest(); }
 };
@@ -45,8 +45,7 @@ TEST_F(PreferencesTest, SettersAcceptTheirRangeAndRefuseTheRest)
     SCOPED_TRACE(s.name);
     const int before = s.get();
     for (int refused : {s.low - 1, s.high + 1, 0, -1, 1000000}) {
-      if (refused >= s.low && refused <= s.high)
-        continue;
+      if (refused >= s.low && refused <= s.high) continue;
       EXPECT_EQ(s.set(refused), -1) << refused;
       EXPECT_EQ(s.get(), before);
     }

@@ -13,7 +13,7 @@ namespace datafile_test {
 namespace {
 
 class BackupTest : public DataFileTest {
-protected:
+ protected:
   void SetUp() override
   {
     DataFileTest::SetUp();

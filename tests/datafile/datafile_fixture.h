@@ -111,7 +111,7 @@ inline bool XmllintAccepts(const fs::path& path)
 }
 
 class DataFileTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override
   {
     const char* scratch = std::getenv("LIRABEL_TEST_TMP");

@@ -66,8 +66,7 @@ std::vector<std::string> UnfoldIcs(const std::string& text)
   while (at < text.size()) {
     std::size_t end = text.find("\r\n", at);
     EXPECT_NE(end, std::string::npos) << "every line ends with CR LF";
-    if (end == std::string::npos)
-      break;
+    if (end == std::string::npos) break;
     std::string physical = text.substr(at, end - at);
     EXPECT_LE(physical.size(), 75u) << physical;
     EXPECT_FALSE(!physical.empty() && (static_cast<unsigned char>(physical[physical.size() - 1]) & 0xC0) == 0xC0)
@@ -121,8 +120,7 @@ TEST_F(ExportTest, CsvReadsBackWithQuotesCommasAndLineBreaksInNotes)
   BuildDiaryCsv(&csv);
   const Rows rows = ReadCsv(csv);
   const Rows expected = {
-      {"Date", "Fluid", "Temperature (\u00B0C)", "Dr's appt.", "Cramps", "PMS", "Love", "Protection", "Secret",
-       "Note"},
+      {"Date", "Fluid", "Temperature (\u00B0C)", "Dr's appt.", "Cramps", "PMS", "Love", "Protection", "Secret", "Note"},
       {"2003-12-31", "", "38.00", "0", "0", "0", "0", "0", "0", "caf\u00E9, \u2764"},
       {"2004-03-02", "Normal Bleeding", "", "0", "1", "1", "0", "0", "0", ""},
       {"2004-03-14", "Cloudy, Sticky", "36.05", "0", "0", "0", "1", "0", "1",
@@ -212,7 +210,7 @@ TEST_F(ExportTest, LongLinesFoldAtOctetsNeverInsideACharacter)
 }
 
 class ExportCommandTest : public DataFileTest {
-protected:
+ protected:
   int Run(std::vector<std::string> arguments, int* exitCode)
   {
     arguments.insert(arguments.begin(), "lirabel");

@@ -14,20 +14,16 @@ WCHAR RandomCharacter(std::mt19937& random)
 {
   std::uniform_int_distribution<int> kind(0, 9);
   switch (kind(random)) {
-  case 0:
-    return static_cast<WCHAR>(std::uniform_int_distribution<int>(0, 0x1F)(random));
-  case 1:
-    return static_cast<WCHAR>(std::uniform_int_distribution<int>(0xD800, 0xDFFF)(random));
-  case 2:
-    return static_cast<WCHAR>(std::uniform_int_distribution<int>(0x10000, 0x10FFFF)(random));
-  case 3: {
-    static const WCHAR SPECIAL[] = {L'<', L'>', L'&', L'"', L'\'', L'\r', L'\n', L'\t', L' ', 0xFFFE, 0xFFFF, 0xFEFF, 0x7F, 0x85};
-    return SPECIAL[std::uniform_int_distribution<std::size_t>(0, std::size(SPECIAL) - 1)(random)];
-  }
-  case 4:
-    return static_cast<WCHAR>(std::uniform_int_distribution<int>(0x80, 0xFFFF)(random));
-  default:
-    return static_cast<WCHAR>(std::uniform_int_distribution<int>(0x20, 0x7E)(random));
+    case 0: return static_cast<WCHAR>(std::uniform_int_distribution<int>(0, 0x1F)(random));
+    case 1: return static_cast<WCHAR>(std::uniform_int_distribution<int>(0xD800, 0xDFFF)(random));
+    case 2: return static_cast<WCHAR>(std::uniform_int_distribution<int>(0x10000, 0x10FFFF)(random));
+    case 3: {
+      static const WCHAR SPECIAL[] = {L'<',  L'>', L'&',   L'"',   L'\'',  L'\r', L'\n',
+                                      L'\t', L' ', 0xFFFE, 0xFFFF, 0xFEFF, 0x7F,  0x85};
+      return SPECIAL[std::uniform_int_distribution<std::size_t>(0, std::size(SPECIAL) - 1)(random)];
+    }
+    case 4: return static_cast<WCHAR>(std::uniform_int_distribution<int>(0x80, 0xFFFF)(random));
+    default: return static_cast<WCHAR>(std::uniform_int_distribution<int>(0x20, 0x7E)(random));
   }
 }
 
@@ -44,8 +40,7 @@ std::wstring Carried(const std::wstring& note)
     }
     const bool allowed = c == 9 || c == 10 || c == 13 || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c < 0xFFFE) ||
                          (c >= 0x10000 && c <= 0x10FFFF);
-    if (allowed)
-      out.push_back(static_cast<WCHAR>(c));
+    if (allowed) out.push_back(static_cast<WCHAR>(c));
   }
   return out;
 }
@@ -57,12 +52,10 @@ TEST_F(Property, RandomDiariesRoundTrip)
   std::mt19937 random(20261222);
   for (int round = 0; round < 300; ++round) {
     ResetStores();
-    const int preferences[6] = {std::uniform_int_distribution<int>(23, 35)(random),
-                                std::uniform_int_distribution<int>(1, 8)(random),
-                                std::uniform_int_distribution<int>(1, 8)(random),
-                                std::uniform_int_distribution<int>(12, 16)(random),
-                                std::uniform_int_distribution<int>(1, 4)(random),
-                                std::uniform_int_distribution<int>(1, 2)(random)};
+    const int preferences[6] = {
+        std::uniform_int_distribution<int>(23, 35)(random), std::uniform_int_distribution<int>(1, 8)(random),
+        std::uniform_int_distribution<int>(1, 8)(random),   std::uniform_int_distribution<int>(12, 16)(random),
+        std::uniform_int_distribution<int>(1, 4)(random),   std::uniform_int_distribution<int>(1, 2)(random)};
     SetCycleLength(preferences[0]);
     SetFertilePeriod(preferences[1]);
     SetMenstrualPeriod(preferences[2]);
@@ -70,11 +63,10 @@ TEST_F(Property, RandomDiariesRoundTrip)
     SetGoal(preferences[4]);
     SetTemperatureFormat(preferences[5]);
     const bool withStart = random() % 2 == 0;
-    const SYSTEMTIME start = Date(std::uniform_int_distribution<int>(1601, 9999)(random),
-                                  std::uniform_int_distribution<int>(1, 12)(random),
-                                  std::uniform_int_distribution<int>(1, 28)(random));
-    if (withStart)
-      SetCycleStart(&start);
+    const SYSTEMTIME start =
+        Date(std::uniform_int_distribution<int>(1601, 9999)(random), std::uniform_int_distribution<int>(1, 12)(random),
+             std::uniform_int_distribution<int>(1, 28)(random));
+    if (withStart) SetCycleStart(&start);
 
     std::vector<Day> expected;
     const int entries = std::uniform_int_distribution<int>(0, 25)(random);

@@ -13,21 +13,21 @@ struct Preferred {
 
 Preferred CurrentPreferences()
 {
-  return {GetCycleLength(), GetFertilePeriod(), GetMenstrualPeriod(), GetLutealPhaseLength(), GetGoal(),
-          GetTemperatureFormat()};
+  return {GetCycleLength(),       GetFertilePeriod(), GetMenstrualPeriod(),
+          GetLutealPhaseLength(), GetGoal(),          GetTemperatureFormat()};
 }
 
 bool operator==(const Preferred& a, const Preferred& b)
 {
   return std::tie(a.cycleLength, a.fertilePeriod, a.menstrualPeriod, a.lutealPhaseLength, a.goal,
-                  a.temperatureFormat) == std::tie(b.cycleLength, b.fertilePeriod, b.menstrualPeriod,
-                                                   b.lutealPhaseLength, b.goal, b.temperatureFormat);
+                  a.temperatureFormat) ==
+         std::tie(b.cycleLength, b.fertilePeriod, b.menstrualPeriod, b.lutealPhaseLength, b.goal, b.temperatureFormat);
 }
 
 std::ostream& operator<<(std::ostream& out, const Preferred& p)
 {
-  return out << p.cycleLength << "," << p.fertilePeriod << "," << p.menstrualPeriod << "," << p.lutealPhaseLength
-             << "," << p.goal << "," << p.temperatureFormat;
+  return out << p.cycleLength << "," << p.fertilePeriod << "," << p.menstrualPeriod << "," << p.lutealPhaseLength << ","
+             << p.goal << "," << p.temperatureFormat;
 }
 
 const Preferred START = {28, 5, 5, 14, 1, 2};
@@ -43,10 +43,7 @@ struct PreferenceCase {
   Preferred expected;
 };
 
-void PrintTo(const PreferenceCase& c, std::ostream* out)
-{
-  *out << c.what;
-}
+void PrintTo(const PreferenceCase& c, std::ostream* out) { *out << c.what; }
 
 class PreferenceRules : public DataFileTest, public ::testing::WithParamInterface<PreferenceCase> {};
 
@@ -63,21 +60,24 @@ INSTANTIATE_TEST_SUITE_P(
                        Preferences("<cyclelength>40</cyclelength><goal>0</goal><temperatureformat>3</temperatureformat>"
                                    "<fertileperiod>9</fertileperiod><lutealphaselength>11</lutealphaselength>"),
                        START},
-        PreferenceCase{"LeadingIntegerOfText", Preferences("<cyclelength> 30 days</cyclelength><goal>\n\t+3</goal>"),
+        PreferenceCase{"LeadingIntegerOfText",
+                       Preferences("<cyclelength> 30 days</cyclelength><goal>\n\t+3</goal>"),
                        {30, 5, 5, 14, 3, 2}},
-        PreferenceCase{"NoDigitsIsZeroAndRefused",
-                       Preferences("<cyclelength>thirty</cyclelength><goal></goal><menstrualperiod>-</menstrualperiod>"),
-                       START},
+        PreferenceCase{
+            "NoDigitsIsZeroAndRefused",
+            Preferences("<cyclelength>thirty</cyclelength><goal></goal><menstrualperiod>-</menstrualperiod>"), START},
         PreferenceCase{"NamesAreCaseSensitive", Preferences("<CycleLength>30</CycleLength><Goal>2</Goal>"), START},
-        PreferenceCase{"LastAcceptableValueStays",
-                       Preferences("<cyclelength>24</cyclelength><cyclelength>33</cyclelength><cyclelength>99</cyclelength>"),
-                       {33, 5, 5, 14, 1, 2}},
+        PreferenceCase{
+            "LastAcceptableValueStays",
+            Preferences("<cyclelength>24</cyclelength><cyclelength>33</cyclelength><cyclelength>99</cyclelength>"),
+            {33, 5, 5, 14, 1, 2}},
         PreferenceCase{"RepeatedSectionsApplyInOrder",
                        "<lirabel><preferences><goal>2</goal></preferences><preferences><goal>3</goal>"
                        "<fertileperiod>1</fertileperiod></preferences></lirabel>",
                        {28, 1, 5, 14, 3, 2}},
-        PreferenceCase{"HugeNumbersAreRefused", Preferences("<cyclelength>99999999999999999999</cyclelength>"
-                                                            "<goal>-99999999999999999999</goal>"),
+        PreferenceCase{"HugeNumbersAreRefused",
+                       Preferences("<cyclelength>99999999999999999999</cyclelength>"
+                                   "<goal>-99999999999999999999</goal>"),
                        START},
         PreferenceCase{"AllSixAtTheirLimits",
                        Preferences("<cyclelength>35</cyclelength><fertileperiod>8</fertileperiod>"
@@ -96,10 +96,7 @@ struct CycleCase {
   int year, month, day;  // year 0: no cycle start
 };
 
-void PrintTo(const CycleCase& c, std::ostream* out)
-{
-  *out << c.what;
-}
+void PrintTo(const CycleCase& c, std::ostream* out) { *out << c.what; }
 
 class CycleRules : public DataFileTest, public ::testing::WithParamInterface<CycleCase> {};
 
@@ -119,18 +116,17 @@ TEST_P(CycleRules, Apply)
 
 INSTANTIATE_TEST_SUITE_P(
     Reader, CycleRules,
-    ::testing::Values(CycleCase{"LeadingZeros", "<cycledate date=\"2004-03-07\"/>", 2004, 3, 7},
-                      CycleCase{"DayMissingIsRefused", "<cycledate date=\"2004-3\"/>", 0, 0, 0},
-                      CycleCase{"SlashesStopTheScan", "<cycledate date=\"2004/3/14\"/>", 0, 0, 0},
-                      CycleCase{"SecondZeroDateIsRefused",
-                                "<cycledate date=\"2004-3-1\"/><cycledate date=\"0-0-0\"/>", 2004, 3, 1},
-                      CycleCase{"LastAcceptedWins", "<cycledate date=\"2004-3-1\"/><cycledate date=\"2005-6-30\"/>",
-                                2005, 6, 30},
-                      CycleCase{"BlanksAndSignsBeforeNumbers", "<cycledate date=\" 2004- +3-\t9\"/>", 2004, 3, 9},
-                      CycleCase{"BlankBeforeSeparatorStops", "<cycledate date=\"2004 -3-9\"/>", 0, 0, 0},
-                      CycleCase{"WithoutDateIsSkipped", "<cycledate/><cycledate when=\"2004-3-1\"/>", 0, 0, 0},
-                      CycleCase{"NumbersKeepTheirLow16Bits", "<cycledate date=\"67540-3-1\"/>", 2004, 3, 1},
-                      CycleCase{"OtherNamesSkipped", "<cycleDate date=\"2004-3-1\"/><date>2004-3-1</date>", 0, 0, 0}),
+    ::testing::Values(
+        CycleCase{"LeadingZeros", "<cycledate date=\"2004-03-07\"/>", 2004, 3, 7},
+        CycleCase{"DayMissingIsRefused", "<cycledate date=\"2004-3\"/>", 0, 0, 0},
+        CycleCase{"SlashesStopTheScan", "<cycledate date=\"2004/3/14\"/>", 0, 0, 0},
+        CycleCase{"SecondZeroDateIsRefused", "<cycledate date=\"2004-3-1\"/><cycledate date=\"0-0-0\"/>", 2004, 3, 1},
+        CycleCase{"LastAcceptedWins", "<cycledate date=\"2004-3-1\"/><cycledate date=\"2005-6-30\"/>", 2005, 6, 30},
+        CycleCase{"BlanksAndSignsBeforeNumbers", "<cycledate date=\" 2004- +3-\t9\"/>", 2004, 3, 9},
+        CycleCase{"BlankBeforeSeparatorStops", "<cycledate date=\"2004 -3-9\"/>", 0, 0, 0},
+        CycleCase{"WithoutDateIsSkipped", "<cycledate/><cycledate when=\"2004-3-1\"/>", 0, 0, 0},
+        CycleCase{"NumbersKeepTheirLow16Bits", "<cycledate date=\"67540-3-1\"/>", 2004, 3, 1},
+        CycleCase{"OtherNamesSkipped", "<cycleDate date=\"2004-3-1\"/><date>2004-3-1</date>", 0, 0, 0}),
     [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.what); });
 
 using Reader = DataFileTest;
@@ -173,8 +169,8 @@ TEST_F(Reader, EntryWithoutDateIsDatedZeroAndStillAdded)
   EXPECT_EQ(LoadText("<lirabel><diary><id date=\"2004-3-2\"><fluid>1</fluid></id><id><fluid>2</fluid></id>"
                      "<id date=\"2004-3-4\"><fluid>3</fluid></id></diary></lirabel>"),
             1);
-  EXPECT_EQ(StoredDays(), (std::vector<Day>{{0, 0, 0, 2, 0, 0, L""}, {2004, 3, 2, 1, 0, 0, L""},
-                                            {2004, 3, 4, 3, 0, 0, L""}}));
+  EXPECT_EQ(StoredDays(),
+            (std::vector<Day>{{0, 0, 0, 2, 0, 0, L""}, {2004, 3, 2, 1, 0, 0, L""}, {2004, 3, 4, 3, 0, 0, L""}}));
 }
 
 TEST_F(Reader, SameDayTwiceGivesTwoRecordsAndLookupFindsTheFirst)
@@ -252,10 +248,7 @@ struct BrokenCase {
   std::string file;
 };
 
-void PrintTo(const BrokenCase& c, std::ostream* out)
-{
-  *out << c.what;
-}
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.what; }
 
 class BrokenFile : public DataFileTest, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -271,17 +264,17 @@ TEST_P(BrokenFile, ReadsNothing)
   EXPECT_EQ(GetKeepDataFile(), 1);
 }
 
-const std::string WHOLE = "<lirabel><preferences><cyclelength>30</cyclelength><goal>2</goal></preferences>"
-                          "<cycles><cycledate date=\"2004-3-1\"/></cycles><diary><id date=\"2004-3-2\">"
-                          "<fluid>2</fluid><note>Call the clinic</note></id></diary></lirabel>";
+const std::string WHOLE =
+    "<lirabel><preferences><cyclelength>30</cyclelength><goal>2</goal></preferences>"
+    "<cycles><cycledate date=\"2004-3-1\"/></cycles><diary><id date=\"2004-3-2\">"
+    "<fluid>2</fluid><note>Call the clinic</note></id></diary></lirabel>";
 
 INSTANTIATE_TEST_SUITE_P(
     Reader, BrokenFile,
     ::testing::Values(BrokenCase{"CutInTheMiddle", WHOLE.substr(0, WHOLE.find("<diary>") + 20)},
-                      BrokenCase{"CutInsideATag", WHOLE.substr(0, WHOLE.size() - 5)},
-                      BrokenCase{"Empty", ""}, BrokenCase{"OnlyADeclaration", "<?xml version=\"1.0\"?>"},
-                      BrokenCase{"NotXml", "cyclelength=30\n"},
-                      BrokenCase{"TwoRoots", WHOLE + "<lirabel/>"},
+                      BrokenCase{"CutInsideATag", WHOLE.substr(0, WHOLE.size() - 5)}, BrokenCase{"Empty", ""},
+                      BrokenCase{"OnlyADeclaration", "<?xml version=\"1.0\"?>"},
+                      BrokenCase{"NotXml", "cyclelength=30\n"}, BrokenCase{"TwoRoots", WHOLE + "<lirabel/>"},
                       BrokenCase{"MismatchedTags", "<lirabel><preferences><goal>2</preferences></goal></lirabel>"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.what); });
 
@@ -290,13 +283,21 @@ TEST(ReaderConversions, LeadingInteger)
   struct Case {
     const WCHAR* text;
     long value;
-  } cases[] = {{L"28", 28},         {L" 30 days", 30},  {L"\t\n-7x", -7},           {L"+12", 12},
-               {L"", 0},            {L"days 30", 0},    {L"- 3", 0},                {L"007", 7},
-               {L"2147483647", 2147483647}, {L"2147483648", 2147483647}, {L"-2147483649", -2147483647 - 1},
+  } cases[] = {{L"28", 28},
+               {L" 30 days", 30},
+               {L"\t\n-7x", -7},
+               {L"+12", 12},
+               {L"", 0},
+               {L"days 30", 0},
+               {L"- 3", 0},
+               {L"007", 7},
+               {L"2147483647", 2147483647},
+               {L"2147483648", 2147483647},
+               {L"-2147483649", -2147483647 - 1},
                {L"1e3", 1}};
   for (const Case& c : cases)
-    EXPECT_EQ(ReadLeadingInteger(c.text), c.value) << "text \"" << std::string(c.text, c.text + std::wcslen(c.text))
-                                                   << "\"";
+    EXPECT_EQ(ReadLeadingInteger(c.text), c.value)
+        << "text \"" << std::string(c.text, c.text + std::wcslen(c.text)) << "\"";
 }
 
 TEST(ReaderConversions, DateScan)
@@ -304,10 +305,17 @@ TEST(ReaderConversions, DateScan)
   struct Case {
     const WCHAR* text;
     int year, month, day;
-  } cases[] = {{L"2004-3-14", 2004, 3, 14}, {L"2004-03-07", 2004, 3, 7}, {L"2004-3", 2004, 3, 0},
-               {L"2004/3/14", 2004, 0, 0},  {L"", 0, 0, 0},             {L"x2004-3-14", 0, 0, 0},
-               {L" 2004-\n3- 14", 2004, 3, 14}, {L"2004--3-1", 2004, 65533, 1}, {L"2004-3-14-9", 2004, 3, 14},
-               {L"-1-1-1", 65535, 1, 1},     {L"65536-1-1", 0, 1, 1}};
+  } cases[] = {{L"2004-3-14", 2004, 3, 14},
+               {L"2004-03-07", 2004, 3, 7},
+               {L"2004-3", 2004, 3, 0},
+               {L"2004/3/14", 2004, 0, 0},
+               {L"", 0, 0, 0},
+               {L"x2004-3-14", 0, 0, 0},
+               {L" 2004-\n3- 14", 2004, 3, 14},
+               {L"2004--3-1", 2004, 65533, 1},
+               {L"2004-3-14-9", 2004, 3, 14},
+               {L"-1-1-1", 65535, 1, 1},
+               {L"65536-1-1", 0, 1, 1}};
   for (const Case& c : cases) {
     SYSTEMTIME date;
     date.wHour = 9;

@@ -70,7 +70,7 @@ TEST_F(RoundTrip, PreferencesCycleStartAndEveryKindOfEntry)
   const SYSTEMTIME start = Date(2026, 2, 28);
   SetCycleStart(&start);
   const std::vector<Day> days = {
-      {2026, 3, 1, 0, 0, 0, L""},                          // records nothing: "id" with only its date
+      {2026, 3, 1, 0, 0, 0, L""},                           // records nothing: "id" with only its date
       {2026, 3, 2, 6, 45, FLAG_DOCTOR | FLAG_SECRET, L""},  // flags 33
       {2026, 3, 3, 1, 1, FLAG_ALL, L"<b>&amp; \"both\" & 'quotes' </b>"},
       {2026, 3, 4, -7, 2147483647, 0, L"line one\r\nline two\n\ttabbed\r"},
@@ -84,7 +84,8 @@ TEST_F(RoundTrip, PreferencesCycleStartAndEveryKindOfEntry)
   const std::string bytes = ReadBytes(file_);
   EXPECT_NE(bytes.find("<id date=\"2026-3-1\"/>"), std::string::npos);
   EXPECT_NE(bytes.find("<flags><doctor/><secret/></flags>"), std::string::npos);
-  EXPECT_NE(bytes.find("<flags><doctor/><cramps/><pms/><love/><protection/><secret/></flags><note>"), std::string::npos);
+  EXPECT_NE(bytes.find("<flags><doctor/><cramps/><pms/><love/><protection/><secret/></flags><note>"),
+            std::string::npos);
   EXPECT_NE(bytes.find("&lt;b&gt;&amp;amp;"), std::string::npos);
 
   ResetStores();
@@ -165,7 +166,8 @@ TEST_F(RoundTrip, FileIsPrivateAndStaysPrivateWhenReplaced)
   const mode_t oldMask = umask(0);
   ASSERT_EQ(SaveDataFile(), 1);
   EXPECT_EQ(fs::status(file_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-  fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(file_,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   AddDay({2026, 1, 1, 1, 0, 0, L""});
   ASSERT_EQ(SaveDataFile(), 1);
   EXPECT_EQ(fs::status(file_).permissions(), fs::perms::owner_read | fs::perms::owner_write);

@@ -60,27 +60,20 @@ TEST_F(Atomicity, FullFileSystem)
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      _exit(77);
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(77);
     fs::create_directories(documents_);
-    if (mount("tmpfs", documents_.c_str(), "tmpfs", 0, "size=128k,mode=0700") != 0)
-      _exit(77);
+    if (mount("tmpfs", documents_.c_str(), "tmpfs", 0, "size=128k,mode=0700") != 0) _exit(77);
     AddDay({2026, 3, 1, 2, 0, 0, L"small"});
-    if (SaveDataFile() != 1)
-      _exit(10);
+    if (SaveDataFile() != 1) _exit(10);
     const std::string before = ReadBytes(file_);
     AddLargeDiary();
-    if (SaveDataFile() != 0)
-      _exit(11);
-    if (ReadBytes(file_) != before)
-      _exit(12);
-    if (Listing() != std::vector<std::string>{"lirabel.xml"})
-      _exit(13);
+    if (SaveDataFile() != 0) _exit(11);
+    if (ReadBytes(file_) != before) _exit(12);
+    if (Listing() != std::vector<std::string>{"lirabel.xml"}) _exit(13);
     // The space the failed save took is free again: a small save still works.
     DiaryClearAll();
     AddDay({2026, 3, 2, 1, 0, 0, L""});
-    if (SaveDataFile() != 1)
-      _exit(14);
+    if (SaveDataFile() != 1) _exit(14);
     _exit(0);
   }
   int status = 0;
@@ -233,18 +226,16 @@ struct LoadFault {
   const WCHAR* name;
 };
 
-void PrintTo(const LoadFault& fault, std::ostream* out)
-{
-  *out << fault.what;
-}
+void PrintTo(const LoadFault& fault, std::ostream* out) { *out << fault.what; }
 
 class IncompleteLoad : public DataFileTest, public ::testing::WithParamInterface<LoadFault> {};
 
 TEST_P(IncompleteLoad, KeepsTheFile)
 {
-  const std::string whole = "<lirabel><preferences><goal>2</goal></preferences><cycles><cycledate date=\"2004-3-1\"/>"
-                            "</cycles><diary><id date=\"2004-3-2\"><fluid>2</fluid><note>n</note><flags><pms/></flags>"
-                            "</id><id date=\"2004-3-3\"><temperature>4</temperature></id></diary></lirabel>";
+  const std::string whole =
+      "<lirabel><preferences><goal>2</goal></preferences><cycles><cycledate date=\"2004-3-1\"/>"
+      "</cycles><diary><id date=\"2004-3-2\"><fluid>2</fluid><note>n</note><flags><pms/></flags>"
+      "</id><id date=\"2004-3-3\"><temperature>4</temperature></id></diary></lirabel>";
   WriteBytes(file_, whole);
   XmlFailCallForTest(GetParam().call, GetParam().nth, GetParam().name);
   EXPECT_EQ(LoadDataFile(), 0);
@@ -255,29 +246,29 @@ TEST_P(IncompleteLoad, KeepsTheFile)
   EXPECT_TRUE(XmllintAccepts(file_));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Load, IncompleteLoad,
-    ::testing::Values(LoadFault{"DocumentCannotBeCreated", XML_CALL_CREATE_DOCUMENT, 1, nullptr},
-                      LoadFault{"LoadFails", XML_CALL_LOAD, 1, nullptr},
-                      LoadFault{"RootElement", XML_CALL_GET_DOCUMENT_ELEMENT, 1, nullptr},
-                      LoadFault{"RootChildren", XML_CALL_GET_CHILD_NODES, 1, L"lirabel"},
-                      LoadFault{"DiaryChildren", XML_CALL_GET_CHILD_NODES, 1, L"diary"},
-                      LoadFault{"EntryChildren", XML_CALL_GET_CHILD_NODES, 2, L"id"},
-                      LoadFault{"FlagsChildren", XML_CALL_GET_CHILD_NODES, 1, L"flags"},
-                      LoadFault{"AnItem", XML_CALL_GET_ITEM, 5, nullptr},
-                      LoadFault{"AListLength", XML_CALL_GET_LENGTH, 3, nullptr},
-                      LoadFault{"AName", XML_CALL_GET_NODE_NAME, 1, L"note"},
-                      LoadFault{"APreferenceText", XML_CALL_GET_TYPED_VALUE, 1, L"goal"},
-                      LoadFault{"ANoteText", XML_CALL_GET_TYPED_VALUE, 1, L"note"},
-                      LoadFault{"AnEntryElementView", XML_CALL_QUERY_ELEMENT, 1, L"id"},
-                      LoadFault{"ACycleDate", XML_CALL_GET_ATTRIBUTE, 1, L"date"}),
-    [](const ::testing::TestParamInfo<LoadFault>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Load, IncompleteLoad,
+                         ::testing::Values(LoadFault{"DocumentCannotBeCreated", XML_CALL_CREATE_DOCUMENT, 1, nullptr},
+                                           LoadFault{"LoadFails", XML_CALL_LOAD, 1, nullptr},
+                                           LoadFault{"RootElement", XML_CALL_GET_DOCUMENT_ELEMENT, 1, nullptr},
+                                           LoadFault{"RootChildren", XML_CALL_GET_CHILD_NODES, 1, L"lirabel"},
+                                           LoadFault{"DiaryChildren", XML_CALL_GET_CHILD_NODES, 1, L"diary"},
+                                           LoadFault{"EntryChildren", XML_CALL_GET_CHILD_NODES, 2, L"id"},
+                                           LoadFault{"FlagsChildren", XML_CALL_GET_CHILD_NODES, 1, L"flags"},
+                                           LoadFault{"AnItem", XML_CALL_GET_ITEM, 5, nullptr},
+                                           LoadFault{"AListLength", XML_CALL_GET_LENGTH, 3, nullptr},
+                                           LoadFault{"AName", XML_CALL_GET_NODE_NAME, 1, L"note"},
+                                           LoadFault{"APreferenceText", XML_CALL_GET_TYPED_VALUE, 1, L"goal"},
+                                           LoadFault{"ANoteText", XML_CALL_GET_TYPED_VALUE, 1, L"note"},
+                                           LoadFault{"AnEntryElementView", XML_CALL_QUERY_ELEMENT, 1, L"id"},
+                                           LoadFault{"ACycleDate", XML_CALL_GET_ATTRIBUTE, 1, L"date"}),
+                         [](const ::testing::TestParamInfo<LoadFault>& info) { return std::string(info.param.what); });
 
 TEST_F(Preservation, FileFoundLaterWhenTheFolderWasMissingAtStart)
 {
   // At start the configured documents folder cannot be made (a file stands in its way).
   WriteBytes(root_ / "blocked", "");
-  WriteBytes(root_ / "config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + (root_ / "blocked" / "docs").string() + "\"\n");
+  WriteBytes(root_ / "config" / "user-dirs.dirs",
+             "XDG_DOCUMENTS_DIR=\"" + (root_ / "blocked" / "docs").string() + "\"\n");
   EXPECT_EQ(LoadDataFile(), 0);
   // Later the folder is back, with the file that was never read.
   WriteBytes(file_, "<lirabel><diary><id date=\"2004-3-2\"/></diary></lirabel>");

@@ -9,7 +9,7 @@ namespace datafile_test {
 namespace {
 
 class SaveFailure : public DataFileTest {
-protected:
+ protected:
   void SetUp() override
   {
     DataFileTest::SetUp();
@@ -50,10 +50,7 @@ struct Row {
   const WCHAR* name;
 };
 
-void PrintTo(const Row& row, std::ostream* out)
-{
-  *out << row.what;
-}
+void PrintTo(const Row& row, std::ostream* out) { *out << row.what; }
 
 class SaveFailureRow : public SaveFailure, public ::testing::WithParamInterface<Row> {};
 
@@ -64,39 +61,38 @@ TEST_P(SaveFailureRow, LeavesThePreviousFile)
   ExpectUntouchedThenWhole();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Save, SaveFailureRow,
-    ::testing::Values(Row{"DocumentCannotBeCreated", XML_CALL_CREATE_DOCUMENT, 1, nullptr},
-                      Row{"Root", XML_CALL_CREATE_ELEMENT, 1, L"lirabel"},
-                      Row{"PreferencesElement", XML_CALL_CREATE_ELEMENT, 1, L"preferences"},
-                      Row{"CyclesElement", XML_CALL_CREATE_ELEMENT, 1, L"cycles"},
-                      Row{"DiaryElement", XML_CALL_CREATE_ELEMENT, 1, L"diary"},
-                      Row{"FirstPreferenceValue", XML_CALL_CREATE_ELEMENT, 1, L"cyclelength"},
-                      Row{"LastPreferenceValueText", XML_CALL_CREATE_TEXT_NODE, 6, nullptr},
-                      Row{"PreferenceValueAppend", XML_CALL_APPEND_CHILD, 1, L"goal"},
-                      Row{"AppendPreferencesToRoot", XML_CALL_APPEND_CHILD, 1, L"preferences"},
-                      Row{"AppendCyclesToRoot", XML_CALL_APPEND_CHILD, 1, L"cycles"},
-                      Row{"AppendDiaryToRoot", XML_CALL_APPEND_CHILD, 1, L"diary"},
-                      Row{"AppendRootToDocument", XML_CALL_APPEND_CHILD, 1, L"lirabel"},
-                      Row{"CycleDateElement", XML_CALL_CREATE_ELEMENT, 1, L"cycledate"},
-                      Row{"CycleDateAttribute", XML_CALL_CREATE_ATTRIBUTE, 1, L"date"},
-                      Row{"CycleDateAttributeValue", XML_CALL_PUT_NODE_VALUE, 1, nullptr},
-                      Row{"CycleDateAttributeMap", XML_CALL_GET_ATTRIBUTES, 1, L"cycledate"},
-                      Row{"CycleDateAttributeSet", XML_CALL_SET_NAMED_ITEM, 1, nullptr},
-                      Row{"CycleDateAppend", XML_CALL_APPEND_CHILD, 1, L"cycledate"},
-                      Row{"OneIdElement", XML_CALL_CREATE_ELEMENT, 2, L"id"},
-                      Row{"OneIdDate", XML_CALL_SET_NAMED_ITEM, 3, nullptr},
-                      Row{"OneIdAppend", XML_CALL_APPEND_CHILD, 3, L"id"},
-                      Row{"OneValue", XML_CALL_CREATE_ELEMENT, 1, L"temperature"},
-                      Row{"OneFlagsElement", XML_CALL_CREATE_ELEMENT, 1, L"flags"},
-                      Row{"OneFlag", XML_CALL_APPEND_CHILD, 1, L"secret"},
-                      Row{"OneNote", XML_CALL_APPEND_CHILD, 1, L"note"},
-                      Row{"OneNoteText", XML_CALL_CREATE_TEXT_NODE, 1, L"#text"},
-                      Row{"SaveItself", XML_CALL_SAVE, 1, nullptr},
-                      Row{"WriteOfTheBytes", XML_CALL_SAVE_WRITE, 1, nullptr},
-                      Row{"FlushOfTheNewFile", XML_CALL_SAVE_FLUSH, 1, nullptr},
-                      Row{"RenameOverTheOldFile", XML_CALL_SAVE_RENAME, 1, nullptr}),
-    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Save, SaveFailureRow,
+                         ::testing::Values(Row{"DocumentCannotBeCreated", XML_CALL_CREATE_DOCUMENT, 1, nullptr},
+                                           Row{"Root", XML_CALL_CREATE_ELEMENT, 1, L"lirabel"},
+                                           Row{"PreferencesElement", XML_CALL_CREATE_ELEMENT, 1, L"preferences"},
+                                           Row{"CyclesElement", XML_CALL_CREATE_ELEMENT, 1, L"cycles"},
+                                           Row{"DiaryElement", XML_CALL_CREATE_ELEMENT, 1, L"diary"},
+                                           Row{"FirstPreferenceValue", XML_CALL_CREATE_ELEMENT, 1, L"cyclelength"},
+                                           Row{"LastPreferenceValueText", XML_CALL_CREATE_TEXT_NODE, 6, nullptr},
+                                           Row{"PreferenceValueAppend", XML_CALL_APPEND_CHILD, 1, L"goal"},
+                                           Row{"AppendPreferencesToRoot", XML_CALL_APPEND_CHILD, 1, L"preferences"},
+                                           Row{"AppendCyclesToRoot", XML_CALL_APPEND_CHILD, 1, L"cycles"},
+                                           Row{"AppendDiaryToRoot", XML_CALL_APPEND_CHILD, 1, L"diary"},
+                                           Row{"AppendRootToDocument", XML_CALL_APPEND_CHILD, 1, L"lirabel"},
+                                           Row{"CycleDateElement", XML_CALL_CREATE_ELEMENT, 1, L"cycledate"},
+                                           Row{"CycleDateAttribute", XML_CALL_CREATE_ATTRIBUTE, 1, L"date"},
+                                           Row{"CycleDateAttributeValue", XML_CALL_PUT_NODE_VALUE, 1, nullptr},
+                                           Row{"CycleDateAttributeMap", XML_CALL_GET_ATTRIBUTES, 1, L"cycledate"},
+                                           Row{"CycleDateAttributeSet", XML_CALL_SET_NAMED_ITEM, 1, nullptr},
+                                           Row{"CycleDateAppend", XML_CALL_APPEND_CHILD, 1, L"cycledate"},
+                                           Row{"OneIdElement", XML_CALL_CREATE_ELEMENT, 2, L"id"},
+                                           Row{"OneIdDate", XML_CALL_SET_NAMED_ITEM, 3, nullptr},
+                                           Row{"OneIdAppend", XML_CALL_APPEND_CHILD, 3, L"id"},
+                                           Row{"OneValue", XML_CALL_CREATE_ELEMENT, 1, L"temperature"},
+                                           Row{"OneFlagsElement", XML_CALL_CREATE_ELEMENT, 1, L"flags"},
+                                           Row{"OneFlag", XML_CALL_APPEND_CHILD, 1, L"secret"},
+                                           Row{"OneNote", XML_CALL_APPEND_CHILD, 1, L"note"},
+                                           Row{"OneNoteText", XML_CALL_CREATE_TEXT_NODE, 1, L"#text"},
+                                           Row{"SaveItself", XML_CALL_SAVE, 1, nullptr},
+                                           Row{"WriteOfTheBytes", XML_CALL_SAVE_WRITE, 1, nullptr},
+                                           Row{"FlushOfTheNewFile", XML_CALL_SAVE_FLUSH, 1, nullptr},
+                                           Row{"RenameOverTheOldFile", XML_CALL_SAVE_RENAME, 1, nullptr}),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.what); });
 
 // Every call of every kind that a save makes, failed one at a time.
 TEST_F(SaveFailure, EverySingleCallOfASave)

@@ -20,13 +20,10 @@ struct Language {
   const char* locale;
 };
 
-void PrintTo(const Language& language, std::ostream* out)
-{
-  *out << language.digits;
-}
+void PrintTo(const Language& language, std::ostream* out) { *out << language.digits; }
 
 class LanguageGolden : public DialogsTest, public testing::WithParamInterface<Language> {
-protected:
+ protected:
   void SetUp() override
   {
     DialogsTest::SetUp();
@@ -43,8 +40,7 @@ protected:
   {
     ResourceInstance = ProgramInstance;
     AppTitle = LoadStringW(ResourceInstance, 1, nullptr, 0);
-    if (module_ != nullptr)
-      FreeLibrary(module_);
+    if (module_ != nullptr) FreeLibrary(module_);
     DialogsTest::TearDown();
   }
 
@@ -62,7 +58,8 @@ protected:
 TEST_P(LanguageGolden, DayEntry)
 {
   const SYSTEMTIME day = Day(2004, 3, 17);
-  Store(day, FLUID_STRETCHY_WHITE, 14, FLAG_CRAMPS | FLAG_LOVE | FLAG_PROTECTION, L"Ein langer Spaziergang. Un paseo largo.");
+  Store(day, FLUID_STRETCHY_WHITE, 14, FLAG_CRAMPS | FLAG_LOVE | FLAG_PROTECTION,
+        L"Ein langer Spaziergang. Un paseo largo.");
   ASSERT_EQ(SetTemperatureFormat(1), 0);
   Capture("dayentry");
   EditDay(owner, &day);

@@ -289,7 +289,8 @@ TEST_F(EndToEnd, ASecondLaunchBringsTheInactiveFirstForwardAndEndsWithOne)
   Picture forward = Screenshot("brought-forward");
   int menuBarInk = 0;  // the menu bar is back in its band at the bottom
   for (int y = 296; y < forward.height && y < 320; ++y) {
-    for (int x = 0; x < forward.width; ++x) menuBarInk += (forward.At(x, y) & 0xFF) < 128 ? 1 : 0;
+    for (int x = 0; x < forward.width; ++x)
+      menuBarInk += (forward.At(x, y) & 0xFF) < 128 ? 1 : 0;
   }
   EXPECT_GT(menuBarInk, 50);
   EXPECT_TRUE(program->Running());

@@ -42,15 +42,16 @@ TEST_F(CommandBarTest, TheComboBoxTakesItsPlaceBeforeButtonTwo)
     int command;
   };
   // Double left, left, the combo box's slot, three placeholders, right, double right.
-  const Slot slots[] = {{0, 24, IDB_FIRSTMONTH}, {24, 48, IDB_PREVMONTH}, {48, 120, -1}, {120, 144, 0},
-                        {144, 168, 0},           {168, 192, 0},           {192, 216, IDB_NEXTMONTH}, {216, 240, IDB_LASTMONTH}};
+  const Slot slots[] = {
+      {0, 24, IDB_FIRSTMONTH},   {24, 48, IDB_PREVMONTH},  {48, 120, -1}, {120, 144, 0}, {144, 168, 0}, {168, 192, 0},
+      {192, 216, IDB_NEXTMONTH}, {216, 240, IDB_LASTMONTH}};
   for (int index = 0; index < 8; ++index) {
     SCOPED_TRACE(index);
     RECT rect = ItemRect(bar_, index);
     EXPECT_EQ(rect.left, slots[index].left);
     EXPECT_EQ(rect.right, slots[index].right);
     if (slots[index].command >= 0) {
-      EXPECT_EQ(SendMessageW(bar_, TB_COMMANDTOINDEX, static_cast<WPARAM>(slots[index].command), 0) ,
+      EXPECT_EQ(SendMessageW(bar_, TB_COMMANDTOINDEX, static_cast<WPARAM>(slots[index].command), 0),
                 slots[index].command == 0 ? 3 : index);
     }
   }
@@ -84,9 +85,11 @@ TEST_F(CommandBarTest, PlaceholdersAreBlankAndInert)
   Pump();
   COLORREF face = GetSysColor(COLOR_BTNFACE);
   for (int x = 121; x < 191; x += 3) {
-    for (int y = 2; y < 21; y += 3) EXPECT_EQ(Pixel(bar_, x, y), face) << x << "," << y;
+    for (int y = 2; y < 21; y += 3)
+      EXPECT_EQ(Pixel(bar_, x, y), face) << x << "," << y;
   }
-  for (int index = 3; index < 6; ++index) TapButton(bar_, index);
+  for (int index = 3; index < 6; ++index)
+    TapButton(bar_, index);
   EXPECT_TRUE(Notifications().empty());
   EXPECT_EQ(Pixel(bar_, 130, 5), face) << "a tap leaves no pressed look";
 }

@@ -137,7 +137,8 @@ TEST_F(EditTest, KeysEditAndMoveTheCaret)
   for (const Case& c : cases) {
     SetWindowTextW(edit, L"hello");
     SendMessageW(edit, EM_SETSEL, c.selStart, c.selEnd);
-    for (UINT key : c.keys) Key(key);
+    for (UINT key : c.keys)
+      Key(key);
     EXPECT_EQ(Text(edit), c.result) << c.name;
     EXPECT_EQ(Selection(edit), std::make_pair(c.caretStart, c.caretEnd)) << c.name;
   }

@@ -89,8 +89,8 @@ class ControlTest : public ::testing::Test {
 
   void SetUp() override
   {
-    parent_ = CreateWindowExW(0, PARENT_CLASS, L"Controls", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, nullptr,
-                              nullptr, nullptr, nullptr);
+    parent_ = CreateWindowExW(0, PARENT_CLASS, L"Controls", WS_POPUP | WS_VISIBLE, 0, 26, 240, 268, nullptr, nullptr,
+                              nullptr, nullptr);
     ASSERT_NE(parent_, nullptr);
     Pump();
     Notifications().clear();

@@ -15,7 +15,8 @@ LRESULT FirstLine(HWND edit) { return SendMessageW(edit, EM_GETFIRSTVISIBLELINE,
 TEST_F(ScrollBarTest, EditArrowsScrollALineAndTheTrackAPage)
 {
   std::wstring text;
-  for (int line = 1; line <= 30; ++line) text += std::to_wstring(line) + L"\r\n";
+  for (int line = 1; line <= 30; ++line)
+    text += std::to_wstring(line) + L"\r\n";
   HWND edit = Make(WC_EDITW, text.c_str(), ES_MULTILINE | WS_VSCROLL | WS_BORDER, 10, 10, 150, 80, 1);
   ASSERT_EQ(FirstLine(edit), 0);
   const int width = GetSystemMetrics(SM_CXVSCROLL);

@@ -55,13 +55,14 @@ TEST_F(StaticTest, NewTextIsPainted)
 
 TEST_F(StaticTest, LongTextWrapsOntoMoreLines)
 {
-  HWND label = Make(WC_STATICW, L"Please, enter your password here to unlock the application", SS_LEFT, 10, 10, 120,
-                    60, -1);
+  HWND label =
+      Make(WC_STATICW, L"Please, enter your password here to unlock the application", SS_LEFT, 10, 10, 120, 60, -1);
   // The second line (below the first line's height) carries ink too.
   Pump();
   bool lowerInk = false;
   for (int x = 0; x < 120 && !lowerInk; ++x) {
-    for (int y = 20; y < 34 && !lowerInk; ++y) lowerInk = IsInk(Pixel(label, x, y));
+    for (int y = 20; y < 34 && !lowerInk; ++y)
+      lowerInk = IsInk(Pixel(label, x, y));
   }
   EXPECT_TRUE(lowerInk);
 }
@@ -70,7 +71,8 @@ TEST_F(StaticTest, IconSetFromCodeIsDrawnAndReturned)
 {
   // A 4 x 4 opaque red image in the resource image format.
   std::vector<DWORD> image = {4, 4};
-  for (int pixel = 0; pixel < 16; ++pixel) image.push_back(0xFFFF0000u);
+  for (int pixel = 0; pixel < 16; ++pixel)
+    image.push_back(0xFFFF0000u);
   HICON icon = CreateIconFromImageData(image.data(), static_cast<DWORD>(image.size() * sizeof(DWORD)));
   ASSERT_NE(icon, nullptr);
   HWND picture = Make(WC_STATICW, nullptr, SS_ICON, 10, 10, 20, 20, -1);

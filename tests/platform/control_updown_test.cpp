@@ -12,8 +12,8 @@ class UpDownTest : public ControlTest {
   {
     ControlTest::SetUp();
     year_ = Make(WC_EDITW, L"", WS_BORDER, 120, 1, 74, 20, 10005);
-    spin_ = CreateUpDownControl(WS_CHILD | WS_VISIBLE | 0x216, 0, 0, 0, 0, parent_, 10006, nullptr, year_, 0, 2020,
-                                2002);
+    spin_ =
+        CreateUpDownControl(WS_CHILD | WS_VISIBLE | 0x216, 0, 0, 0, 0, parent_, 10006, nullptr, year_, 0, 2020, 2002);
     ASSERT_NE(spin_, nullptr);
     Pump();
     Notifications().clear();
@@ -106,7 +106,7 @@ TEST_F(UpDownTest, GetPosReadsWhatTheUserTyped)
   const Case cases[] = {
       {L"1999", 1999},
       {L"1,998", 1998},
-      {L"abc", MAKELPARAM(1998, 1)},   // no number: the last position, flagged
+      {L"abc", MAKELPARAM(1998, 1)},  // no number: the last position, flagged
       {L"", MAKELPARAM(1998, 1)},
       {L"3000", MAKELPARAM(1998, 1)},  // out of the range
       {L"7", 7},
@@ -134,8 +134,8 @@ TEST_F(UpDownTest, RangeAndPositionRoundTrip)
 TEST_F(UpDownTest, NoThousandsWritesPlainDigits)
 {
   HWND buddy = Make(WC_EDITW, L"", WS_BORDER, 10, 60, 74, 20, 1);
-  HWND spin = CreateUpDownControl(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS, 0, 0,
-                                  0, 0, parent_, 2, nullptr, buddy, 9999, 0, 1234);
+  HWND spin = CreateUpDownControl(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS, 0, 0, 0,
+                                  0, parent_, 2, nullptr, buddy, 9999, 0, 1234);
   ASSERT_NE(spin, nullptr);
   EXPECT_EQ(Text(buddy), L"1234");
 }

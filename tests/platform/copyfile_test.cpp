@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class CopyFileTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override
   {
     const char* scratch = std::getenv("LIRABEL_TEST_TMP");

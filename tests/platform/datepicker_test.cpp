@@ -70,10 +70,7 @@ class DatePickerTest : public ControlTest {
 
   static int Count(UINT code) { return static_cast<int>(std::count(NotifyCodes().begin(), NotifyCodes().end(), code)); }
 
-  static HWND Calendar(HWND picker)
-  {
-    return reinterpret_cast<HWND>(SendMessageW(picker, DTM_GETMONTHCAL, 0, 0));
-  }
+  static HWND Calendar(HWND picker) { return reinterpret_cast<HWND>(SendMessageW(picker, DTM_GETMONTHCAL, 0, 0)); }
 
   // Taps the drop-down button at the picker's right end.
   void OpenByTap(HWND picker)
@@ -110,10 +107,9 @@ TEST_F(DatePickerTest, RefusesRecordsThatAreNoDateInRange)
 {
   HWND picker = MakePicker();
   ASSERT_TRUE(Set(picker, march17_));
-  SYSTEMTIME refused[] = {
-      {2004, 13, 0, 1, 0, 0, 0, 0},  {2004, 2, 0, 30, 0, 0, 0, 0},  {2003, 2, 0, 29, 0, 0, 0, 0},
-      {1600, 12, 0, 31, 0, 0, 0, 0}, {10000, 1, 0, 1, 0, 0, 0, 0}, {2004, 3, 0, 17, 24, 0, 0, 0},
-      {2004, 3, 0, 0, 0, 0, 0, 0},   {2004, 3, 0, 17, 0, 0, 0, 1000}};
+  SYSTEMTIME refused[] = {{2004, 13, 0, 1, 0, 0, 0, 0},  {2004, 2, 0, 30, 0, 0, 0, 0},   {2003, 2, 0, 29, 0, 0, 0, 0},
+                          {1600, 12, 0, 31, 0, 0, 0, 0}, {10000, 1, 0, 1, 0, 0, 0, 0},   {2004, 3, 0, 17, 24, 0, 0, 0},
+                          {2004, 3, 0, 0, 0, 0, 0, 0},   {2004, 3, 0, 17, 0, 0, 0, 1000}};
   for (const SYSTEMTIME& date : refused) {
     EXPECT_FALSE(Set(picker, date)) << date.wYear << "-" << date.wMonth << "-" << date.wDay;
   }
@@ -261,7 +257,7 @@ TEST_F(DatePickerTest, MonthArrowsStepTheShownMonth)
   HWND calendar = Calendar(picker);
   Tap(calendar, 226 - 12, 11);  // the next-month arrow
   Tap(calendar, 226 - 12, 11);
-  Tap(calendar, 12, 11);        // and one back: April
+  Tap(calendar, 12, 11);  // and one back: April
   ASSERT_EQ(Calendar(picker), calendar);
   Key(VK_RETURN);
   EXPECT_EQ(Get(picker).wMonth, 4);
@@ -279,10 +275,10 @@ TEST_F(DatePickerTest, KeyboardMovesThroughTheCalendarAndEnterChooses)
   HeadlessKeyState(VK_MENU, false);
   Pump();
   ASSERT_NE(Calendar(picker), nullptr);
-  Key(VK_RIGHT);  // 18
-  Key(VK_DOWN);   // 25
-  Key(VK_NEXT);   // 25 April
-  Key(VK_LEFT);   // 24 April
+  Key(VK_RIGHT);                    // 18
+  Key(VK_DOWN);                     // 25
+  Key(VK_NEXT);                     // 25 April
+  Key(VK_LEFT);                     // 24 April
   EXPECT_EQ(Get(picker).wDay, 17);  // nothing chosen yet
   Key(VK_RETURN);
   EXPECT_EQ(Calendar(picker), nullptr);

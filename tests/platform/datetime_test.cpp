@@ -34,11 +34,11 @@ TEST(TimeConversion, KnownTickCounts)
     std::uint64_t ticks;
     WORD dayOfWeek;
   } cases[] = {
-      {Time(1601, 1, 1), 0, 1},                                  // a Monday
+      {Time(1601, 1, 1), 0, 1},  // a Monday
       {Time(1601, 1, 1, 0, 0, 0, 1), 10000, 1},
-      {Time(1970, 1, 1), 116444736000000000ULL, 4},              // the Unix epoch, a Thursday
+      {Time(1970, 1, 1), 116444736000000000ULL, 4},  // the Unix epoch, a Thursday
       {Time(2004, 1, 1), 127173888000000000ULL, 4},
-      {Time(2004, 2, 29), 127224864000000000ULL, 0},             // a Sunday
+      {Time(2004, 2, 29), 127224864000000000ULL, 0},  // a Sunday
       {Time(2000, 2, 29, 23, 59, 59, 999), 125963423999990000ULL, 2},
       {Time(30827, 12, 31, 23, 59, 59, 999), 0x7FFF35F4F06C58F0ULL, 5},
   };
@@ -58,9 +58,20 @@ TEST(TimeConversion, KnownTickCounts)
 TEST(TimeConversion, RefusesRecordsThatAreNoDateAndLeavesOutputUntouched)
 {
   const SYSTEMTIME invalid[] = {
-      Time(2004, 0, 1),  Time(2004, 13, 1), Time(2004, 1, 0),  Time(2004, 2, 30), Time(2003, 2, 29),
-      Time(1900, 2, 29), Time(2004, 4, 31), Time(1600, 12, 31), Time(0, 1, 1),    Time(30828, 1, 1),
-      Time(2004, 1, 1, 24), Time(2004, 1, 1, 0, 60), Time(2004, 1, 1, 0, 0, 60), Time(2004, 1, 1, 0, 0, 0, 1000),
+      Time(2004, 0, 1),
+      Time(2004, 13, 1),
+      Time(2004, 1, 0),
+      Time(2004, 2, 30),
+      Time(2003, 2, 29),
+      Time(1900, 2, 29),
+      Time(2004, 4, 31),
+      Time(1600, 12, 31),
+      Time(0, 1, 1),
+      Time(30828, 1, 1),
+      Time(2004, 1, 1, 24),
+      Time(2004, 1, 1, 0, 60),
+      Time(2004, 1, 1, 0, 0, 60),
+      Time(2004, 1, 1, 0, 0, 0, 1000),
   };
   for (const SYSTEMTIME& t : invalid) {
     FILETIME f{0xDEADBEEF, 0x12345678};

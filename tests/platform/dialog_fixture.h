@@ -10,8 +10,8 @@ namespace dialog_test {
 using window_test::Log;
 using window_test::Received;
 
-inline constexpr const WCHAR* BUTTON_CLASS = L"TestPushButton";   // BS_DEFPUSHBUTTON = style bit 1
-inline constexpr const WCHAR* FIELD_CLASS = L"TestField";         // a single-line edit
+inline constexpr const WCHAR* BUTTON_CLASS = L"TestPushButton";    // BS_DEFPUSHBUTTON = style bit 1
+inline constexpr const WCHAR* FIELD_CLASS = L"TestField";          // a single-line edit
 inline constexpr const WCHAR* MULTILINE_CLASS = L"TestMultiline";  // takes every key
 
 inline LRESULT ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT code)
@@ -60,20 +60,19 @@ inline INT_PTR RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 {
   DialogRecord& record = Record();
   switch (message) {
-  case WM_INITDIALOG:
-    record.dialog = dialog;
-    record.initParam = lParam;
-    record.initFocus = reinterpret_cast<HWND>(wParam);
-    if (record.initEnds != 0) {
-      EndDialog(dialog, record.initEnds);
-    }
-    return TRUE;
-  case WM_COMMAND:
-    record.commands.push_back(LOWORD(wParam));
-    record.commandControls.push_back(reinterpret_cast<HWND>(lParam));
-    return TRUE;
-  default:
-    return FALSE;
+    case WM_INITDIALOG:
+      record.dialog = dialog;
+      record.initParam = lParam;
+      record.initFocus = reinterpret_cast<HWND>(wParam);
+      if (record.initEnds != 0) {
+        EndDialog(dialog, record.initEnds);
+      }
+      return TRUE;
+    case WM_COMMAND:
+      record.commands.push_back(LOWORD(wParam));
+      record.commandControls.push_back(reinterpret_cast<HWND>(lParam));
+      return TRUE;
+    default: return FALSE;
   }
 }
 

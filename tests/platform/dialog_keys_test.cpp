@@ -28,7 +28,8 @@ TemplateBuilder FormTemplate(bool withDefault = true)
   builder.Item(RECORDING_CLASS, 0xFFFF, WS_VISIBLE | WS_GROUP, 3, 5, 59, 8, L"Cycle Length");
   builder.Item(FIELD_CLASS, 1003, WS_VISIBLE | WS_TABSTOP, 3, 42, 26, 14, L"");
   builder.Item(FIELD_CLASS, 1004, WS_VISIBLE | WS_TABSTOP | WS_DISABLED, 68, 14, 26, 14, L"");
-  builder.Item(BUTTON_CLASS, 40023, WS_VISIBLE | WS_TABSTOP | (withDefault ? DEFAULT_BUTTON : 0), 9, 122, 50, 14, L"Done");
+  builder.Item(BUTTON_CLASS, 40023, WS_VISIBLE | WS_TABSTOP | (withDefault ? DEFAULT_BUTTON : 0), 9, 122, 50, 14,
+               L"Done");
   builder.Item(BUTTON_CLASS, 40021, WS_VISIBLE | WS_TABSTOP, 74, 122, 50, 14, L"Cancel");
   return builder;
 }
@@ -46,9 +47,9 @@ TEST_F(DialogKeys, TabAndShiftTabVisitTheEnabledTabStopsInTemplateOrder)
   auto shiftDown = [] { HeadlessKeyState(VK_SHIFT, true); };
   auto shiftUp = [] { HeadlessKeyState(VK_SHIFT, false); };
   RunModal(FormTemplate(), main,
-           {[&] { secondField = GetDlgItem(Record().dialog, 1003); }, Remember(&focus), Press(VK_TAB), Remember(&focus), Press(VK_TAB), Remember(&focus), Press(VK_TAB),
-            Remember(&focus), Press(VK_TAB), Remember(&focus), shiftDown, Press(VK_TAB), Remember(&focus),
-            Press(VK_TAB), shiftUp, Remember(&focus), End(1)});
+           {[&] { secondField = GetDlgItem(Record().dialog, 1003); }, Remember(&focus), Press(VK_TAB), Remember(&focus),
+            Press(VK_TAB), Remember(&focus), Press(VK_TAB), Remember(&focus), Press(VK_TAB), Remember(&focus),
+            shiftDown, Press(VK_TAB), Remember(&focus), Press(VK_TAB), shiftUp, Remember(&focus), End(1)});
   EXPECT_EQ(focus, (std::vector<int>{1001, 1003, 40023, 40021, 1001, 40021, 40023}));
   EXPECT_TRUE(Record().commands.empty());  // Tab is no command
   // A Tab into a field selects its text.

@@ -43,13 +43,12 @@ TEST_F(DialogModal, TheOwnerIsDisabledAndDeactivatedWhileTheDialogRuns)
   bool ownerEnabledInside = true;
   HWND activeInside = nullptr;
   HWND focusInside = nullptr;
-  INT_PTR result = RunModal(SimpleTemplate(), main,
-                            {[&] {
-                               ownerEnabledInside = IsWindowEnabled(main) != FALSE;
-                               activeInside = GetActiveWindow();
-                               focusInside = GetFocus();
-                               EndDialog(Record().dialog, 77);
-                             }},
+  INT_PTR result = RunModal(SimpleTemplate(), main, {[&] {
+                              ownerEnabledInside = IsWindowEnabled(main) != FALSE;
+                              activeInside = GetActiveWindow();
+                              focusInside = GetFocus();
+                              EndDialog(Record().dialog, 77);
+                            }},
                             1234);
   EXPECT_EQ(result, 77);
   EXPECT_EQ(Record().initParam, 1234);

@@ -150,8 +150,7 @@ TEST_F(DialogTemplate, AControlOfAnUnknownClassFailsTheWholeDialog)
   TemplateBuilder builder(POPUP, 0, 0, 0, 100, 100, L"");
   builder.Item(FIELD_CLASS, 1, 0, 0, 0, 10, 10, L"");
   builder.Item(L"NoSuchControlClass", 2, 0, 0, 0, 10, 10, L"");
-  EXPECT_EQ(CreateDialogIndirectParamW(nullptr, builder.Get(), nullptr, dialog_test::RecordingDialogProc, 0),
-            nullptr);
+  EXPECT_EQ(CreateDialogIndirectParamW(nullptr, builder.Get(), nullptr, dialog_test::RecordingDialogProc, 0), nullptr);
   EXPECT_EQ(FindWindowW(nullptr, nullptr), nullptr);
   EXPECT_EQ(DialogBoxIndirectParamW(nullptr, builder.Get(), nullptr, dialog_test::RecordingDialogProc, 0), -1);
 }
@@ -222,7 +221,6 @@ TEST_F(DialogTemplate, ItemHelpersReadAndWriteControls)
   EXPECT_EQ(GetDlgItemTextW(dialog, 999, text, 8), 0U);
   EXPECT_STREQ(text, L"");
 }
-
 
 TEST_F(DialogTemplate, AFontSizeNoFontHasGivesTheSystemFont)
 {

@@ -86,7 +86,8 @@ TEST(EditBuffer, ReplacingKeepsWithinTheLimit)
 TEST(EditBuffer, UndoTakesBackOneStepAndASecondRedoes)
 {
   EditBuffer buffer = BufferWith(L"", 0, 0);
-  for (WCHAR ch : std::wstring(L"abc")) ReplaceAsUser(buffer, std::wstring(1, ch), true, nullptr, nullptr);
+  for (WCHAR ch : std::wstring(L"abc"))
+    ReplaceAsUser(buffer, std::wstring(1, ch), true, nullptr, nullptr);
   EXPECT_EQ(buffer.text, L"abc");
   ASSERT_TRUE(UndoEdit(buffer));
   EXPECT_EQ(buffer.text, L"") << "a typing run is one step";
@@ -140,7 +141,8 @@ TEST(EditBuffer, TypedAndPastedTextFollowTheBoxStyle)
       {"upper case", ES_UPPERCASE, L"Mixed", L"MIXED"},
       {"lower case", ES_LOWERCASE, L"Mixed", L"mixed"},
   };
-  for (const Case& c : cases) EXPECT_EQ(PastedText(c.clipboard, c.style), c.pasted) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(PastedText(c.clipboard, c.style), c.pasted) << c.what;
 
   EXPECT_EQ(TypedCharacter(L'a', ES_UPPERCASE), L'A');
   EXPECT_EQ(TypedCharacter(L'5', ES_NUMBER), L'5');

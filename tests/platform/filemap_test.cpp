@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 int OpenDescriptors()
 {
   int count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
+    ++count;
   return count;
 }
 
@@ -54,8 +55,7 @@ class FileMapTest : public ::testing::Test {
 
   static HANDLE Open(const std::wstring& path)
   {
-    return CreateFileForMappingW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr);
+    return CreateFileForMappingW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
 
   fs::path root_;
@@ -122,8 +122,8 @@ TEST_F(FileMapTest, WhatIsNoRegularFileIsRefusedAtOnce)
     EXPECT_EQ(Open(PathOf(test.name)), INVALID_HANDLE_VALUE) << test.name;
     EXPECT_EQ(GetLastError(), test.error) << test.name;
   }
-  EXPECT_EQ(CreateFileForMappingW(PathOf("plain").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                  0, nullptr),
+  EXPECT_EQ(CreateFileForMappingW(PathOf("plain").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                  nullptr),
             INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(CreateFileForMappingW(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FoldersTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override
   {
     const char* scratch = std::getenv("LIRABEL_TEST_TMP");
@@ -82,9 +82,14 @@ TEST_F(FoldersTest, UserDirsFileDecides)
     EXPECT_TRUE(fs::is_directory(c.expected)) << c.line;
   }
   // A name outside ASCII comes back as its characters, whatever the C locale.
-  WriteUserDirs("XDG_DOCUMENTS_DIR=\"$HOME/\xC3\x89" "crits\"\n", root_ / "home" / ".config");
+  WriteUserDirs(
+      "XDG_DOCUMENTS_DIR=\"$HOME/\xC3\x89"
+      "crits\"\n",
+      root_ / "home" / ".config");
   EXPECT_EQ(Documents(), (root_ / "home").wstring() + L"/\u00c9crits");
-  EXPECT_TRUE(fs::is_directory(root_ / "home" / "\xC3\x89" "crits"));
+  EXPECT_TRUE(fs::is_directory(root_ / "home" /
+                               "\xC3\x89"
+                               "crits"));
 }
 
 TEST_F(FoldersTest, ConfigHomeFromTheEnvironment)

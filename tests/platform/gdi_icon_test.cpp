@@ -19,7 +19,8 @@ constexpr COLORREF WHITE = RGB(255, 255, 255);
 
 void PutDword(std::vector<unsigned char>& bytes, DWORD value)
 {
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<unsigned char>(value >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    bytes.push_back(static_cast<unsigned char>(value >> shift));
 }
 
 // The resource image format: width, height, then 0xAARRGGBB pixels.
@@ -28,7 +29,8 @@ std::vector<unsigned char> ImageBytes(DWORD width, DWORD height, const std::vect
   std::vector<unsigned char> bytes;
   PutDword(bytes, width);
   PutDword(bytes, height);
-  for (DWORD pixel : pixels) PutDword(bytes, pixel);
+  for (DWORD pixel : pixels)
+    PutDword(bytes, pixel);
   return bytes;
 }
 
@@ -85,11 +87,11 @@ TEST(IconData, MalformedImagesAreRefused)
 {
   std::vector<unsigned char> good = ImageBytes(1, 1, {0xFF000000});
   EXPECT_EQ(CreateIconFromImageData(nullptr, 12), nullptr);
-  EXPECT_EQ(CreateIconFromImageData(good.data(), 7), nullptr);                 // shorter than the header
-  EXPECT_EQ(CreateIconFromImageData(good.data(), 11), nullptr);                // a pixel cut short
+  EXPECT_EQ(CreateIconFromImageData(good.data(), 7), nullptr);   // shorter than the header
+  EXPECT_EQ(CreateIconFromImageData(good.data(), 11), nullptr);  // a pixel cut short
   std::vector<unsigned char> longer = good;
   longer.push_back(0);
-  EXPECT_EQ(CreateIconFromImageData(longer.data(), 13), nullptr);              // bytes beyond the pixels
+  EXPECT_EQ(CreateIconFromImageData(longer.data(), 13), nullptr);  // bytes beyond the pixels
   std::vector<unsigned char> empty = ImageBytes(0, 1, {});
   EXPECT_EQ(CreateIconFromImageData(empty.data(), 8), nullptr);
   // Sides whose product overflows 32 bits must not pass the size check.
@@ -104,7 +106,8 @@ TEST(IconData, MalformedImagesAreRefused)
 // A resource bundle file with icon 101 (3 x 2) and bitmap 121 (2 x 1).
 std::filesystem::path WriteBundle()
 {
-  std::vector<unsigned char> icon = ImageBytes(3, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x00000000, 0x80000000, 0xFFFFFFFF});
+  std::vector<unsigned char> icon =
+      ImageBytes(3, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x00000000, 0x80000000, 0xFFFFFFFF});
   std::vector<unsigned char> bitmap = ImageBytes(2, 1, {0xFF102030, 0x00000000});
   const DWORD entries = 2;
   const DWORD directory = 20;

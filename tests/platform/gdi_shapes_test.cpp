@@ -24,7 +24,10 @@ class MemoryBitmap : public canvas_test::CanvasTest<16, 16> {
   static constexpr int SIDE = WIDTH;
 
   // The pixels of columns left..right-1 and rows top..bottom-1, one text row per pixel row.
-  std::string Picture(int left, int top, int right, int bottom) const { return PictureOf(dc_, left, top, right, bottom); }
+  std::string Picture(int left, int top, int right, int bottom) const
+  {
+    return PictureOf(dc_, left, top, right, bottom);
+  }
 
   static std::string PictureOf(HDC dc, int left, int top, int right, int bottom)
   {
@@ -32,14 +35,17 @@ class MemoryBitmap : public canvas_test::CanvasTest<16, 16> {
     for (int y = top; y < bottom; ++y) {
       for (int x = left; x < right; ++x) {
         COLORREF color = GetPixel(dc, x, y);
-        picture += color == WHITE ? '.' : color == BLACK ? '#' : color == BLUE ? 'b' : color == RED ? 'r'
-                 : color == GREY ? 'g' : '?';
+        picture += color == WHITE   ? '.'
+                   : color == BLACK ? '#'
+                   : color == BLUE  ? 'b'
+                   : color == RED   ? 'r'
+                   : color == GREY  ? 'g'
+                                    : '?';
       }
       picture += '\n';
     }
     return picture;
   }
-
 };
 
 TEST_F(MemoryBitmap, FillRectLeavesOutTheRightColumnAndBottomRow)
@@ -148,7 +154,8 @@ TEST_F(MemoryBitmap, DashedPenLeavesGapsInTheBackgroundColourWhenOpaque)
   Polyline(dc_, corner, 3);
   EXPECT_EQ(Picture(0, 1, 16, 2), "################\n");
   std::string column;
-  for (int y = 3; y < 13; ++y) column += GetPixel(dc_, 10, y) == BLACK ? '#' : '.';
+  for (int y = 3; y < 13; ++y)
+    column += GetPixel(dc_, 10, y) == BLACK ? '#' : '.';
   EXPECT_EQ(column, "########..");  // pixels 10..17 of the pattern on, 18 and 19 off
   SelectObject(dc_, GetStockObject(BLACK_PEN));
   DeleteObject(dash);
@@ -233,10 +240,10 @@ TEST_F(MemoryBitmap, LargerEllipseIsSymmetricWithAThinOutline)
       EXPECT_EQ(GetPixel(dc_, x, y), GetPixel(dc_, x, 6 - y)) << x << "," << y;
     }
   }
-  EXPECT_EQ(GetPixel(dc_, 0, 3), WHITE);   // outline touches the box's sides
+  EXPECT_EQ(GetPixel(dc_, 0, 3), WHITE);  // outline touches the box's sides
   EXPECT_EQ(GetPixel(dc_, 4, 0), WHITE);
-  EXPECT_EQ(GetPixel(dc_, 0, 0), WHITE);   // corner outside: untouched white
-  EXPECT_EQ(GetPixel(dc_, 4, 3), BLACK);   // inside: the brush
+  EXPECT_EQ(GetPixel(dc_, 0, 0), WHITE);  // corner outside: untouched white
+  EXPECT_EQ(GetPixel(dc_, 4, 3), BLACK);  // inside: the brush
   EXPECT_EQ(GetPixel(dc_, 9, 3), WHITE);
 }
 
@@ -280,7 +287,7 @@ TEST_F(MemoryBitmap, FrameRectInvertRectAndFocusRect)
   EXPECT_TRUE(DrawFocusRect(dc_, &focus));
   std::string once = Picture(0, 5, 8, 10);
   EXPECT_NE(once, "........\n........\n........\n........\n........\n");
-  EXPECT_EQ(GetPixel(dc_, 3, 7), WHITE);  // the inside is not touched
+  EXPECT_EQ(GetPixel(dc_, 3, 7), WHITE);    // the inside is not touched
   EXPECT_TRUE(DrawFocusRect(dc_, &focus));  // a second call removes it
   EXPECT_EQ(Picture(0, 5, 8, 10), "........\n........\n........\n........\n........\n");
   DeleteObject(grey);
@@ -350,7 +357,8 @@ TEST_F(MemoryBitmap, BitBltCopiesOnlyWhatTheSourceHas)
 
 TEST_F(MemoryBitmap, BitBltWithinOneBitmapMayOverlap)
 {
-  for (int x = 0; x < 4; ++x) SetPixel(dc_, x, 0, x % 2 == 0 ? RED : BLUE);
+  for (int x = 0; x < 4; ++x)
+    SetPixel(dc_, x, 0, x % 2 == 0 ? RED : BLUE);
   EXPECT_TRUE(BitBlt(dc_, 1, 0, 4, 1, dc_, 0, 0, SRCCOPY));
   EXPECT_EQ(Picture(0, 0, 6, 1), "rrbrb.\n");
 }

@@ -67,7 +67,7 @@ TEST_F(DcState, RestoreDcBringsBackEverythingSaved)
 
   EXPECT_TRUE(RestoreDC(dc_, -1));  // back to depth 2's state
   EXPECT_EQ(GetCurrentObject(dc_, OBJ_PEN), blue);
-  EXPECT_TRUE(RestoreDC(dc_, 1));   // and past it to the first
+  EXPECT_TRUE(RestoreDC(dc_, 1));  // and past it to the first
   EXPECT_EQ(GetCurrentObject(dc_, OBJ_PEN), red);
   EXPECT_EQ(GetCurrentObject(dc_, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
   EXPECT_EQ(GetTextColor(dc_), RED);
@@ -79,7 +79,7 @@ TEST_F(DcState, RestoreDcBringsBackEverythingSaved)
   POINT position;
   MoveToEx(dc_, 0, 0, &position);
   EXPECT_EQ(position.x, 3);
-  EXPECT_EQ(PenColourAt(5), RED);  // the clip is gone too
+  EXPECT_EQ(PenColourAt(5), RED);    // the clip is gone too
   EXPECT_FALSE(RestoreDC(dc_, -1));  // nothing left to restore
   EXPECT_EQ(SaveDC(dc_), 1);
 
@@ -115,20 +115,20 @@ TEST_F(DcState, AnObjectDeletedWhileSelectedLivesUntilReleased)
   SelectObject(dc_, red);
   SaveDC(dc_);
   SelectObject(dc_, GetStockObject(BLACK_PEN));
-  EXPECT_TRUE(DeleteObject(red));        // held by the saved state: freed later
+  EXPECT_TRUE(DeleteObject(red));  // held by the saved state: freed later
   EXPECT_EQ(GetObjectType(red), OBJ_PEN);
   EXPECT_TRUE(RestoreDC(dc_, -1));
-  EXPECT_EQ(PenColourAt(1), RED);        // still draws
+  EXPECT_EQ(PenColourAt(1), RED);                // still draws
   SelectObject(dc_, GetStockObject(BLACK_PEN));  // the last hold goes
   EXPECT_EQ(GetObjectType(red), 0u);
-  EXPECT_FALSE(DeleteObject(red));       // a stale handle is refused, not freed twice
+  EXPECT_FALSE(DeleteObject(red));  // a stale handle is refused, not freed twice
   EXPECT_EQ(SelectObject(dc_, red), nullptr);
 
   HBRUSH brush = CreateSolidBrush(BLUE);
   HDC other = CreateCompatibleDC(nullptr);
   SelectObject(other, brush);
   EXPECT_TRUE(DeleteObject(brush));
-  EXPECT_TRUE(DeleteDC(other));          // releases the brush, which goes
+  EXPECT_TRUE(DeleteDC(other));  // releases the brush, which goes
   EXPECT_EQ(GetObjectType(brush), 0u);
   EXPECT_FALSE(DeleteDC(other));
 }
@@ -137,7 +137,7 @@ TEST_F(DcState, ABitmapLivesInOneMemoryDcAtATime)
 {
   HDC other = CreateCompatibleDC(nullptr);
   EXPECT_EQ(SelectObject(other, bitmap_), nullptr);  // already selected into dc_
-  EXPECT_FALSE(DeleteObject(bitmap_));                // selected: refused
+  EXPECT_FALSE(DeleteObject(bitmap_));               // selected: refused
   HGDIOBJ mine = SelectObject(dc_, previous_);
   EXPECT_EQ(mine, bitmap_);
   HGDIOBJ stock = SelectObject(other, bitmap_);
@@ -199,8 +199,8 @@ TEST(Pens, KeepTheirStyleWidthAndColour)
     LONG expectedWidth;
   };
   const Case cases[] = {
-      {PS_SOLID, 2, PS_SOLID, 2}, {PS_SOLID, 0, PS_SOLID, 1}, {PS_DASH, 1, PS_DASH, 1},
-      {PS_DASH, 3, PS_SOLID, 3},  // dashes are for one-pixel pens only
+      {PS_SOLID, 2, PS_SOLID, 2}, {PS_SOLID, 0, PS_SOLID, 1},
+      {PS_DASH, 1, PS_DASH, 1},   {PS_DASH, 3, PS_SOLID, 3},  // dashes are for one-pixel pens only
       {PS_NULL, 1, PS_NULL, 1},
   };
   for (const Case& c : cases) {
@@ -243,7 +243,7 @@ TEST(StockObjects, SystemFontGivesTheSmallFontOfTheViews)
 TEST(SystemColours, TakeTheIndexWithOrWithoutTheFlag)
 {
   const int indexes[] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_INACTIVEBORDER,
-                         COLOR_MENU, COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_GRAYTEXT};
+                         COLOR_MENU,   COLOR_BTNFACE,    COLOR_BTNTEXT,   COLOR_GRAYTEXT};
   for (int index : indexes) {
     EXPECT_EQ(GetSysColor(index | SYS_COLOR_INDEX_FLAG), GetSysColor(index)) << index;
     HBRUSH brush = GetSysColorBrush(index | SYS_COLOR_INDEX_FLAG);

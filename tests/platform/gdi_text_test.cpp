@@ -202,7 +202,8 @@ TEST_F(TextCanvas, TextColourIsDrawnFullyWhereGlyphsCover)
   DrawTextW(dc_, L"IH", -1, &rect, 0);
   bool full = false;
   for (int y = 0; y < HEIGHT && !full; ++y) {
-    for (int x = 0; x < WIDTH && !full; ++x) full = GetPixel(dc_, x, y) == RGB(255, 0, 0);
+    for (int x = 0; x < WIDTH && !full; ++x)
+      full = GetPixel(dc_, x, y) == RGB(255, 0, 0);
   }
   EXPECT_TRUE(full);
   SelectObject(dc_, GetStockObject(SYSTEM_FONT));
@@ -231,7 +232,8 @@ TEST_F(TextCanvas, EveryFaceNameIsThePinnedFaceAndWeightsAboveSixHundredAreBold)
   GetTextMetricsW(dc_, &metrics);
   EXPECT_EQ(metrics.tmWeight, FW_BOLD);
   SelectObject(dc_, GetStockObject(SYSTEM_FONT));
-  for (HFONT font : {system, tahoma, courier, semibold, medium}) DeleteObject(font);
+  for (HFONT font : {system, tahoma, courier, semibold, medium})
+    DeleteObject(font);
 }
 
 TEST_F(TextCanvas, HeightsNegativeForCharactersPositiveForCells)
@@ -255,7 +257,8 @@ TEST_F(TextCanvas, HeightsNegativeForCharactersPositiveForCells)
   EXPECT_GT(largeMetrics.tmInternalLeading, 0);
   EXPECT_EQ(cellMetrics.tmInternalLeading, cellMetrics.tmHeight - 17);
   SelectObject(dc_, GetStockObject(SYSTEM_FONT));
-  for (HFONT font : {small, large, cell}) DeleteObject(font);
+  for (HFONT font : {small, large, cell})
+    DeleteObject(font);
 }
 
 TEST_F(TextCanvas, TextOutAndExtTextOut)
@@ -284,7 +287,8 @@ class TextCache : public TextCanvas {
   {
     std::vector<COLORREF> pixels;
     for (int y = 0; y < HEIGHT; ++y) {
-      for (int x = 0; x < WIDTH; ++x) pixels.push_back(GetPixel(dc_, x, y));
+      for (int x = 0; x < WIDTH; ++x)
+        pixels.push_back(GetPixel(dc_, x, y));
     }
     return pixels;
   }
@@ -353,7 +357,8 @@ TEST_F(TextCache, CallsThatDifferInOneThingDrawDifferently)
     EXPECT_EQ(Picture(pair.secondFont, pair.secondText, pair.secondFormat, pair.secondRect), second);
     EXPECT_EQ(Picture(pair.firstFont, pair.firstText, pair.firstFormat, pair.firstRect), first);
   }
-  for (HFONT font : {plain, larger, italic, underlined, struck, bold}) DeleteObject(font);
+  for (HFONT font : {plain, larger, italic, underlined, struck, bold})
+    DeleteObject(font);
 }
 
 // A new font may get the address of a deleted one; it must draw at its own
@@ -369,7 +374,8 @@ TEST_F(TextCache, ANewFontNeverDrawsWithADeletedFontsLayouts)
     EXPECT_NE(smallPicture, large);
     DeleteObject(small);
     HFONT next = MakeStyledFont(-24, false, false, false);
-    EXPECT_EQ(Picture(next, L"28", DT_SINGLELINE), large) << "round " << round << (next == small ? ", same address" : "");
+    EXPECT_EQ(Picture(next, L"28", DT_SINGLELINE), large)
+        << "round " << round << (next == small ? ", same address" : "");
     SIZE size{};
     SelectObject(dc_, next);
     GetTextExtentPoint32W(dc_, L"28", 2, &size);

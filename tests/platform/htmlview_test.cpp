@@ -30,7 +30,8 @@ constexpr int PAGE_HEIGHT_SHOWN = VIEW_HEIGHT - 2;  // inside the border
 int OpenDescriptors()
 {
   int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
   return count;
 }
 
@@ -94,7 +95,8 @@ class HtmlViewTest : public ControlTest {
     Pump();
     std::vector<COLORREF> pixels;
     for (int y = 0; y < VIEW_HEIGHT; ++y)
-      for (int x = 0; x < VIEW_WIDTH; ++x) pixels.push_back(Pixel(view_, x, y));
+      for (int x = 0; x < VIEW_WIDTH; ++x)
+        pixels.push_back(Pixel(view_, x, y));
     return pixels;
   }
 
@@ -144,7 +146,8 @@ TEST_F(HtmlViewTest, LongPageScrollsToItsEndWithKeys)
   EXPECT_EQ(ViewScrollTop(view_), MaxScroll());  // no further
   Key(VK_HOME);
   EXPECT_EQ(ViewScrollTop(view_), 0);
-  for (int press = 0; press < 1000 && ViewScrollTop(view_) < MaxScroll(); ++press) Key(VK_SPACE);
+  for (int press = 0; press < 1000 && ViewScrollTop(view_) < MaxScroll(); ++press)
+    Key(VK_SPACE);
   EXPECT_EQ(ViewScrollTop(view_), MaxScroll());
   Key(VK_UP);
   EXPECT_EQ(ViewScrollTop(view_), MaxScroll() - line);
@@ -211,19 +214,20 @@ TEST_F(HtmlViewTest, EightBitPagesInUtf8AndLatin1LookAlike)
 TEST_F(HtmlViewTest, NothingOutsideThePageIsFetchedOrOpened)
 {
   int descriptors = OpenDescriptors();
-  Show("<html><head><link rel='stylesheet' href='file:///etc/passwd'>"
-       "<style>@import url('http://example.com/remote.css');</style></head><body>"
-       "<p><img src='http://example.com/remote.png' width='40' height='20'>"
-       "<p style=\"background-image: url('file:///etc/hostname')\">text"
-       "<p><a id='file' href='file:///etc/passwd'>a file</a><p><a id='web' href='http://example.com/'>a site</a>"
-       "</body></html>");
+  Show(
+      "<html><head><link rel='stylesheet' href='file:///etc/passwd'>"
+      "<style>@import url('http://example.com/remote.css');</style></head><body>"
+      "<p><img src='http://example.com/remote.png' width='40' height='20'>"
+      "<p style=\"background-image: url('file:///etc/hostname')\">text"
+      "<p><a id='file' href='file:///etc/passwd'>a file</a><p><a id='web' href='http://example.com/'>a site</a>"
+      "</body></html>");
   TapElement("file", 10);
   TapElement("web", 10);
   EXPECT_EQ(OpenDescriptors(), descriptors);  // no file, no socket
   EXPECT_EQ(ViewScrollTop(view_), 0);
   std::vector<std::string> requests = ViewRequests(view_);
-  for (const char* expected : {"image http://example.com/remote.png", "follow file:///etc/passwd",
-                               "follow http://example.com/"}) {
+  for (const char* expected :
+       {"image http://example.com/remote.png", "follow file:///etc/passwd", "follow http://example.com/"}) {
     EXPECT_NE(std::find(requests.begin(), requests.end(), expected), requests.end()) << expected;
   }
   bool styleSheetAsked = std::any_of(requests.begin(), requests.end(), [](const std::string& request) {
@@ -236,7 +240,8 @@ TEST_F(HtmlViewTest, PageOfFiveMegabytesIsShownToItsEnd)
 {
   std::string page;
   page.reserve(5u << 20);
-  while (page.size() < (5u << 20)) page += Filler(100);
+  while (page.size() < (5u << 20))
+    page += Filler(100);
   Show(page + "<p id='last'>The end.</p>");
   EXPECT_GT(ViewPageHeight(view_), 100000);
   Key(VK_END);
@@ -282,7 +287,8 @@ TEST_F(HtmlViewTest, PageStyleSheetCascades)
          "</style><p class='a' id='t'>x</p><p class='a' id='u'>y</p><div id='v'>z</div>");
     return std::vector<int>{ViewElementTop(view_, "t"), ViewElementTop(view_, "u"), ViewElementTop(view_, "v")};
   };
-  for (const Case& test : cases) EXPECT_EQ(tops(test.css), tops(test.plain)) << test.css;
+  for (const Case& test : cases)
+    EXPECT_EQ(tops(test.css), tops(test.plain)) << test.css;
 }
 
 TEST_F(HtmlViewTest, GoldenHelpPage)

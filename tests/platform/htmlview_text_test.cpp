@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"byte-order mark", "\xEF\xBB\xBFok", "ok"},
         DecodeCase{"meta latin1 over valid utf8", "<meta charset=\"iso-8859-1\">\xC3\xA9",
                    "<meta charset=\"iso-8859-1\">\xC3\x83\xC2\xA9"},
-        DecodeCase{"meta http-equiv", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">\xE9",
+        DecodeCase{"meta http-equiv",
+                   "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">\xE9",
                    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">\xC3\xA9"},
         DecodeCase{"meta utf8 ill formed", "<meta charset=utf-8>a\xE9z", "<meta charset=utf-8>a\xEF\xBF\xBDz"},
         DecodeCase{"meta unknown", "<meta charset=koi8-r>\xE9", "<meta charset=koi8-r>\xC3\xA9"}));

@@ -33,15 +33,16 @@ TEST(DatePicture, PicturesBecomePatterns)
     const wchar_t* pattern;
   } cases[] = {
       {L"dd.MM.yyyy", L"dd'.'MM'.'yyyy"},
-      {L"d MMMM", L"d' 'MMMM"},           // a day number beside: the month in its running form
-      {L"MMMM yyyy", L"LLLL' 'yyyy"},     // alone: stand-alone
+      {L"d MMMM", L"d' 'MMMM"},        // a day number beside: the month in its running form
+      {L"MMMM yyyy", L"LLLL' 'yyyy"},  // alone: stand-alone
       {L"dddd', 'd", L"EEEE', 'd"},
       {L"ddd", L"EEE"},
-      {L"y", L"'4'"},                     // the last digit of 2004
+      {L"y", L"'4'"},  // the last digit of 2004
       {L"yy gg", L"yy' 'G"},
       {L"'It''s' d", L"'It''s 'd"},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::PictureToPattern(c.picture, 2004), c.pattern) << c.picture;
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::PictureToPattern(c.picture, 2004), c.pattern) << c.picture;
 }
 
 TEST(DatePicture, PatternsBecomePictures)
@@ -57,7 +58,8 @@ TEST(DatePicture, PatternsBecomePictures)
       {L"h:mm a", L": "},  // fields the pictures cannot show are left out
       {L"dd''MM", L"dd''''MM"},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::PatternToPicture(c.pattern), c.picture) << c.pattern;
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::PatternToPicture(c.pattern), c.picture) << c.pattern;
 }
 
 TEST(DatePicture, ShortPatternsWidenTheYearAndGiveTheSeparator)

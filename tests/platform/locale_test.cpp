@@ -14,7 +14,7 @@ namespace {
 
 // Sets the test locale for one test and returns to the environment after it.
 class Locale : public testing::Test {
-protected:
+ protected:
   void TearDown() override { SetTestLocale(nullptr); }
 
   static std::wstring Info(LCTYPE type)
@@ -61,9 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Names, LocaleIdentifier,
                                          LcidCase{"es_ES", 0x0C0A}, LcidCase{"fr_FR", 0x040C},
                                          LcidCase{"ja_JP", 0x0411}, LcidCase{"de_DE.UTF-8", 0x0407},
                                          LcidCase{"de_DE.UTF-8@euro", 0x0407}, LcidCase{"C", 0x0409},
-                                         LcidCase{"POSIX", 0x0409}, LcidCase{"", 0x0409},
-                                         LcidCase{"C.UTF-8", 0x0409}, LcidCase{"de_XY", 0x0407},
-                                         LcidCase{"qq_QQ", 0x0409}),
+                                         LcidCase{"POSIX", 0x0409}, LcidCase{"", 0x0409}, LcidCase{"C.UTF-8", 0x0409},
+                                         LcidCase{"de_XY", 0x0407}, LcidCase{"qq_QQ", 0x0409}),
                          [](const testing::TestParamInfo<LcidCase>& info) {
                            std::string name;
                            for (const char* c = info.param.posix; *c != '\0'; ++c)
@@ -78,8 +77,7 @@ TEST_F(Locale, EnvironmentOrderIsLcAllThenLcTimeThenLang)
   std::string copies[3];
   for (int i = 0; i < 3; ++i) {
     saved[i] = std::getenv(names[i]);
-    if (saved[i] != nullptr)
-      copies[i] = saved[i];
+    if (saved[i] != nullptr) copies[i] = saved[i];
   }
   setenv("LANG", "fr_FR.UTF-8", 1);
   setenv("LC_TIME", "de_DE.UTF-8", 1);
@@ -106,16 +104,13 @@ struct LocaleAnswers {
   const WCHAR* sunday;
   const WCHAR* january;
   const WCHAR* december;
-  const WCHAR* shortDate;  // 22 December 2026
-  const WCHAR* monthYear;  // "MMM yyyy" of December 2026
+  const WCHAR* shortDate;    // 22 December 2026
+  const WCHAR* monthYear;    // "MMM yyyy" of December 2026
   const WCHAR* temperature;  // "36.05"
   const WCHAR* thousands;    // "1234567.5"
 };
 
-void PrintTo(const LocaleAnswers& answers, std::ostream* out)
-{
-  *out << answers.posix;
-}
+void PrintTo(const LocaleAnswers& answers, std::ostream* out) { *out << answers.posix; }
 
 class LocaleForms : public Locale, public testing::WithParamInterface<LocaleAnswers> {};
 
@@ -136,15 +131,14 @@ TEST_P(LocaleForms, AnswerInTheLocalesForm)
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, LocaleForms,
-    testing::Values(
-        LocaleAnswers{"en_US", L"6", L"Mon", L"Sun", L"Jan", L"Dec", L"12/22/2026", L"Dec 2026", L"36.05",
-                      L"1,234,567.50"},
-        LocaleAnswers{"de_DE", L"0", L"Mo", L"So", L"Jan", L"Dez", L"22.12.2026", L"Dez 2026", L"36,05",
-                      L"1.234.567,50"},
-        LocaleAnswers{"fr_FR", L"0", L"lun.", L"dim.", L"janv.", L"d\u00E9c.", L"22/12/2026", L"d\u00E9c. 2026",
-                      L"36,05", L"1\u202F234\u202F567,50"},
-        LocaleAnswers{"ja_JP", L"6", L"\u6708", L"\u65E5", L"1\u6708", L"12\u6708", L"2026/12/22", L"12\u6708 2026",
-                      L"36.05", L"1,234,567.50"}),
+    testing::Values(LocaleAnswers{"en_US", L"6", L"Mon", L"Sun", L"Jan", L"Dec", L"12/22/2026", L"Dec 2026", L"36.05",
+                                  L"1,234,567.50"},
+                    LocaleAnswers{"de_DE", L"0", L"Mo", L"So", L"Jan", L"Dez", L"22.12.2026", L"Dez 2026", L"36,05",
+                                  L"1.234.567,50"},
+                    LocaleAnswers{"fr_FR", L"0", L"lun.", L"dim.", L"janv.", L"d\u00E9c.", L"22/12/2026",
+                                  L"d\u00E9c. 2026", L"36,05", L"1\u202F234\u202F567,50"},
+                    LocaleAnswers{"ja_JP", L"6", L"\u6708", L"\u65E5", L"1\u6708", L"12\u6708", L"2026/12/22",
+                                  L"12\u6708 2026", L"36.05", L"1,234,567.50"}),
     [](const testing::TestParamInfo<LocaleAnswers>& info) { return std::string(info.param.posix); });
 
 // Formatters are kept from call to call: switching locales and forms back
@@ -219,8 +213,8 @@ TEST_F(Locale, LongDateYearMonthAndToday)
 TEST_F(Locale, DatesThatDoNotExistWriteNothing)
 {
   SetTestLocale("en_US");
-  const SYSTEMTIME invalid[] = {{2026, 2, 0, 29, 0, 0, 0, 0}, {2026, 13, 0, 1, 0, 0, 0, 0},
-                                {2026, 4, 0, 31, 0, 0, 0, 0}, {2026, 1, 0, 0, 0, 0, 0, 0},
+  const SYSTEMTIME invalid[] = {{2026, 2, 0, 29, 0, 0, 0, 0},  {2026, 13, 0, 1, 0, 0, 0, 0},
+                                {2026, 4, 0, 31, 0, 0, 0, 0},  {2026, 1, 0, 0, 0, 0, 0, 0},
                                 {1600, 12, 0, 31, 0, 0, 0, 0}, {2026, 0, 0, 1, 0, 0, 0, 0}};
   for (const SYSTEMTIME& date : invalid) {
     WCHAR buffer[64];
@@ -292,9 +286,10 @@ TEST_F(Locale, NumbersRoundAndGroup)
     const WCHAR* expected;
   };
   const Case cases[] = {
-      {L"36.05", L"36.05"},     {L"36.054", L"36.05"},   {L"36.055", L"36.06"},  {L"99.995", L"100.00"},
-      {L"-1.5", L"-1.50"},      {L"-0.001", L"0.00"},    {L"0", L"0.00"},        {L".5", L"0.50"},
-      {L"1000", L"1,000.00"},   {L"999.999", L"1,000.00"}, {L"007", L"7.00"},    {L"12345678901234567890", L"12,345,678,901,234,567,890.00"},
+      {L"36.05", L"36.05"},      {L"36.054", L"36.05"}, {L"36.055", L"36.06"},
+      {L"99.995", L"100.00"},    {L"-1.5", L"-1.50"},   {L"-0.001", L"0.00"},
+      {L"0", L"0.00"},           {L".5", L"0.50"},      {L"1000", L"1,000.00"},
+      {L"999.999", L"1,000.00"}, {L"007", L"7.00"},     {L"12345678901234567890", L"12,345,678,901,234,567,890.00"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Number(c.value), c.expected) << testing::PrintToString(std::wstring(c.value));

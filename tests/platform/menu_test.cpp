@@ -81,7 +81,8 @@ TEST_F(MenuTest, ProgramMenuFromResources)
   EXPECT_EQ(GetMenuItemCount(view), 4);
   EXPECT_EQ(GetMenuItemCount(main), 8);
   const UINT mainCommands[8] = {40012, 40014, 40025, 40016, 40036, 0, 40038, 40018};
-  for (int index = 0; index < 8; ++index) EXPECT_EQ(GetMenuItemID(main, index), mainCommands[index]) << index;
+  for (int index = 0; index < 8; ++index)
+    EXPECT_EQ(GetMenuItemID(main, index), mainCommands[index]) << index;
   EXPECT_EQ(GetMenuState(main, 5, MF_BYPOSITION), MF_SEPARATOR);
   EXPECT_EQ(ItemText(menu, 40016, MF_BYCOMMAND), L"Security") << "by command, through the submenus";
   EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(-1)) << "a submenu has no command";
@@ -158,7 +159,8 @@ TEST_F(MenuTest, SubmenusCascade)
   // Left closes only the submenu; the top menu stays for another choice.
   EXPECT_EQ(Track(menu, {Press(VK_END), Press(VK_RETURN), Press(VK_LEFT), Press(VK_UP), Press(VK_RETURN)}), 13U);
   // A tap on the submenu's item, after a tap opened it.
-  EXPECT_EQ(Track(menu, {TapAt(40, 100 + 79), [] {
+  EXPECT_EQ(Track(menu, {TapAt(40, 100 + 79),
+                         [] {
                            HWND inner = nullptr;
                            EnumWindows(
                                [](HWND window, LPARAM found) {

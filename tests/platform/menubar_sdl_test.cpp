@@ -140,9 +140,7 @@ LRESULT ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   ChildState& child = Child();
   switch (message) {
-    case WM_INITMENUPOPUP:
-      Report("M");
-      return 0;
+    case WM_INITMENUPOPUP: Report("M"); return 0;
     case WM_COMMAND:
       if (HIWORD(wParam) == 0) Report("C" + std::to_string(LOWORD(wParam)));
       return 0;
@@ -160,11 +158,8 @@ LRESULT ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:  // from SIGTERM
       DestroyWindow(window);
       return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
@@ -182,8 +177,8 @@ TEST(BarsSdlChild, ReportsWhatReachesTheMainWindow)
   windowClass.lpszClassName = L"LirabelBarsCheck";
   windowClass.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
   if (module == nullptr || RegisterClassW(&windowClass) == 0) std::_Exit(EXIT_NO_WINDOW);
-  HWND window = CreateWindowExW(0, L"LirabelBarsCheck", L"Lirabel bars check", WS_VISIBLE, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExW(0, L"LirabelBarsCheck", L"Lirabel bars check", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
   child.menuBar = CreateMenuBarFor(window, module, 102);
   if (window == nullptr || child.menuBar == nullptr) std::_Exit(EXIT_NO_WINDOW);
   AddProgramImageButtons(child.menuBar, module, child.tooltips);

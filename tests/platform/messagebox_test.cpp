@@ -108,8 +108,8 @@ TEST_F(MessageBoxTest, OwnerIsDisabledWhileTheBoxShows)
 
 TEST_F(MessageBoxTest, BoxIsCentredOnTheWorkAreaAndCarriesItsCaption)
 {
-  Run(parent_, L"Are you sure, you want to delete all data from your diary?", L"Lirabel",
-      MB_YESNO | MB_ICONQUESTION, Press(VK_ESCAPE));
+  Run(parent_, L"Are you sure, you want to delete all data from your diary?", L"Lirabel", MB_YESNO | MB_ICONQUESTION,
+      Press(VK_ESCAPE));
   EXPECT_EQ(seen_.title, L"Lirabel");
   int centreX = (seen_.rect.left + seen_.rect.right) / 2;
   int centreY = (seen_.rect.top + seen_.rect.bottom) / 2;
@@ -127,7 +127,8 @@ TEST_F(MessageBoxTest, LongTextIsWrappedIntoATallerBox)
   Run(parent_, L"Short", nullptr, MB_OK, Press(VK_RETURN));
   LONG shortHeight = seen_.rect.bottom - seen_.rect.top;
   std::wstring longText;
-  for (int word = 0; word < 40; ++word) longText += L"period ";
+  for (int word = 0; word < 40; ++word)
+    longText += L"period ";
   Run(parent_, longText.c_str(), nullptr, MB_OK, Press(VK_RETURN));
   EXPECT_GT(seen_.rect.bottom - seen_.rect.top, shortHeight);
   EXPECT_LE(seen_.rect.right - seen_.rect.left, 240);
@@ -166,8 +167,8 @@ TEST_F(MessageBoxTest, ButtonsAreLabelledInTheUsersLanguage)
     const WCHAR* yes;
     const WCHAR* no;
   };
-  const Case cases[] = {{"en_US", L"Yes", L"No"}, {"de_DE", L"Ja", L"Nein"}, {"es_ES", L"S\u00ed", L"No"},
-                        {"ja_JP", L"Yes", L"No"}};
+  const Case cases[] = {
+      {"en_US", L"Yes", L"No"}, {"de_DE", L"Ja", L"Nein"}, {"es_ES", L"S\u00ed", L"No"}, {"ja_JP", L"Yes", L"No"}};
   for (const Case& c : cases) {
     SetTestLocale(c.locale);
     std::wstring yes, no;

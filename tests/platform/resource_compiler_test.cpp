@@ -17,7 +17,7 @@
 namespace {
 
 class Compiler : public testing::Test {
-protected:
+ protected:
   void SetUp() override
   {
     const char* root = std::getenv("LIRABEL_TEST_TMP");
@@ -61,8 +61,9 @@ protected:
 
 TEST_F(Compiler, DefinesIncludesAndNamedResourcesMakeALoadableBundle)
 {
-  Write("ids.h", "#pragma once\n#define IDS_GREETING 7 // the greeting\n#define IDD_MAIN (100 + 3)\n"
-                 "#define BOTH WS_CHILD | \\\n  WS_VISIBLE\n");
+  Write("ids.h",
+        "#pragma once\n#define IDS_GREETING 7 // the greeting\n#define IDD_MAIN (100 + 3)\n"
+        "#define BOTH WS_CHILD | \\\n  WS_VISIBLE\n");
   Write("images/dot.txt", "");
   std::filesystem::create_directories(folder_ / "images");
   Write("images/dot.txt", "size 1 1\ncolor x #11223344\npixels\nx\n");
@@ -97,10 +98,7 @@ struct Mistake {
   const char* message;  // a part of the message
 };
 
-void PrintTo(const Mistake& mistake, std::ostream* out)
-{
-  *out << mistake.name;
-}
+void PrintTo(const Mistake& mistake, std::ostream* out) { *out << mistake.name; }
 
 class CompilerMistake : public Compiler, public testing::WithParamInterface<Mistake> {};
 
@@ -113,30 +111,31 @@ TEST_P(CompilerMistake, IsReportedWithItsLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, CompilerMistake,
-    testing::Values(
-        Mistake{"UnknownType", "1 PICTURE \"a\"\n", "unknown resource type"},
-        Mistake{"TwiceTheSameResource", "1 RCDATA { 1 }\n\n1 RCDATA { 2 }\n", "script.rc:3: error: resource defined twice"},
-        Mistake{"TwiceTheSameString", "STRINGTABLE { 1 \"a\" }\nSTRINGTABLE { 1 \"b\" }\n", "string 1 defined twice"},
-        Mistake{"EmptyString", "STRINGTABLE { 1 \"\" }\n", "empty string"},
-        Mistake{"StringNotClosed", "STRINGTABLE { 1 \"abc }\n", "string not closed"},
-        Mistake{"UnknownName", "STRINGTABLE { IDS_NOWHERE \"abc\" }\n", "unknown name IDS_NOWHERE"},
-        Mistake{"MissingInclude", "#include \"nowhere.h\"\n", "cannot read"},
-        Mistake{"IncludeCycle", "#include \"script.rc\"\n", "nested too deeply"},
-        Mistake{"SelfDefine", "#define A A\nSTRINGTABLE { A \"x\" }\n", "refers to itself"},
-        Mistake{"NumberTooBig", "1 RCDATA { 0x100000000 }\n", "32 bits"},
-        Mistake{"StringNumberTooBig", "STRINGTABLE { 65536 \"x\" }\n", "0 .. 65535"},
-        Mistake{"ResourceNumberZero", "0 RCDATA { 1 }\n", "1 .. 65535"},
-        Mistake{"EmptyMenu", "1 MENU { }\n", "at least one item"},
-        Mistake{"EmptyPopup", "1 MENU { POPUP \"a\" { } }\n", "at least one item"},
-        Mistake{"MissingImage", "1 ICON \"nowhere.txt\"\n", "cannot read image"},
-        Mistake{"UnknownControl", "1 DIALOG 0, 0, 1, 1 { SLIDER 1, 0, 0, 1, 1 }\n", "unknown control"},
-        Mistake{"MenuBarFieldMissing", "1 MENUBAR { MENU 1 BUTTON 1, 2, 3, 4, 5, 6 }\n", "expected ','"},
-        Mistake{"VersionPartTooBig", "1 VERSIONINFO FILEVERSION 1, 2, 3, 70000 { }\n", "0 .. 65535"},
-        Mistake{"StringBlockName", "1 VERSIONINFO { BLOCK \"StringFileInfo\" { BLOCK \"0409\" { } } }\n",
-                "eight hexadecimal digits"},
-        Mistake{"BadEscape", "STRINGTABLE { 1 \"a\\qb\" }\n", "unknown escape"},
-        Mistake{"InvalidUtf8", "STRINGTABLE { 1 \"a\xFF\" }\n", "not valid UTF-8"},
-        Mistake{"UnknownDirective", "#ifdef X\n", "unknown directive"}),
+    testing::Values(Mistake{"UnknownType", "1 PICTURE \"a\"\n", "unknown resource type"},
+                    Mistake{"TwiceTheSameResource", "1 RCDATA { 1 }\n\n1 RCDATA { 2 }\n",
+                            "script.rc:3: error: resource defined twice"},
+                    Mistake{"TwiceTheSameString", "STRINGTABLE { 1 \"a\" }\nSTRINGTABLE { 1 \"b\" }\n",
+                            "string 1 defined twice"},
+                    Mistake{"EmptyString", "STRINGTABLE { 1 \"\" }\n", "empty string"},
+                    Mistake{"StringNotClosed", "STRINGTABLE { 1 \"abc }\n", "string not closed"},
+                    Mistake{"UnknownName", "STRINGTABLE { IDS_NOWHERE \"abc\" }\n", "unknown name IDS_NOWHERE"},
+                    Mistake{"MissingInclude", "#include \"nowhere.h\"\n", "cannot read"},
+                    Mistake{"IncludeCycle", "#include \"script.rc\"\n", "nested too deeply"},
+                    Mistake{"SelfDefine", "#define A A\nSTRINGTABLE { A \"x\" }\n", "refers to itself"},
+                    Mistake{"NumberTooBig", "1 RCDATA { 0x100000000 }\n", "32 bits"},
+                    Mistake{"StringNumberTooBig", "STRINGTABLE { 65536 \"x\" }\n", "0 .. 65535"},
+                    Mistake{"ResourceNumberZero", "0 RCDATA { 1 }\n", "1 .. 65535"},
+                    Mistake{"EmptyMenu", "1 MENU { }\n", "at least one item"},
+                    Mistake{"EmptyPopup", "1 MENU { POPUP \"a\" { } }\n", "at least one item"},
+                    Mistake{"MissingImage", "1 ICON \"nowhere.txt\"\n", "cannot read image"},
+                    Mistake{"UnknownControl", "1 DIALOG 0, 0, 1, 1 { SLIDER 1, 0, 0, 1, 1 }\n", "unknown control"},
+                    Mistake{"MenuBarFieldMissing", "1 MENUBAR { MENU 1 BUTTON 1, 2, 3, 4, 5, 6 }\n", "expected ','"},
+                    Mistake{"VersionPartTooBig", "1 VERSIONINFO FILEVERSION 1, 2, 3, 70000 { }\n", "0 .. 65535"},
+                    Mistake{"StringBlockName", "1 VERSIONINFO { BLOCK \"StringFileInfo\" { BLOCK \"0409\" { } } }\n",
+                            "eight hexadecimal digits"},
+                    Mistake{"BadEscape", "STRINGTABLE { 1 \"a\\qb\" }\n", "unknown escape"},
+                    Mistake{"InvalidUtf8", "STRINGTABLE { 1 \"a\xFF\" }\n", "not valid UTF-8"},
+                    Mistake{"UnknownDirective", "#ifdef X\n", "unknown directive"}),
     [](const testing::TestParamInfo<Mistake>& info) { return std::string(info.param.name); });
 
 struct ImageMistake {
@@ -145,10 +144,7 @@ struct ImageMistake {
   const char* message;
 };
 
-void PrintTo(const ImageMistake& mistake, std::ostream* out)
-{
-  *out << mistake.name;
-}
+void PrintTo(const ImageMistake& mistake, std::ostream* out) { *out << mistake.name; }
 
 class PixelArtMistake : public Compiler, public testing::WithParamInterface<ImageMistake> {};
 

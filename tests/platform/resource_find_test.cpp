@@ -16,8 +16,7 @@ namespace {
 std::vector<BYTE> ResourceBytes(LPCWSTR name, LPCWSTR type)
 {
   HRSRC found = FindResourceW(nullptr, name, type);
-  if (found == nullptr)
-    return {};
+  if (found == nullptr) return {};
   const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, found)));
   return std::vector<BYTE>(data, data + SizeofResource(nullptr, found));
 }
@@ -41,16 +40,12 @@ std::wstring Text(const std::vector<BYTE>& bytes, size_t* offset)
   for (;;) {
     DWORD c = Dword(bytes, *offset);
     *offset += 4;
-    if (c == 0)
-      return text;
+    if (c == 0) return text;
     text.push_back(static_cast<WCHAR>(c));
   }
 }
 
-void AlignTo4(size_t* offset)
-{
-  *offset = (*offset + 3) & ~size_t{3};
-}
+void AlignTo4(size_t* offset) { *offset = (*offset + 3) & ~size_t{3}; }
 
 TEST(FindResource, ByNumberNameAndHashNumber)
 {
@@ -111,7 +106,7 @@ TEST(ResourceLayout, DialogTemplate)
   EXPECT_EQ(Word(bytes, 14), 135u);
   EXPECT_EQ(Word(bytes, 16), 139u);
   size_t at = 20;
-  EXPECT_EQ(Dword(bytes, at), 0u);  // no menu
+  EXPECT_EQ(Dword(bytes, at), 0u);      // no menu
   EXPECT_EQ(Dword(bytes, at + 4), 0u);  // no class
   at += 8;
   EXPECT_EQ(Text(bytes, &at), L"Test dialog");
@@ -128,12 +123,9 @@ TEST(ResourceLayout, DialogTemplate)
     const WCHAR* title;
   };
   const Expected items[] = {
-      {0x50020080, 1031, 0x82, nullptr, 0, L"Label"},
-      {0x50010001, 1, 0x80, nullptr, 0, L"Close"},
-      {0x50812000, 1001, 0x81, nullptr, 0, L""},
-      {0x40000000, 1002, 0, L"SysDateTimePick32", 0, L""},
-      {0x50000003, 1003, 0x82, nullptr, 110, nullptr},
-      {0x50210003, 1004, 0x85, nullptr, 0, L""},
+      {0x50020080, 1031, 0x82, nullptr, 0, L"Label"},  {0x50010001, 1, 0x80, nullptr, 0, L"Close"},
+      {0x50812000, 1001, 0x81, nullptr, 0, L""},       {0x40000000, 1002, 0, L"SysDateTimePick32", 0, L""},
+      {0x50000003, 1003, 0x82, nullptr, 110, nullptr}, {0x50210003, 1004, 0x85, nullptr, 0, L""},
   };
   for (const Expected& item : items) {
     AlignTo4(&at);
@@ -181,9 +173,9 @@ TEST(ResourceLayout, MenuItemsWithFlagsAndEndMarks)
     const WCHAR* text;
   };
   const Item expected[] = {
-      {0x10, 0, L"View"},       {0x08, 40006, L"Calendar"}, {0x00, 40007, L"Chart"},
-      {0x90, 0, L"More"},       {0x81, 40100, L"Deep"},     {0x90, 0, L"Menu"},
-      {0x00, 40012, L"Goto Today"}, {0x800, 0, L""},        {0x80, 40018, L"About"},
+      {0x10, 0, L"View"},      {0x08, 40006, L"Calendar"}, {0x00, 40007, L"Chart"},      {0x90, 0, L"More"},
+      {0x81, 40100, L"Deep"},  {0x90, 0, L"Menu"},         {0x00, 40012, L"Goto Today"}, {0x800, 0, L""},
+      {0x80, 40018, L"About"},
   };
   size_t at = 8;
   for (const Item& item : expected) {

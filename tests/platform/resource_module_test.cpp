@@ -40,10 +40,7 @@ void WriteAll(const std::filesystem::path& path, const std::vector<BYTE>& bytes)
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::wstring Wide(const std::filesystem::path& path)
-{
-  return platform::Utf8ToWide(path.string());
-}
+std::wstring Wide(const std::filesystem::path& path) { return platform::Utf8ToWide(path.string()); }
 
 DWORD Dword(const std::vector<BYTE>& bytes, size_t offset)
 {
@@ -52,10 +49,7 @@ DWORD Dword(const std::vector<BYTE>& bytes, size_t offset)
   return value;
 }
 
-void SetDword(std::vector<BYTE>& bytes, size_t offset, DWORD value)
-{
-  std::memcpy(bytes.data() + offset, &value, 4);
-}
+void SetDword(std::vector<BYTE>& bytes, size_t offset, DWORD value) { std::memcpy(bytes.data() + offset, &value, 4); }
 
 // The directory entry of the first resource of a type in a bundle's bytes.
 size_t EntryOf(const std::vector<BYTE>& bytes, DWORD type)
@@ -63,8 +57,7 @@ size_t EntryOf(const std::vector<BYTE>& bytes, DWORD type)
   DWORD count = Dword(bytes, 8);
   for (DWORD i = 0; i < count; ++i) {
     size_t entry = Dword(bytes, 12) + i * 16;
-    if (Dword(bytes, entry) == type)
-      return entry;
+    if (Dword(bytes, entry) == type) return entry;
   }
   ADD_FAILURE() << "no resource of type " << type;
   return 0;
@@ -86,7 +79,7 @@ size_t DialogPointSizeOffset(const std::vector<BYTE>& bytes)
 }
 
 class LanguageModule : public testing::Test {
-protected:
+ protected:
   void SetUp() override { good_ = ReadAll(LIRABEL_TEST_LANGUAGE_MODULE); }
 
   // Writes bytes as a module file and tries to load it.
@@ -147,10 +140,7 @@ struct Damage {
   std::function<void(std::vector<BYTE>&)> apply;
 };
 
-void PrintTo(const Damage& damage, std::ostream* out)
-{
-  *out << damage.name;
-}
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
 class MalformedModule : public LanguageModule, public testing::WithParamInterface<Damage> {};
 
@@ -168,40 +158,44 @@ TEST_P(MalformedModule, IsRefusedLikeAMissingOne)
 INSTANTIATE_TEST_SUITE_P(
     Damages, MalformedModule,
     testing::Values(
-        Damage{"Empty", [](auto& b) { b.clear(); }},
-        Damage{"TruncatedHeader", [](auto& b) { b.resize(10); }},
+        Damage{"Empty", [](auto& b) { b.clear(); }}, Damage{"TruncatedHeader", [](auto& b) { b.resize(10); }},
         Damage{"TruncatedData", [](auto& b) { b.resize(b.size() - 4); }},
-        Damage{"WrongMagic", [](auto& b) { b[0] = 'X'; }},
-        Damage{"WrongVersion", [](auto& b) { SetDword(b, 4, 2); }},
+        Damage{"WrongMagic", [](auto& b) { b[0] = 'X'; }}, Damage{"WrongVersion", [](auto& b) { SetDword(b, 4, 2); }},
         Damage{"SizeFieldDisagrees", [](auto& b) { SetDword(b, 16, Dword(b, 16) + 4); }},
         Damage{"TooManyEntries", [](auto& b) { SetDword(b, 8, Dword(b, 8) + 1000); }},
         Damage{"DirectoryOutside", [](auto& b) { SetDword(b, 12, static_cast<DWORD>(b.size())); }},
         Damage{"DataOffsetOutside", [](auto& b) { SetDword(b, EntryOf(b, 6) + 8, 0xFFFFFFF0u); }},
         Damage{"DataSizeOutside", [](auto& b) { SetDword(b, EntryOf(b, 6) + 12, 0x7FFFFFFFu); }},
-        Damage{"DataOffsetMisaligned", [](auto& b) { SetDword(b, EntryOf(b, 6) + 8, Dword(b, EntryOf(b, 6) + 8) + 2); }},
+        Damage{"DataOffsetMisaligned",
+               [](auto& b) { SetDword(b, EntryOf(b, 6) + 8, Dword(b, EntryOf(b, 6) + 8) + 2); }},
         Damage{"NameOffsetOutside", [](auto& b) { SetDword(b, EntryOf(b, 6) + 4, 0x80000000u | 0x7FFFFF00u); }},
         Damage{"TypeNumberZero", [](auto& b) { SetDword(b, EntryOf(b, 6), 0); }},
-        Damage{"DuplicateResource", [](auto& b) {
-          size_t first = Dword(b, 12);
-          std::memcpy(b.data() + first + 16, b.data() + first, 16);
-        }},
+        Damage{"DuplicateResource",
+               [](auto& b) {
+                 size_t first = Dword(b, 12);
+                 std::memcpy(b.data() + first + 16, b.data() + first, 16);
+               }},
         Damage{"StringCountPastBlock", [](auto& b) { SetDword(b, Dword(b, EntryOf(b, 6) + 8), 60000); }},
-        Damage{"StringNotTerminated", [](auto& b) {
-          // Block 1 starts with string 0 (empty): its count, then its terminator.
-          SetDword(b, Dword(b, EntryOf(b, 6) + 8) + 4, 'x');
-        }},
-        Damage{"StringSurrogate", [](auto& b) {
-          size_t block = Dword(b, EntryOf(b, 6) + 8);
-          SetDword(b, block + 8 + 4, 0xD800);  // first character of string 1
-        }},
-        Damage{"DialogTitleRunsOut", [](auto& b) {
-          size_t entry = EntryOf(b, 5);
-          SetDword(b, entry + 12, 28);  // cut inside the template's texts
-        }},
-        Damage{"DialogItemCountTooHigh", [](auto& b) {
-          size_t dialog = Dword(b, EntryOf(b, 5) + 8);
-          b[dialog + 8] = 200;
-        }},
+        Damage{"StringNotTerminated",
+               [](auto& b) {
+                 // Block 1 starts with string 0 (empty): its count, then its terminator.
+                 SetDword(b, Dword(b, EntryOf(b, 6) + 8) + 4, 'x');
+               }},
+        Damage{"StringSurrogate",
+               [](auto& b) {
+                 size_t block = Dword(b, EntryOf(b, 6) + 8);
+                 SetDword(b, block + 8 + 4, 0xD800);  // first character of string 1
+               }},
+        Damage{"DialogTitleRunsOut",
+               [](auto& b) {
+                 size_t entry = EntryOf(b, 5);
+                 SetDword(b, entry + 12, 28);  // cut inside the template's texts
+               }},
+        Damage{"DialogItemCountTooHigh",
+               [](auto& b) {
+                 size_t dialog = Dword(b, EntryOf(b, 5) + 8);
+                 b[dialog + 8] = 200;
+               }},
         Damage{"DialogFontPointSizeHuge", [](auto& b) { SetDword(b, DialogPointSizeOffset(b), 0xA0000000u); }},
         Damage{"DialogFontPointSizeZero", [](auto& b) { SetDword(b, DialogPointSizeOffset(b), 0); }},
         Damage{"DialogFontPointSizeAbove72", [](auto& b) { SetDword(b, DialogPointSizeOffset(b), 73); }},
@@ -216,8 +210,7 @@ TEST_F(LanguageModule, DialogFontSizesFromOneToSeventyTwoPointsAreTaken)
     SetDword(bytes, DialogPointSizeOffset(bytes), points);
     HMODULE module = LoadBytes(bytes, "sized.mui");
     EXPECT_NE(module, nullptr) << points;
-    if (module != nullptr)
-      FreeLibrary(module);
+    if (module != nullptr) FreeLibrary(module);
   }
 }
 
@@ -243,8 +236,7 @@ TEST_F(LanguageModule, NoDamageReadsOutsideTheBundle)
       std::vector<BYTE> damaged = good_;
       damaged[at] = value;
       HINSTANCE__ checked;
-      if (!platform::ParseBundle(damaged.data(), damaged.size(), &checked))
-        continue;
+      if (!platform::ParseBundle(damaged.data(), damaged.size(), &checked)) continue;
       checkInside(damaged, checked);
       // What passes the checks is read the way the program reads it.
       ++accepted;

@@ -12,20 +12,14 @@
 
 namespace {
 
-HINSTANCE Program()
-{
-  return GetModuleHandleW(nullptr);
-}
+HINSTANCE Program() { return GetModuleHandleW(nullptr); }
 
 struct StringCase {
   UINT id;
   const WCHAR* text;
 };
 
-void PrintTo(const StringCase& c, std::ostream* out)
-{
-  *out << "string " << c.id;
-}
+void PrintTo(const StringCase& c, std::ostream* out) { *out << "string " << c.id; }
 
 class StringTable : public testing::TestWithParam<StringCase> {};
 

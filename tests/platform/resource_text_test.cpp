@@ -14,10 +14,9 @@ namespace {
 std::wstring Formatted(LPCWSTR source, DWORD extraFlags = 0, const DWORD_PTR* arguments = nullptr)
 {
   LPWSTR text = nullptr;
-  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER | extraFlags, source, 0,
-                                0, reinterpret_cast<LPWSTR>(&text), 0, arguments);
-  if (length == 0)
-    return L"<failed>";
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER | extraFlags, source, 0, 0,
+                                reinterpret_cast<LPWSTR>(&text), 0, arguments);
+  if (length == 0) return L"<failed>";
   std::wstring result(text);
   EXPECT_EQ(result.size(), length);
   EXPECT_GE(LocalSize(text), (length + 1) * sizeof(WCHAR));
@@ -83,8 +82,8 @@ TEST(FormatMessage, IntoACallersBufferAndFromTheSystem)
 
   EXPECT_EQ(Formatted(nullptr, FORMAT_MESSAGE_FROM_SYSTEM), L"<failed>") << "no message id 0 source mixing";
   LPWSTR text = nullptr;
-  ASSERT_GT(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
-                           ERROR_FILE_NOT_FOUND, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr),
+  ASSERT_GT(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, ERROR_FILE_NOT_FOUND,
+                           0, reinterpret_cast<LPWSTR>(&text), 0, nullptr),
             0u);
   EXPECT_STREQ(text, L"The system cannot find the file specified.\r\n");
   LocalFree(text);
@@ -98,8 +97,16 @@ TEST(MultiByte, Utf8ToWideAndBack)
   // "0409" as the language module's suffix is built.
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "0C0A", -1, wide, 10), 5);
   EXPECT_STREQ(wide, L"0C0A");
-  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xC2\xB0" "C \xF0\x9F\x8C\xA1", -1, nullptr, 0), 5);
-  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xC2\xB0" "C \xF0\x9F\x8C\xA1", -1, wide, 16), 5);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0,
+                                "\xC2\xB0"
+                                "C \xF0\x9F\x8C\xA1",
+                                -1, nullptr, 0),
+            5);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0,
+                                "\xC2\xB0"
+                                "C \xF0\x9F\x8C\xA1",
+                                -1, wide, 16),
+            5);
   EXPECT_STREQ(wide, L"\u00B0C \U0001F321");
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", 2, wide, 16), 2) << "counted text, no terminator";
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", -1, wide, 3), 0);
@@ -110,7 +117,8 @@ TEST(MultiByte, Utf8ToWideAndBack)
   for (const char* text : malformed) {
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(std::strlen(text)), wide, 16) > 0, true);
     EXPECT_EQ(wide[0], 0xFFFD) << testing::PrintToString(std::string(text));
-    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, static_cast<int>(std::strlen(text)), wide, 16), 0);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, static_cast<int>(std::strlen(text)), wide, 16),
+              0);
     EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
   }
   EXPECT_EQ(MultiByteToWideChar(CP_LATIN1, 0, "\xE9", 1, wide, 16), 1);
@@ -119,7 +127,9 @@ TEST(MultiByte, Utf8ToWideAndBack)
 
   char bytes[16];
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, L"\u00B0C", -1, bytes, 16, nullptr, nullptr), 4);
-  EXPECT_STREQ(bytes, "\xC2\xB0" "C");
+  EXPECT_STREQ(bytes,
+               "\xC2\xB0"
+               "C");
   BOOL usedDefault = FALSE;
   EXPECT_EQ(WideCharToMultiByte(CP_LATIN1, 0, L"\u00E9\u20AC", 2, bytes, 16, nullptr, &usedDefault), 2);
   EXPECT_EQ(bytes[1], '?');
@@ -134,9 +144,15 @@ TEST(WideToLong, LeadingDigitsClampedToThirtyTwoBits)
     const WCHAR* text;
     long value;
   };
-  const Case cases[] = {{L"28", 28},         {L"  -7", -7},          {L"12abc", 12},
-                        {L"abc", 0},         {L"", 0},               {nullptr, 0},
-                        {L"4294967297", 2147483647}, {L"-99999999999", -2147483647L - 1}, {L"+5", 5}};
+  const Case cases[] = {{L"28", 28},
+                        {L"  -7", -7},
+                        {L"12abc", 12},
+                        {L"abc", 0},
+                        {L"", 0},
+                        {nullptr, 0},
+                        {L"4294967297", 2147483647},
+                        {L"-99999999999", -2147483647L - 1},
+                        {L"+5", 5}};
   for (const Case& c : cases)
     EXPECT_EQ(_wtol(c.text), c.value) << (c.text != nullptr ? testing::PrintToString(std::wstring(c.text)) : "null");
 }

@@ -15,7 +15,7 @@
 namespace {
 
 class VersionBlock : public testing::Test {
-protected:
+ protected:
   void SetUp() override
   {
     core_ = LoadLibraryW(L"\\Windows\\coredll.dll");

@@ -35,14 +35,36 @@ TEST(SdlInput, KeysBecomeTheHandheldsVirtualKeys)
     SDL_Keycode sdl;
     UINT virtualKey;  // 0: not a key of the handheld
   } cases[] = {
-      {SDLK_a, 'A'},         {SDLK_z, 'Z'},          {SDLK_0, '0'},         {SDLK_9, '9'},
-      {SDLK_F1, VK_F1},      {SDLK_F10, VK_F10},     {SDLK_F12, VK_F12},    {SDLK_BACKSPACE, VK_BACK},
-      {SDLK_TAB, VK_TAB},    {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN}, {SDLK_LSHIFT, VK_SHIFT},
-      {SDLK_RSHIFT, VK_SHIFT}, {SDLK_LCTRL, VK_CONTROL}, {SDLK_RALT, VK_MENU}, {SDLK_ESCAPE, VK_ESCAPE},
-      {SDLK_SPACE, VK_SPACE}, {SDLK_PAGEUP, VK_PRIOR}, {SDLK_PAGEDOWN, VK_NEXT}, {SDLK_HOME, VK_HOME},
-      {SDLK_END, VK_END},    {SDLK_LEFT, VK_LEFT},   {SDLK_UP, VK_UP},      {SDLK_RIGHT, VK_RIGHT},
-      {SDLK_DOWN, VK_DOWN},  {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE}, {SDLK_CAPSLOCK, 0},
-      {SDLK_F13, 0},         {SDLK_KP_5, 0},
+      {SDLK_a, 'A'},
+      {SDLK_z, 'Z'},
+      {SDLK_0, '0'},
+      {SDLK_9, '9'},
+      {SDLK_F1, VK_F1},
+      {SDLK_F10, VK_F10},
+      {SDLK_F12, VK_F12},
+      {SDLK_BACKSPACE, VK_BACK},
+      {SDLK_TAB, VK_TAB},
+      {SDLK_RETURN, VK_RETURN},
+      {SDLK_KP_ENTER, VK_RETURN},
+      {SDLK_LSHIFT, VK_SHIFT},
+      {SDLK_RSHIFT, VK_SHIFT},
+      {SDLK_LCTRL, VK_CONTROL},
+      {SDLK_RALT, VK_MENU},
+      {SDLK_ESCAPE, VK_ESCAPE},
+      {SDLK_SPACE, VK_SPACE},
+      {SDLK_PAGEUP, VK_PRIOR},
+      {SDLK_PAGEDOWN, VK_NEXT},
+      {SDLK_HOME, VK_HOME},
+      {SDLK_END, VK_END},
+      {SDLK_LEFT, VK_LEFT},
+      {SDLK_UP, VK_UP},
+      {SDLK_RIGHT, VK_RIGHT},
+      {SDLK_DOWN, VK_DOWN},
+      {SDLK_INSERT, VK_INSERT},
+      {SDLK_DELETE, VK_DELETE},
+      {SDLK_CAPSLOCK, 0},
+      {SDLK_F13, 0},
+      {SDLK_KP_5, 0},
   };
   for (const Case& c : cases) {
     for (bool down : {true, false}) {
@@ -67,9 +89,9 @@ TEST(SdlInput, TypedTextIsDecodedStrictly)
       {"\xC3\xA4\xC3\x9F", L"\u00E4\u00DF"},
       {"\xE2\x82\xAC", L"\u20AC"},
       {"\xF0\x9F\x98\x80", L"\U0001F600"},
-      {"\xC0\xAF", L"\uFFFD\uFFFD"},          // an overlong '/'
+      {"\xC0\xAF", L"\uFFFD\uFFFD"},            // an overlong '/'
       {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},  // a surrogate
-      {"x\xE2\x82", L"x\uFFFD\uFFFD"},         // cut short
+      {"x\xE2\x82", L"x\uFFFD\uFFFD"},          // cut short
   };
   for (const Case& c : cases) {
     ScreenEvent event{ScreenEvent::CLOSE};

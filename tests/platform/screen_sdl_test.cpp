@@ -65,8 +65,8 @@ TEST(SdlScreen, OpensARealWindowThatAnswersAClickAndCloseSignal)
     EXPECT_EQ(width % 240, 0) << width;
     int scale = width / 240;
     // Screen pixel (60, 200), in the middle of its scaled block.
-    std::string click = xdotool + " mousemove --window " + window + " " + std::to_string(60 * scale + scale / 2) +
-                        " " + std::to_string(200 * scale + scale / 2) + " click 1";
+    std::string click = xdotool + " mousemove --window " + window + " " + std::to_string(60 * scale + scale / 2) + " " +
+                        std::to_string(200 * scale + scale / 2) + " click 1";
     // A loaded machine may map the window a little after it is found: click
     // again until the child says the click arrived.
     bool arrived = false;
@@ -80,8 +80,9 @@ TEST(SdlScreen, OpensARealWindowThatAnswersAClickAndCloseSignal)
       // The window shows the frame scaled by whole pixels: screen column 100
       // covers window columns 100 * scale .. 101 * scale - 1 exactly.
       auto windowPixel = [&](int x, int y) {
-        std::string text = RunCommand("DISPLAY=" + display + " timeout 20 import -window " + window + " -depth 8 -crop 1x1+" +
-                                      std::to_string(x) + "+" + std::to_string(y) + " txt:- 2>/dev/null");
+        std::string text =
+            RunCommand("DISPLAY=" + display + " timeout 20 import -window " + window + " -depth 8 -crop 1x1+" +
+                       std::to_string(x) + "+" + std::to_string(y) + " txt:- 2>/dev/null");
         size_t hash = text.rfind('#');  // past the header line: "0,0: (r,g,b)  #RRGGBB  srgb(...)"
         return hash == std::string::npos ? std::string("?") : text.substr(hash, 7);
       };
@@ -137,7 +138,7 @@ LRESULT ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       DestroyWindow(window);
       return 0;
     case WM_DESTROY:
-      PostQuitMessage(!child.clicked ? EXIT_CLOSED_WITHOUT_CLICK
+      PostQuitMessage(!child.clicked    ? EXIT_CLOSED_WITHOUT_CLICK
                       : child.elsewhere ? EXIT_CLICK_ELSEWHERE
                                         : EXIT_CLICKED_THEN_CLOSED);
       return 0;
@@ -158,11 +159,12 @@ TEST(SdlScreenChild, ExitsWithAKnownCodeWhenClickedAndClosed)
   windowClass.lpfnWndProc = ChildWindowProc;
   windowClass.lpszClassName = L"LirabelSdlCheck";
   if (RegisterClassW(&windowClass) == 0) std::_Exit(EXIT_NO_WINDOW);
-  HWND window = CreateWindowExW(0, L"LirabelSdlCheck", L"Lirabel SDL check", WS_VISIBLE, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExW(0, L"LirabelSdlCheck", L"Lirabel SDL check", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
   if (window == nullptr) std::_Exit(EXIT_NO_WINDOW);
   MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  while (GetMessageW(&message, nullptr, 0, 0) > 0)
+    DispatchMessageW(&message);
   // Leave at once: the parent reads the verdict from the exit code.
   std::_Exit(static_cast<int>(message.wParam));
 }

@@ -17,7 +17,8 @@ std::vector<long> DecodeAll(std::string_view bytes)
 {
   std::vector<long> decoded;
   std::size_t at = 0;
-  while (at < bytes.size()) decoded.push_back(platform::Utf8DecodeOne(bytes, &at));
+  while (at < bytes.size())
+    decoded.push_back(platform::Utf8DecodeOne(bytes, &at));
   return decoded;
 }
 
@@ -42,12 +43,19 @@ TEST(Utf8Decode, ReadsWellFormedAndRefusesIllFormedSequences)
       {"low surrogate", "\xED\xBF\xBF", {-1, -1, -1}},
       {"above U+10FFFF", "\xF4\x90\x80\x80", {-1, -1, -1, -1}},
       {"five-byte lead", "\xF8\x88\x80\x80\x80", {-1, -1, -1, -1, -1}},
-      {"stray continuation", "\x80" "A", {-1, 0x41}},
+      {"stray continuation",
+       "\x80"
+       "A",
+       {-1, 0x41}},
       {"truncated at the end", "A\xE2\x82", {0x41, -1, -1}},
-      {"truncated before ASCII", "\xE2\x82" "A", {-1, -1, 0x41}},
+      {"truncated before ASCII",
+       "\xE2\x82"
+       "A",
+       {-1, -1, 0x41}},
       {"truncated astral", "\xF0\x9F\x98", {-1, -1, -1}},
   };
-  for (const Case& c : cases) EXPECT_EQ(DecodeAll(c.bytes), c.decoded) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(DecodeAll(c.bytes), c.decoded) << c.what;
 }
 
 TEST(Utf8Encode, WritesScalarValuesOnly)
@@ -69,7 +77,8 @@ TEST(Utf8Encode, WritesScalarValuesOnly)
   for (const Case& c : cases) {
     char out[4] = {};
     int length = platform::Utf8EncodeOne(c.code, out);
-    EXPECT_EQ(std::string(out, static_cast<std::size_t>(length)), c.bytes) << std::hex << static_cast<unsigned long>(c.code);
+    EXPECT_EQ(std::string(out, static_cast<std::size_t>(length)), c.bytes)
+        << std::hex << static_cast<unsigned long>(c.code);
   }
 }
 

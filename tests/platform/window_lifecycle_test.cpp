@@ -87,9 +87,9 @@ TEST_F(WindowLifecycle, CreateFailsForUnknownClassOrMissingParent)
   SetLastError(0);
   EXPECT_EQ(CreateWindowExW(0, L"NoSuchClass", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
-  EXPECT_EQ(CreateWindowExW(0, window_test::RECORDING_CLASS, L"", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                            nullptr),
-            nullptr);
+  EXPECT_EQ(
+      CreateWindowExW(0, window_test::RECORDING_CLASS, L"", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+      nullptr);
 }
 
 TEST_F(WindowLifecycle, DestroyGoesToOwnedWindowsAndChildrenBeforeTheWindow)
@@ -154,8 +154,8 @@ TEST_F(WindowLifecycle, ClassesAreUniqueCaseInsensitiveAndStayWhileWindowsExist)
   windowClass.lpszClassName = L"PlainTestClass";
   ATOM atom = RegisterClassW(&windowClass);
   ASSERT_NE(atom, 0);
-  HWND byAtom = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<UINT_PTR>(atom)), L"", 0, 0, 0, 1, 1,
-                                nullptr, nullptr, nullptr, nullptr);
+  HWND byAtom = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<UINT_PTR>(atom)), L"", 0, 0, 0, 1, 1, nullptr,
+                                nullptr, nullptr, nullptr);
   ASSERT_NE(byAtom, nullptr);
   EXPECT_EQ(FindWindowW(L"PLAINTESTCLASS", nullptr), byAtom);
   WCHAR name[8];

@@ -205,8 +205,8 @@ class WindowPixels : public WindowTest {
   }
   static HWND Coloured(HWND parent, DWORD style, COLORREF colour, int x, int y, int width, int height)
   {
-    HWND window = CreateWindowExW(0, L"TestColourWindow", L"", style, x, y, width, height, parent, nullptr, nullptr,
-                                  nullptr);
+    HWND window =
+        CreateWindowExW(0, L"TestColourWindow", L"", style, x, y, width, height, parent, nullptr, nullptr, nullptr);
     SetWindowLongW(window, GWL_USERDATA, static_cast<LONG_PTR>(colour));
     InvalidateRect(window, nullptr, TRUE);
     return window;
@@ -237,7 +237,7 @@ TEST_F(WindowPixels, ClipSiblingsKeepsALowerSiblingUnderAnUpperOne)
   PumpMessages();
   InvalidateRect(lower, nullptr, FALSE);
   PumpMessages();
-  EXPECT_EQ(HeadlessPixel(60, 26 + 60), RED);    // the first child lies above
+  EXPECT_EQ(HeadlessPixel(60, 26 + 60), RED);  // the first child lies above
   EXPECT_EQ(HeadlessPixel(120, 26 + 120), GREEN);
 }
 

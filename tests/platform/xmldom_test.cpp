@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class XmlDomTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override
   {
     const char* scratch = std::getenv("LIRABEL_TEST_TMP");
@@ -112,7 +112,8 @@ TEST_F(XmlDomTest, BuildSaveAndReadBack)
   ASSERT_EQ(attributes.setNamedItem(attribute, &set), S_OK);
   EXPECT_EQ(NameOf(set), L"date");
   ASSERT_EQ(document_.save(Path("out.xml").c_str()), S_OK);
-  EXPECT_EQ(Read("out.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><a>one</a><b date=\"2004-3-14\"/></root>\n");
+  EXPECT_EQ(Read("out.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><a>one</a><b date=\"2004-3-14\"/></root>\n");
 
   XmlDocument loaded;
   ASSERT_EQ(XmlCreateDocument(&loaded), S_OK);
@@ -221,8 +222,12 @@ TEST_F(XmlDomTest, LoadedNamesThatAreNoXmlNamesAreRefused)
     const char* what;
     const char* bytes;
   } cases[] = {
-      {"element", "<root><a\xE2\x80\x80" "b/></root>"},  // U+2000 is no name character
-      {"attribute", "<root a\xE2\x80\x80" "b=\"1\"/>"},
+      {"element",
+       "<root><a\xE2\x80\x80"
+       "b/></root>"},  // U+2000 is no name character
+      {"attribute",
+       "<root a\xE2\x80\x80"
+       "b=\"1\"/>"},
   };
   for (const auto& c : cases) {
     Write("in.xml", c.bytes);
@@ -291,12 +296,13 @@ TEST_F(XmlDomTest, NothingIsExpandedOrFetched)
   // An entity bomb, an external entity and an external DTD: none is
   // processed, and a document that declares them does not load.
   Write("secret.txt", "SECRET");
-  Write("bomb.xml", "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
-                    "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
-                    "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
-                    "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">"
-                    "<!ENTITY x SYSTEM \"file://" +
-                        (folder_ / "secret.txt").string() + "\">]><r>&h;&x;</r>");
+  Write("bomb.xml",
+        "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+        "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+        "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">"
+        "<!ENTITY x SYSTEM \"file://" +
+            (folder_ / "secret.txt").string() + "\">]><r>&h;&x;</r>");
   EXPECT_FALSE(Load("bomb.xml"));
   Write("external.xml", "<!DOCTYPE r SYSTEM \"file://" + (folder_ / "secret.txt").string() + "\"><r/>");
   EXPECT_FALSE(Load("external.xml"));
@@ -309,9 +315,14 @@ TEST_F(XmlDomTest, LoadRefusesWhatIsNoWellFormedFile)
   struct Case {
     const char* bytes;
     bool loads;
-  } cases[] = {{"<r/>", true},           {"\xEF\xBB\xBF<r/>", true}, {"", false},
-               {"<r>", false},           {"<r/><s/>", false},        {"<r><a></r>", false},
-               {"no xml at all", false}, {"<?xml version=\"1.0\"?>", false}};
+  } cases[] = {{"<r/>", true},
+               {"\xEF\xBB\xBF<r/>", true},
+               {"", false},
+               {"<r>", false},
+               {"<r/><s/>", false},
+               {"<r><a></r>", false},
+               {"no xml at all", false},
+               {"<?xml version=\"1.0\"?>", false}};
   for (const Case& c : cases) {
     Write("in.xml", c.bytes);
     EXPECT_EQ(Load("in.xml"), c.loads) << c.bytes;
@@ -351,12 +362,14 @@ TEST_F(XmlDomTest, LoadIsStrictAsAConformingProcessor)
     std::string bytes;
     const WCHAR* text;  // null: refused
   } cases[] = {
-      {"predefined and character references", "<r>&lt;&gt;&amp;&apos;&quot;&#65;&#x42;&#x1F338;</r>", L"<>&'\"AB\U0001F338"},
+      {"predefined and character references", "<r>&lt;&gt;&amp;&apos;&quot;&#65;&#x42;&#x1F338;</r>",
+       L"<>&'\"AB\U0001F338"},
       {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\xE9\x80</r>", L"\u00e9\u20ac"},
       {"ISO-8859-15", "<?xml version='1.0' encoding='ISO-8859-15' standalone='yes' ?><r>\xA4</r>", L"\u20ac"},
       {"UTF-16 with its mark", utf16("<r>\xE9</r>", false), L"\u00e9"},
       {"UTF-16 declared with its mark", utf16("<?xml version='1.0' encoding='UTF-16'?><r>x</r>", true), L"x"},
-      {"UTF-8 mark and declaration", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><r>\xC3\xA9</r>", L"\u00e9"},
+      {"UTF-8 mark and declaration", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><r>\xC3\xA9</r>",
+       L"\u00e9"},
       {"element declarations only", "<!DOCTYPE r [<!ELEMENT r (#PCDATA)><!-- c --><?p x?>]><r>x</r>", L"x"},
       {"comments and instructions around", "<!-- c --><?pi x?><r>a<!--c-->b<?p?></r>\n<!-- end -->", L"ab"},
       {"invalid UTF-8", "<r>\xFF</r>", nullptr},
@@ -510,7 +523,8 @@ TEST_F(XmlDomTest, NamedTemporaryFilesAreRemovedOnFailure)
   struct stat status {};
   ASSERT_EQ(stat((folder_ / "out.xml").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0600u);
-  EXPECT_EQ(Read("out.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>" + std::string(300000, 'y') + "</root>\n");
+  EXPECT_EQ(Read("out.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>" + std::string(300000, 'y') + "</root>\n");
 }
 
 TEST_F(XmlDomTest, FailureHookCountsByKindAndName)

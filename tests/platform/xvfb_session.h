@@ -28,7 +28,8 @@ inline std::string RunCommand(const std::string& command)
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return output;
   char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+    output += buffer;
   pclose(pipe);
   return output;
 }
@@ -51,7 +52,8 @@ inline pid_t StartXvfb(std::string& display)
   close(fds[1]);
   std::string number;
   char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n')
+    number += c;
   close(fds[0]);
   if (number.empty()) {
     kill(pid, SIGTERM);
@@ -99,7 +101,8 @@ inline std::string FindXWindow(const std::string& display, const std::string& ti
 {
   std::string window = RunCommand("DISPLAY=" + display + " timeout 20 xdotool search --sync --onlyvisible --name '" +
                                   title + "' 2>/dev/null | head -n 1");
-  while (!window.empty() && window.back() == '\n') window.pop_back();
+  while (!window.empty() && window.back() == '\n')
+    window.pop_back();
   return window;
 }
 

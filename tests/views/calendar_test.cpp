@@ -147,7 +147,7 @@ TEST_F(CalendarTest, TapsOutsideEveryCellChangeNothing)
 TEST_F(CalendarTest, CellEdgesBelongToTheCellOnTheirRightAndBelow)
 {
   HWND calendar = MakeCalendar(240, 268);
-  SetDate(calendar, 2023, 10, 15);  // 1 October 2023 is a Sunday: position p is day p + 1
+  SetDate(calendar, 2023, 10, 15);                // 1 October 2023 is a Sunday: position p is day p + 1
   const RECT cell = GetCellRect(calendar, 1, 1);  // 9 October
   TapAt(calendar, cell.left, cell.top);
   ExpectDate(GetDate(calendar), 2023, 10, 9);
@@ -163,20 +163,14 @@ struct KeyCase {
   SYSTEMTIME to;
 };
 
-constexpr SYSTEMTIME Day(WORD year, WORD month, WORD day)
-{
-  return SYSTEMTIME{year, month, 0, day, 0, 0, 0, 0};
-}
+constexpr SYSTEMTIME Day(WORD year, WORD month, WORD day) { return SYSTEMTIME{year, month, 0, day, 0, 0, 0, 0}; }
 
 TEST_F(CalendarTest, ArrowKeysMoveAcrossMonthAndYearEnds)
 {
   const KeyCase cases[] = {
-      {Day(2024, 1, 1), VK_LEFT, Day(2023, 12, 31)},
-      {Day(2023, 12, 31), VK_RIGHT, Day(2024, 1, 1)},
-      {Day(2024, 2, 28), VK_DOWN, Day(2024, 3, 6)},
-      {Day(2024, 1, 3), VK_UP, Day(2023, 12, 27)},
-      {Day(2024, 2, 28), VK_RIGHT, Day(2024, 2, 29)},
-      {Day(2023, 2, 28), VK_RIGHT, Day(2023, 3, 1)},
+      {Day(2024, 1, 1), VK_LEFT, Day(2023, 12, 31)},  {Day(2023, 12, 31), VK_RIGHT, Day(2024, 1, 1)},
+      {Day(2024, 2, 28), VK_DOWN, Day(2024, 3, 6)},   {Day(2024, 1, 3), VK_UP, Day(2023, 12, 27)},
+      {Day(2024, 2, 28), VK_RIGHT, Day(2024, 2, 29)}, {Day(2023, 2, 28), VK_RIGHT, Day(2023, 3, 1)},
   };
   HWND calendar = MakeCalendar();
   for (const KeyCase& c : cases) {
@@ -326,10 +320,10 @@ TEST_F(CalendarTest, GridLinesAndHeaderBand)
   const COLORREF grid = GetSysColor(COLOR_INACTIVEBORDER);
   const COLORREF header = GetSysColor(COLOR_MENU);
   const COLORREF background = GetSysColor(COLOR_WINDOW);
-  EXPECT_EQ(PixelAt(calendar, 0, 25), grid);    // the line under the band, full width
+  EXPECT_EQ(PixelAt(calendar, 0, 25), grid);  // the line under the band, full width
   EXPECT_EQ(PixelAt(calendar, 239, 25), grid);
-  EXPECT_EQ(PixelAt(calendar, 0, 27), grid);    // first row line, across the margin
-  EXPECT_EQ(PixelAt(calendar, 1, 40), grid);    // first column line
+  EXPECT_EQ(PixelAt(calendar, 0, 27), grid);  // first row line, across the margin
+  EXPECT_EQ(PixelAt(calendar, 1, 40), grid);  // first column line
   EXPECT_EQ(PixelAt(calendar, 35, 40), grid);
   EXPECT_EQ(PixelAt(calendar, 239, 40), background);  // no line after the last column
   EXPECT_EQ(PixelAt(calendar, 0, 40), background);    // the left margin

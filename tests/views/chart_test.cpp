@@ -71,8 +71,7 @@ struct PointCase {
 TEST(TemperaturePoint, FixedPlotPositions)
 {
   const PointCase cases[] = {
-      {1, 1, 65, 212}, {2, 1, 69, 212}, {4, 1, 77, 212}, {6, 6, 86, 193},
-      {31, 45, 191, 44}, {16, 26, 128, 117},
+      {1, 1, 65, 212}, {2, 1, 69, 212}, {4, 1, 77, 212}, {6, 6, 86, 193}, {31, 45, 191, 44}, {16, 26, 128, 117},
   };
   const RECT plot = CHART_PLOT_RECT;
   for (const PointCase& c : cases) {
@@ -114,10 +113,10 @@ TEST_F(ChartTest, DotsAndLineAtTheComputedPoints)
   EXPECT_EQ(PixelAt(chart, 69, y), BLACK);
   EXPECT_EQ(PixelAt(chart, 76, y), BLACK);
   EXPECT_EQ(PixelAt(chart, 77, y), BLUE);
-  EXPECT_EQ(PixelAt(chart, 73, y), BLACK);        // the line over 3 May
+  EXPECT_EQ(PixelAt(chart, 73, y), BLACK);               // the line over 3 May
   EXPECT_FALSE(AnyPixelIs(71, y - 2, 75, y + 2, BLUE));  // and no dot there
   EXPECT_EQ(PixelAt(chart, 73, y - 3), WHITE);
-  EXPECT_EQ(PixelAt(chart, 81, y), WHITE);        // nothing after the last day
+  EXPECT_EQ(PixelAt(chart, 81, y), WHITE);  // nothing after the last day
 }
 
 TEST_F(ChartTest, SingleTemperatureIsOneDotWithoutLine)

@@ -14,8 +14,8 @@ struct ShadeCase {
 };
 
 constexpr ShadeCase SHADES[] = {
-    {0, RGB(255, 53, 22), RGB(133, 239, 62)},   {1, RGB(255, 77, 50), RGB(126, 227, 59)},
-    {2, RGB(255, 102, 78), RGB(118, 213, 55)},  {3, RGB(255, 126, 106), RGB(111, 200, 52)},
+    {0, RGB(255, 53, 22), RGB(133, 239, 62)},    {1, RGB(255, 77, 50), RGB(126, 227, 59)},
+    {2, RGB(255, 102, 78), RGB(118, 213, 55)},   {3, RGB(255, 126, 106), RGB(111, 200, 52)},
     {4, RGB(255, 150, 134), RGB(163, 255, 102)}, {5, RGB(255, 174, 162), RGB(170, 255, 114)},
     {6, RGB(255, 199, 190), RGB(179, 255, 128)}, {7, RGB(255, 223, 218), RGB(186, 255, 140)},
 };
@@ -64,8 +64,8 @@ TEST(RgbToHsv, PrimaryAndSecondaryColoursRoundTrip)
     COLORREF color;
     int hue;
   };
-  const Case cases[] = {{RGB(255, 0, 0), 0},   {RGB(255, 255, 0), 60}, {RGB(0, 255, 0), 120},
-                        {RGB(0, 255, 255), 180}, {RGB(0, 0, 255), 240}, {RGB(255, 0, 255), 300}};
+  const Case cases[] = {{RGB(255, 0, 0), 0},     {RGB(255, 255, 0), 60}, {RGB(0, 255, 0), 120},
+                        {RGB(0, 255, 255), 180}, {RGB(0, 0, 255), 240},  {RGB(255, 0, 255), 300}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hue);
     const HsvColor hsv = RgbToHsv(c.color);

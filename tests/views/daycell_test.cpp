@@ -128,21 +128,21 @@ TEST_F(DayCellTest, ShadeLeavesTheGridLinesAndCarriesTheNumber)
 
 struct GoalCase {
   int goal;
-  WORD day;          // a fertile day of March 2004 (window 11..15)
-  int iconX, iconY;  // a pixel of the icon that is coloured ...
-  COLORREF color;    // ... in this colour
+  WORD day;            // a fertile day of March 2004 (window 11..15)
+  int iconX, iconY;    // a pixel of the icon that is coloured ...
+  COLORREF color;      // ... in this colour
   int clearX, clearY;  // a transparent pixel of the icon
 };
 
 TEST_F(DayCellTest, FertileDaysCarryTheirGoalIcon)
 {
   const GoalCase cases[] = {
-      {GOAL_AVOID, 11, 4, 0, AVOID_RED, 0, 0},      // exclamation mark
-      {GOAL_CONCEIVE, 12, 1, 1, HEART_RED, 0, 0},   // heart
-      {GOAL_GIRL, 11, 2, 0, SIGN_BLACK, 8, 0},      // female sign
-      {GOAL_GIRL, 13, 1, 1, HEART_RED, 0, 0},       // girl goal, close to ovulation: heart
-      {GOAL_BOY, 13, 8, 0, SIGN_BLACK, 0, 0},       // male sign
-      {GOAL_BOY, 11, 1, 1, HEART_RED, 0, 0},        // boy goal, early in the window: heart
+      {GOAL_AVOID, 11, 4, 0, AVOID_RED, 0, 0},     // exclamation mark
+      {GOAL_CONCEIVE, 12, 1, 1, HEART_RED, 0, 0},  // heart
+      {GOAL_GIRL, 11, 2, 0, SIGN_BLACK, 8, 0},     // female sign
+      {GOAL_GIRL, 13, 1, 1, HEART_RED, 0, 0},      // girl goal, close to ovulation: heart
+      {GOAL_BOY, 13, 8, 0, SIGN_BLACK, 0, 0},      // male sign
+      {GOAL_BOY, 11, 1, 1, HEART_RED, 0, 0},       // boy goal, early in the window: heart
   };
   for (const GoalCase& c : cases) {
     SCOPED_TRACE("goal " + std::to_string(c.goal) + ", day " + std::to_string(c.day));
@@ -213,17 +213,16 @@ TEST_F(DayCellTest, SelectionOutlineRunsAlongTheGridLines)
   EXPECT_NE(PixelAt(calendar, middleX, cell.top + 4), highlight);
   // Other cells keep their plain grid lines.
   const RECT other = CellOf(2004, 3, 24);
-  EXPECT_EQ(PixelAt(calendar, (other.left + other.right) / 2, other.bottom),
-            GetSysColor(COLOR_INACTIVEBORDER));
+  EXPECT_EQ(PixelAt(calendar, (other.left + other.right) / 2, other.bottom), GetSysColor(COLOR_INACTIVEBORDER));
 }
 
 TEST_F(DayCellTest, DiaryMarksSitInTheLowerRightCorner)
 {
-  AddEntry(2004, 3, 22, 0, 12, 0, L"");           // temperature only
-  AddEntry(2004, 3, 23, 0, 0, 0, L"headache");    // note only
-  AddEntry(2004, 3, 24, 0, 7, FLAG_LOVE, L"");    // both
-  AddEntry(2004, 3, 25, 0, 0, 0, L"");            // dry: nothing to show
-  AddEntry(2004, 3, 26, 1, 0, 0, L"");            // slight bleeding: the note icon
+  AddEntry(2004, 3, 22, 0, 12, 0, L"");         // temperature only
+  AddEntry(2004, 3, 23, 0, 0, 0, L"headache");  // note only
+  AddEntry(2004, 3, 24, 0, 7, FLAG_LOVE, L"");  // both
+  AddEntry(2004, 3, 25, 0, 0, 0, L"");          // dry: nothing to show
+  AddEntry(2004, 3, 26, 1, 0, 0, L"");          // slight bleeding: the note icon
   Repaint();
   const COLORREF background = GetSysColor(COLOR_WINDOW);
 

@@ -12,16 +12,16 @@ class DrawingResourcesTest : public ViewTest {};
 
 bool AllPresent(const DrawingResources& res)
 {
-  return res.conceiveIcon != nullptr && res.boyIcon != nullptr && res.girlIcon != nullptr &&
-         res.avoidIcon != nullptr && res.noteIcon != nullptr && res.temperatureIcon != nullptr &&
-         res.selectionPen != nullptr && res.smallFont != nullptr && res.greyBrush != nullptr;
+  return res.conceiveIcon != nullptr && res.boyIcon != nullptr && res.girlIcon != nullptr && res.avoidIcon != nullptr &&
+         res.noteIcon != nullptr && res.temperatureIcon != nullptr && res.selectionPen != nullptr &&
+         res.smallFont != nullptr && res.greyBrush != nullptr;
 }
 
 bool AllAbsent(const DrawingResources& res)
 {
-  return res.conceiveIcon == nullptr && res.boyIcon == nullptr && res.girlIcon == nullptr &&
-         res.avoidIcon == nullptr && res.noteIcon == nullptr && res.temperatureIcon == nullptr &&
-         res.selectionPen == nullptr && res.smallFont == nullptr && res.greyBrush == nullptr;
+  return res.conceiveIcon == nullptr && res.boyIcon == nullptr && res.girlIcon == nullptr && res.avoidIcon == nullptr &&
+         res.noteIcon == nullptr && res.temperatureIcon == nullptr && res.selectionPen == nullptr &&
+         res.smallFont == nullptr && res.greyBrush == nullptr;
 }
 
 TEST_F(DrawingResourcesTest, CreatedOnceAndKeptOnASecondCall)

@@ -40,8 +40,8 @@ class GoldenTest : public ViewTest, public testing::WithParamInterface<Scene> {
     ASSERT_EQ(SetCycleStart(&start), 1);
     // A month of the diary: bleeding at the start, notes, flags and a
     // basal temperature curve that rises after ovulation, with two gaps.
-    const int temperatures[31] = {12, 11, 11, 10, 12, 11, 10, 11, 10, 9, 10, 9, 8, 0, 14, 17,
-                                  19, 20, 21, 20, 22, 21, 0, 22, 21, 20, 19, 17, 12, 11, 10};
+    const int temperatures[31] = {12, 11, 11, 10, 12, 11, 10, 11, 10, 9,  10, 9,  8,  0,  14, 17,
+                                  19, 20, 21, 20, 22, 21, 0,  22, 21, 20, 19, 17, 12, 11, 10};
     for (WORD day = 1; day <= 31; ++day) {
       const int fluid = day <= 3 ? 2 : day <= 5 ? 1 : (day >= 11 && day <= 14) ? 6 : 0;
       DWORD flags = 0;
@@ -88,13 +88,11 @@ TEST_P(GoldenTest, ScreenMatchesItsGoldenImage)
   golden_screen::ExpectScreenMatches(scene.name, "views");
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, GoldenTest,
-                         testing::Values(Scene{"calendar_avoid", false, GOAL_AVOID},
-                                         Scene{"calendar_conceive", false, GOAL_CONCEIVE},
-                                         Scene{"calendar_girl", false, GOAL_GIRL},
-                                         Scene{"calendar_boy", false, GOAL_BOY},
-                                         Scene{"chart_celsius", true, TEMP_CELSIUS},
-                                         Scene{"chart_fahrenheit", true, TEMP_FAHRENHEIT}),
-                         [](const testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Views, GoldenTest,
+    testing::Values(Scene{"calendar_avoid", false, GOAL_AVOID}, Scene{"calendar_conceive", false, GOAL_CONCEIVE},
+                    Scene{"calendar_girl", false, GOAL_GIRL}, Scene{"calendar_boy", false, GOAL_BOY},
+                    Scene{"chart_celsius", true, TEMP_CELSIUS}, Scene{"chart_fahrenheit", true, TEMP_FAHRENHEIT}),
+    [](const testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -46,8 +46,8 @@ struct LeadCase {
   char firstDay;  // the locale's answer, '0' = Monday .. '6' = Sunday
   WORD year;
   WORD month;
-  int lead;        // previous-month cells before the 1st
-  WORD firstShown; // day of the previous month in the first cell (0: the 1st itself)
+  int lead;         // previous-month cells before the 1st
+  WORD firstShown;  // day of the previous month in the first cell (0: the 1st itself)
 };
 
 // 1 March 2023 is a Wednesday, 1 October 2023 a Sunday, 1 May 2023 a Monday.
@@ -142,10 +142,10 @@ TEST_F(LayoutMonthTest, UnknownLocaleStartsTheWeekOnSunday)
 TEST_F(LayoutMonthTest, CellsAreStoredColumnByColumn)
 {
   UseLocale("en_US");
-  LayoutMonth(&state, 2023, 10);  // starts on Sunday: position p holds day p + 1
-  EXPECT_EQ(state.cells[0].date.wDay, 1);   // column 0, row 0
-  EXPECT_EQ(state.cells[1].date.wDay, 8);   // column 0, row 1
-  EXPECT_EQ(state.cells[7].date.wDay, 2);   // column 1, row 0
+  LayoutMonth(&state, 2023, 10);                    // starts on Sunday: position p holds day p + 1
+  EXPECT_EQ(state.cells[0].date.wDay, 1);           // column 0, row 0
+  EXPECT_EQ(state.cells[1].date.wDay, 8);           // column 0, row 1
+  EXPECT_EQ(state.cells[7].date.wDay, 2);           // column 1, row 0
   EXPECT_EQ(state.cells[2 * 7 + 4].date.wDay, 31);  // column 2, row 4
 }
 

@@ -12,7 +12,6 @@
 #include "views/daycell.h"
 #include "app/shellstate.h"
 
-
 ViewParentLog ParentLog;
 
 namespace {
@@ -46,19 +45,12 @@ LRESULT ParentWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         PaintDayCell(reinterpret_cast<const CellDrawInfo*>(lParam));
       }
       return 1;
-    case UM_PREPAINT:
-      ++ParentLog.prePaintCount;
-      return 1;
-    case UM_POSTPAINT:
-      ++ParentLog.postPaintCount;
-      return 1;
+    case UM_PREPAINT: ++ParentLog.prePaintCount; return 1;
+    case UM_POSTPAINT: ++ParentLog.postPaintCount; return 1;
     case UM_DAYACTIVATE:
     case UM_DATESELECTED:
-    case UM_MONTHCHANGED:
-      Record(message, lParam);
-      return 1;
-    default:
-      return DefWindowProcW(window, message, wParam, lParam);
+    case UM_MONTHCHANGED: Record(message, lParam); return 1;
+    default: return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
@@ -97,22 +89,18 @@ HWND CreateViewParent()
 
 HWND CreateCalendar(HWND parent, int width, int height, DWORD extraStyle)
 {
-  HWND calendar = CreateWindowExW(0, CALENDAR_CLASS_NAME, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | extraStyle,
-                                  0, 0, width, height, parent, reinterpret_cast<HMENU>(10001), ProgramInstance,
-                                  nullptr);
+  HWND calendar = CreateWindowExW(0, CALENDAR_CLASS_NAME, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | extraStyle, 0,
+                                  0, width, height, parent, reinterpret_cast<HMENU>(10001), ProgramInstance, nullptr);
   return calendar;
 }
 
 HWND CreateChart(HWND parent, int width, int height)
 {
-  return CreateWindowExW(0, CHART_CLASS_NAME, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width, height,
-                         parent, reinterpret_cast<HMENU>(10002), ProgramInstance, nullptr);
+  return CreateWindowExW(0, CHART_CLASS_NAME, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width, height, parent,
+                         reinterpret_cast<HMENU>(10002), ProgramInstance, nullptr);
 }
 
-void PaintNow()
-{
-  PumpMessages();
-}
+void PaintNow() { PumpMessages(); }
 
 // ---- The fixture ------------------------------------------------------------------
 
@@ -192,8 +180,7 @@ SYSTEMTIME ViewTest::GetDate(HWND view)
   return date;
 }
 
-void ViewTest::AddEntry(WORD year, WORD month, WORD day, int fluid, int temperature, DWORD flags,
-                        const WCHAR* note)
+void ViewTest::AddEntry(WORD year, WORD month, WORD day, int fluid, int temperature, DWORD flags, const WCHAR* note)
 {
   auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
   ASSERT_NE(entry, nullptr);

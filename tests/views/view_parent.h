@@ -61,8 +61,7 @@ class ViewTest : public ::testing::Test {
   static SYSTEMTIME GetDate(HWND view);
 
   // Files a diary entry for the day (freed by the diary at tear-down).
-  static void AddEntry(WORD year, WORD month, WORD day, int fluid, int temperature, DWORD flags,
-                       const WCHAR* note);
+  static void AddEntry(WORD year, WORD month, WORD day, int fluid, int temperature, DWORD flags, const WCHAR* note);
 
   HWND parent = nullptr;
 };

@@ -51,10 +51,8 @@ int main(int argc, char** argv)
   rc::Bundle bundle = rc::ParseScript(tokens);
   std::vector<std::uint8_t> bytes = rc::BuildBundle(bundle);
 
-  if (!rc::WriteFile(bundlePath, bytes))
-    rc::Fail({}, "cannot write " + bundlePath);
-  if (!embedPath.empty() && !rc::WriteEmbedding(embedPath, bytes, script))
-    rc::Fail({}, "cannot write " + embedPath);
+  if (!rc::WriteFile(bundlePath, bytes)) rc::Fail({}, "cannot write " + bundlePath);
+  if (!embedPath.empty() && !rc::WriteEmbedding(embedPath, bytes, script)) rc::Fail({}, "cannot write " + embedPath);
   if (!depfilePath.empty() && !rc::WriteDependencies(depfilePath, bundlePath, bundle.files))
     rc::Fail({}, "cannot write " + depfilePath);
   return 0;

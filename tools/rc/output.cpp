@@ -14,8 +14,8 @@ std::vector<std::uint8_t> BuildBundle(const Bundle& bundle)
 {
   const auto count = static_cast<std::uint32_t>(bundle.resources.size());
   const std::uint32_t directory = platform::BUNDLE_HEADER_SIZE;
-  ByteWriter names;   // resource names, placed after the directory
-  ByteWriter data;    // resource bytes, placed after the names
+  ByteWriter names;  // resource names, placed after the directory
+  ByteWriter data;   // resource bytes, placed after the names
   std::uint32_t namesStart = directory + count * platform::BUNDLE_ENTRY_SIZE;
 
   struct Entry {
@@ -24,8 +24,7 @@ std::vector<std::uint8_t> BuildBundle(const Bundle& bundle)
   std::vector<Entry> entries;
   std::vector<std::pair<const Resource*, std::uint32_t>> dataOffsets;
   auto keyField = [&](const Key& key) -> std::uint32_t {
-    if (key.number != 0)
-      return key.number;
+    if (key.number != 0) return key.number;
     std::uint32_t offset = namesStart + static_cast<std::uint32_t>(names.bytes.size());
     names.Text(key.text);
     return platform::BUNDLE_NAME_IS_TEXT | offset;
@@ -107,8 +106,7 @@ bool WriteDependencies(const std::string& path, const std::string& target, const
   for (const std::string& name : files) {
     file << " \\\n  ";
     for (char c : name) {
-      if (c == ' ' || c == '#' || c == '$')
-        file << (c == '$' ? "$" : "\\");
+      if (c == ' ' || c == '#' || c == '$') file << (c == '$' ? "$" : "\\");
       file << c;
     }
   }

@@ -70,8 +70,7 @@ Key Parser::ResourceName()
   Key key;
   if (Current().kind == TokenKind::NAME && BuiltinNames().count(Current().text) == 0) {
     key.text = Upper(Take().text);
-    if (key.text.size() > platform::BUNDLE_MAX_NAME)
-      Fail(Current().place, "resource name too long");
+    if (key.text.size() > platform::BUNDLE_MAX_NAME) Fail(Current().place, "resource name too long");
     return key;
   }
   if (Current().kind == TokenKind::STRING) {
@@ -84,8 +83,7 @@ Key Parser::ResourceName()
   }
   Place place = Current().place;
   key.number = Expression();
-  if (key.number < 1 || key.number > 0xFFFF)
-    Fail(place, "resource number must be 1 .. 65535");
+  if (key.number < 1 || key.number > 0xFFFF) Fail(place, "resource number must be 1 .. 65535");
   return key;
 }
 
@@ -95,8 +93,8 @@ void Parser::Add(std::uint32_t type, const Key& name, std::vector<std::uint8_t> 
   typeKey.number = type;
   for (const Resource& resource : bundle_.resources)
     if (resource.type.number == type && resource.name.number == name.number && resource.name.text == name.text)
-      Fail(place, "resource defined twice (first at " + resource.place.file + ":" +
-                      std::to_string(resource.place.line) + ")");
+      Fail(place,
+           "resource defined twice (first at " + resource.place.file + ":" + std::to_string(resource.place.line) + ")");
   bundle_.resources.push_back(Resource{typeKey, name, std::move(data), place});
 }
 
@@ -114,12 +112,11 @@ void Parser::Statement()
     return;
   }
   Key name = ResourceName();
-  if (Current().kind != TokenKind::NAME)
-    Fail(Current().place, "expected a resource type after the name");
+  if (Current().kind != TokenKind::NAME) Fail(Current().place, "expected a resource type after the name");
   std::string type = Take().text;
   // Memory options of old scripts mean nothing here.
-  while (IsName("DISCARDABLE") || IsName("MOVEABLE") || IsName("PURE") || IsName("PRELOAD") ||
-         IsName("LOADONCALL") || IsName("FIXED") || IsName("IMPURE"))
+  while (IsName("DISCARDABLE") || IsName("MOVEABLE") || IsName("PURE") || IsName("PRELOAD") || IsName("LOADONCALL") ||
+         IsName("FIXED") || IsName("IMPURE"))
     Take();
   if (type == "DIALOG")
     Add(platform::BUNDLE_RT_DIALOG, name, Dialog(), place);
@@ -147,14 +144,10 @@ void Parser::StringTable()
     std::uint32_t id = Expression();
     TakeSymbol(",");
     std::u32string text = ExpectString();
-    if (id > 0xFFFF)
-      Fail(place, "string number must be 0 .. 65535");
-    if (text.empty())
-      Fail(place, "an empty string is the same as no string; leave it out");
-    if (text.size() > 65535)
-      Fail(place, "string longer than 65535 characters");
-    if (!strings_.emplace(id, text).second)
-      Fail(place, "string " + std::to_string(id) + " defined twice");
+    if (id > 0xFFFF) Fail(place, "string number must be 0 .. 65535");
+    if (text.empty()) Fail(place, "an empty string is the same as no string; leave it out");
+    if (text.size() > 65535) Fail(place, "string longer than 65535 characters");
+    if (!strings_.emplace(id, text).second) Fail(place, "string " + std::to_string(id) + " defined twice");
     stringPlaces_.emplace(id, place);
   }
   // Blocks are written when the whole script has been read: more than one
@@ -164,11 +157,10 @@ void Parser::StringTable()
 
 void Parser::RebuildStringBlocks()
 {
-  bundle_.resources.erase(std::remove_if(bundle_.resources.begin(), bundle_.resources.end(),
-                                         [](const Resource& resource) {
-                                           return resource.type.number == platform::BUNDLE_RT_STRING;
-                                         }),
-                          bundle_.resources.end());
+  bundle_.resources.erase(
+      std::remove_if(bundle_.resources.begin(), bundle_.resources.end(),
+                     [](const Resource& resource) { return resource.type.number == platform::BUNDLE_RT_STRING; }),
+      bundle_.resources.end());
   std::map<std::uint32_t, std::vector<std::uint32_t>> blocks;
   for (const auto& [id, text] : strings_)
     blocks[id / 16 + 1].push_back(id);
@@ -187,7 +179,6 @@ void Parser::RebuildStringBlocks()
     bundle_.resources.push_back(Resource{type, name, writer.bytes, stringPlaces_[ids.front()]});
   }
 }
-
 
 Bundle ParseScript(const Script& script)
 {

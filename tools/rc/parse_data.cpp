@@ -31,12 +31,10 @@ std::vector<std::uint8_t> Parser::Image(const Place& place)
   std::u32string file = ExpectString();
   std::string path;
   for (char32_t c : file) {
-    if (c > 0x7F)
-      Fail(place, "file names are ASCII");
+    if (c > 0x7F) Fail(place, "file names are ASCII");
     path.push_back(static_cast<char>(c));
   }
-  if (path.empty())
-    Fail(place, "image file name missing");
+  if (path.empty()) Fail(place, "image file name missing");
   if (path[0] != '/') {
     size_t slash = place.file.find_last_of('/');
     path = (slash == std::string::npos ? std::string(".") : place.file.substr(0, slash)) + "/" + path;
@@ -49,12 +47,10 @@ std::uint32_t Parser::VersionQuad(std::uint32_t* low)
 {
   std::uint32_t parts[4];
   for (int i = 0; i < 4; ++i) {
-    if (i > 0)
-      ExpectComma();
+    if (i > 0) ExpectComma();
     Place place = Current().place;
     parts[i] = Expression();
-    if (parts[i] > 0xFFFF)
-      Fail(place, "version parts are 0 .. 65535");
+    if (parts[i] > 0xFFFF) Fail(place, "version parts are 0 .. 65535");
   }
   *low = (parts[2] << 16) | parts[3];
   return (parts[0] << 16) | parts[1];
@@ -86,27 +82,22 @@ std::vector<std::uint8_t> Parser::VersionInfo()
   ExpectBegin();
   while (!TakeEnd()) {
     Place place = Current().place;
-    if (!TakeName("BLOCK"))
-      Fail(place, "expected BLOCK \"StringFileInfo\" or BLOCK \"VarFileInfo\"");
+    if (!TakeName("BLOCK")) Fail(place, "expected BLOCK \"StringFileInfo\" or BLOCK \"VarFileInfo\"");
     std::u32string kind = ExpectString();
     ExpectBegin();
     if (kind == U"StringFileInfo") {
       while (!TakeEnd()) {
-        if (!TakeName("BLOCK"))
-          Fail(Current().place, "expected BLOCK \"040904B0\"");
+        if (!TakeName("BLOCK")) Fail(Current().place, "expected BLOCK \"040904B0\"");
         Place blockPlace = Current().place;
         std::u32string block = ExpectString();
-        if (block.size() != 8)
-          Fail(blockPlace, "a string block is named by eight hexadecimal digits");
+        if (block.size() != 8) Fail(blockPlace, "a string block is named by eight hexadecimal digits");
         ExpectBegin();
         while (!TakeEnd()) {
-          if (!TakeName("VALUE"))
-            Fail(Current().place, "expected VALUE \"key\", \"text\"");
+          if (!TakeName("VALUE")) Fail(Current().place, "expected VALUE \"key\", \"text\"");
           std::u32string key = ExpectString();
           ExpectComma();
           std::u32string value = ExpectString();
-          if (key.empty())
-            Fail(blockPlace, "a version value needs a key");
+          if (key.empty()) Fail(blockPlace, "a version value needs a key");
           strings.insert(strings.end(), {block, key, value});
         }
       }

@@ -70,15 +70,13 @@ std::vector<std::uint8_t> Parser::Dialog()
       break;
     }
   }
-  if (hasFont)
-    style |= DIALOG_SETFONT;
+  if (hasFont) style |= DIALOG_SETFONT;
 
   std::vector<ByteWriter> items;
   ExpectBegin();
   while (!TakeEnd())
     items.push_back(Control());
-  if (items.size() > 0xFFFF)
-    Fail(Current().place, "too many controls");
+  if (items.size() > 0xFFFF) Fail(Current().place, "too many controls");
 
   ByteWriter writer;
   writer.Dword(style);
@@ -126,8 +124,7 @@ const Parser::ControlKind* Parser::FindControlKind(const std::string& keyword)
       {"LISTBOX", 0x83, 0x1 | 0x00800000 | 0x00010000, false},
   };
   for (const ControlKind& kind : kinds)
-    if (keyword == kind.keyword)
-      return &kind;
+    if (keyword == kind.keyword) return &kind;
   return nullptr;
 }
 
@@ -135,23 +132,21 @@ const Parser::ControlKind* Parser::FindControlKind(const std::string& keyword)
 std::optional<std::uint32_t> Parser::PredefinedClass(const std::u32string& name)
 {
   static const std::pair<const char32_t*, std::uint32_t> classes[] = {
-      {U"BUTTON", 0x80}, {U"EDIT", 0x81}, {U"STATIC", 0x82},
+      {U"BUTTON", 0x80},  {U"EDIT", 0x81},      {U"STATIC", 0x82},
       {U"LISTBOX", 0x83}, {U"SCROLLBAR", 0x84}, {U"COMBOBOX", 0x85},
   };
   std::u32string upper;
   for (char32_t c : name)
     upper.push_back(c >= U'a' && c <= U'z' ? c - U'a' + U'A' : c);
   for (const auto& [className, number] : classes)
-    if (upper == className)
-      return number;
+    if (upper == className) return number;
   return std::nullopt;
 }
 
 ByteWriter Parser::Control()
 {
   Place place = Current().place;
-  if (Current().kind != TokenKind::NAME)
-    Fail(place, "expected a control statement");
+  if (Current().kind != TokenKind::NAME) Fail(place, "expected a control statement");
   std::string keyword = Take().text;
   std::u32string text;
   std::optional<std::uint32_t> textNumber;
@@ -191,19 +186,15 @@ ByteWriter Parser::Control()
     } else {
       classNumber = Expression();
     }
-    if (!classNumber)
-      classNumber = PredefinedClass(className);
-    if (className.empty() && !classNumber)
-      Fail(place, "control class missing");
+    if (!classNumber) classNumber = PredefinedClass(className);
+    if (className.empty() && !classNumber) Fail(place, "control class missing");
     ExpectComma();
     style = Expression(CHILD_VISIBLE);
     ExpectComma();
     readRectangle();
-    if (TakeSymbol(","))
-      exStyle = Expression();
+    if (TakeSymbol(",")) exStyle = Expression();
   } else if (const ControlKind* kind = FindControlKind(keyword)) {
-    if (kind->hasText)
-      readText();
+    if (kind->hasText) readText();
     id = Expression();
     ExpectComma();
     readRectangle();
@@ -211,8 +202,7 @@ ByteWriter Parser::Control()
     style = CHILD_VISIBLE | kind->style;
     if (TakeSymbol(",")) {
       style = Expression(style);
-      if (TakeSymbol(","))
-        exStyle = Expression();
+      if (TakeSymbol(",")) exStyle = Expression();
     }
   } else {
     Fail(place, "unknown control statement " + keyword);

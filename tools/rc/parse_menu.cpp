@@ -24,13 +24,11 @@ constexpr std::uint32_t MENU_SEPARATOR = 0x800;
 std::uint32_t Parser::MenuFlags()
 {
   std::uint32_t flags = 0;
-  while (TakeSymbol(",") || IsName("CHECKED") || IsName("GRAYED") || IsName("INACTIVE") ||
-         IsName("MENUBARBREAK") || IsName("MENUBREAK")) {
-    if (Current().kind != TokenKind::NAME)
-      continue;
+  while (TakeSymbol(",") || IsName("CHECKED") || IsName("GRAYED") || IsName("INACTIVE") || IsName("MENUBARBREAK") ||
+         IsName("MENUBREAK")) {
+    if (Current().kind != TokenKind::NAME) continue;
     auto found = MenuOptions().find(Current().text);
-    if (found == MenuOptions().end())
-      Fail(Current().place, "unknown menu option " + Current().text);
+    if (found == MenuOptions().end()) Fail(Current().place, "unknown menu option " + Current().text);
     flags |= found->second;
     Take();
   }
@@ -48,11 +46,9 @@ std::vector<std::uint8_t> Parser::Menu()
 
 std::vector<Parser::MenuNode> Parser::MenuLevel(int depth)
 {
-  if (depth > platform::MENU_MAX_DEPTH)
-    Fail(Current().place, "menus nested too deeply");
+  if (depth > platform::MENU_MAX_DEPTH) Fail(Current().place, "menus nested too deeply");
   ExpectBegin();
-  if (AtEnd())
-    Fail(Current().place, "a menu needs at least one item");
+  if (AtEnd()) Fail(Current().place, "a menu needs at least one item");
   std::vector<MenuNode> level;
   while (!TakeEnd()) {
     Place place = Current().place;
@@ -84,31 +80,25 @@ void Parser::WriteMenuLevel(ByteWriter& writer, const std::vector<MenuNode>& lev
 {
   for (const MenuNode& node : level) {
     writer.Dword(node.flags);
-    if (!(node.flags & MENU_POPUP))
-      writer.Dword(node.command);
+    if (!(node.flags & MENU_POPUP)) writer.Dword(node.command);
     writer.Text(node.text);
-    if (node.flags & MENU_POPUP)
-      WriteMenuLevel(writer, node.children);
+    if (node.flags & MENU_POPUP) WriteMenuLevel(writer, node.children);
   }
 }
 
 std::vector<std::uint8_t> Parser::MenuBar()
 {
   ExpectBegin();
-  if (!TakeName("MENU"))
-    Fail(Current().place, "a menu bar starts with MENU and the menu's number");
+  if (!TakeName("MENU")) Fail(Current().place, "a menu bar starts with MENU and the menu's number");
   std::uint32_t menu = Expression();
   std::vector<std::uint32_t> words;
   while (!TakeEnd()) {
     Place place = Current().place;
-    if (!TakeName("BUTTON"))
-      Fail(place, "expected BUTTON image, command, state, style, label, 0, popup");
+    if (!TakeName("BUTTON")) Fail(place, "expected BUTTON image, command, state, style, label, 0, popup");
     for (int field = 0; field < 7; ++field) {
-      if (field > 0)
-        ExpectComma();
+      if (field > 0) ExpectComma();
       std::uint32_t value = Expression();
-      if (value > 0xFFFF && value < 0xFFFF0000)
-        Fail(place, "menu-bar values are 16-bit");
+      if (value > 0xFFFF && value < 0xFFFF0000) Fail(place, "menu-bar values are 16-bit");
       words.push_back(value & 0xFFFF);
     }
   }

@@ -19,7 +19,7 @@
 namespace rc {
 
 class Parser {
-public:
+ public:
   explicit Parser(const Script& script) : tokens_(script.tokens) {}
 
   Bundle Run()
@@ -29,50 +29,42 @@ public:
     return std::move(bundle_);
   }
 
-private:
+ private:
   // ---- tokens ----
 
   const Token& Current() const { return tokens_[at_]; }
   Token Take()
   {
     Token token = tokens_[at_];
-    if (at_ + 1 < tokens_.size())
-      ++at_;
+    if (at_ + 1 < tokens_.size()) ++at_;
     return token;
   }
 
   bool IsName(const char* name) const { return Current().kind == TokenKind::NAME && Current().text == name; }
-  bool IsSymbol(const char* symbol) const
-  {
-    return Current().kind == TokenKind::SYMBOL && Current().text == symbol;
-  }
+  bool IsSymbol(const char* symbol) const { return Current().kind == TokenKind::SYMBOL && Current().text == symbol; }
 
   bool TakeName(const char* name)
   {
-    if (!IsName(name))
-      return false;
+    if (!IsName(name)) return false;
     Take();
     return true;
   }
 
   bool TakeSymbol(const char* symbol)
   {
-    if (!IsSymbol(symbol))
-      return false;
+    if (!IsSymbol(symbol)) return false;
     Take();
     return true;
   }
 
   void ExpectComma()
   {
-    if (!TakeSymbol(","))
-      Fail(Current().place, "expected ','");
+    if (!TakeSymbol(",")) Fail(Current().place, "expected ','");
   }
 
   void ExpectBegin()
   {
-    if (!TakeName("BEGIN") && !TakeSymbol("{"))
-      Fail(Current().place, "expected BEGIN");
+    if (!TakeName("BEGIN") && !TakeSymbol("{")) Fail(Current().place, "expected BEGIN");
   }
 
   bool TakeEnd() { return TakeName("END") || TakeSymbol("}"); }
@@ -81,8 +73,7 @@ private:
 
   std::u32string ExpectString()
   {
-    if (Current().kind != TokenKind::STRING)
-      Fail(Current().place, "expected a \"text\"");
+    if (Current().kind != TokenKind::STRING) Fail(Current().place, "expected a \"text\"");
     return Take().wide;
   }
 
@@ -91,32 +82,25 @@ private:
   bool StartsNumber() const
   {
     const Token& token = Current();
-    if (token.kind == TokenKind::NUMBER)
-      return true;
-    if (token.kind == TokenKind::SYMBOL)
-      return token.text == "(" || token.text == "-" || token.text == "~";
+    if (token.kind == TokenKind::NUMBER) return true;
+    if (token.kind == TokenKind::SYMBOL) return token.text == "(" || token.text == "-" || token.text == "~";
     return token.kind == TokenKind::NAME && BuiltinNames().count(token.text) != 0;
   }
 
   std::uint32_t Primary()
   {
     const Token& token = Current();
-    if (token.kind == TokenKind::NUMBER)
-      return Take().number;
+    if (token.kind == TokenKind::NUMBER) return Take().number;
     if (TakeSymbol("(")) {
       std::uint32_t value = Expression();
-      if (!TakeSymbol(")"))
-        Fail(Current().place, "expected ')'");
+      if (!TakeSymbol(")")) Fail(Current().place, "expected ')'");
       return value;
     }
-    if (TakeSymbol("-"))
-      return 0u - Primary();
-    if (TakeSymbol("~"))
-      return ~Primary();
+    if (TakeSymbol("-")) return 0u - Primary();
+    if (TakeSymbol("~")) return ~Primary();
     if (token.kind == TokenKind::NAME) {
       auto found = BuiltinNames().find(token.text);
-      if (found == BuiltinNames().end())
-        Fail(token.place, "unknown name " + token.text + " (not #define'd)");
+      if (found == BuiltinNames().end()) Fail(token.place, "unknown name " + token.text + " (not #define'd)");
       Take();
       return found->second;
     }

@@ -42,12 +42,9 @@ std::string Directory(const std::string& path)
 
 int HexValue(char c)
 {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
@@ -55,7 +52,7 @@ void ReadFile(Reader& reader, const std::string& path, const Place& from, int de
 
 // Splits one line (or a run of lines inside a block comment) into tokens.
 class Lexer {
-public:
+ public:
   Lexer(Reader& reader, const std::string& path, const std::string& source, int depth)
       : reader_(reader), path_(path), source_(source), depth_(depth)
   {
@@ -94,7 +91,7 @@ public:
     }
   }
 
-private:
+ private:
   char Peek(size_t ahead) const { return at_ + ahead < source_.size() ? source_[at_ + ahead] : '\0'; }
 
   Place PlaceHere() const { return Place{path_, line_}; }
@@ -110,12 +107,10 @@ private:
     Place start = PlaceHere();
     at_ += 2;
     while (at_ < source_.size() && !(source_[at_] == '*' && Peek(1) == '/')) {
-      if (source_[at_] == '\n')
-        ++line_;
+      if (source_[at_] == '\n') ++line_;
       ++at_;
     }
-    if (at_ >= source_.size())
-      Fail(start, "comment not closed");
+    if (at_ >= source_.size()) Fail(start, "comment not closed");
     at_ += 2;
   }
 
@@ -126,8 +121,7 @@ private:
     for (;;) {
       while (at_ < source_.size() && (source_[at_] == ' ' || source_[at_] == '\t' || source_[at_] == '\r'))
         ++at_;
-      if (at_ >= source_.size() || source_[at_] == '\n')
-        return tokens;
+      if (at_ >= source_.size() || source_[at_] == '\n') return tokens;
       if (source_[at_] == '\\' && Peek(1) == '\n') {
         at_ += 2;
         ++line_;
@@ -150,30 +144,24 @@ private:
     Place place = PlaceHere();
     ++at_;
     std::vector<Token> tokens = RestOfLine();
-    if (tokens.empty() || tokens[0].kind != TokenKind::NAME)
-      Fail(place, "unknown directive");
+    if (tokens.empty() || tokens[0].kind != TokenKind::NAME) Fail(place, "unknown directive");
     const std::string& name = tokens[0].text;
     if (name == "include") {
-      if (tokens.size() != 2 || tokens[1].kind != TokenKind::STRING)
-        Fail(place, "#include needs one \"file name\"");
+      if (tokens.size() != 2 || tokens[1].kind != TokenKind::STRING) Fail(place, "#include needs one \"file name\"");
       std::string file;
       for (char32_t c : tokens[1].wide) {
-        if (c > 0x7F)
-          Fail(place, "file names are ASCII");
+        if (c > 0x7F) Fail(place, "file names are ASCII");
         file.push_back(static_cast<char>(c));
       }
-      if (file.empty())
-        Fail(place, "#include needs a file name");
+      if (file.empty()) Fail(place, "#include needs a file name");
       std::string full = file[0] == '/' ? file : Directory(path_) + "/" + file;
       ReadFile(reader_, full, place, depth_ + 1);
     } else if (name == "define") {
-      if (tokens.size() < 2 || tokens[1].kind != TokenKind::NAME)
-        Fail(place, "#define needs a name");
+      if (tokens.size() < 2 || tokens[1].kind != TokenKind::NAME) Fail(place, "#define needs a name");
       std::vector<Token> value(tokens.begin() + 2, tokens.end());
       reader_.defines[tokens[1].text] = value;
     } else if (name == "undef") {
-      if (tokens.size() != 2 || tokens[1].kind != TokenKind::NAME)
-        Fail(place, "#undef needs a name");
+      if (tokens.size() != 2 || tokens[1].kind != TokenKind::NAME) Fail(place, "#undef needs a name");
       reader_.defines.erase(tokens[1].text);
     } else if (name != "pragma") {
       Fail(place, "unknown directive #" + name);
@@ -186,8 +174,7 @@ private:
     if (token.kind == TokenKind::NAME) {
       auto found = reader_.defines.find(token.text);
       if (found != reader_.defines.end()) {
-        if (depth > MAX_EXPANSION_DEPTH)
-          Fail(place, "#define of " + token.text + " refers to itself");
+        if (depth > MAX_EXPANSION_DEPTH) Fail(place, "#define of " + token.text + " refers to itself");
         for (Token inner : found->second) {
           inner.place = place;
           Emit(inner, depth + 1, place);
@@ -207,8 +194,7 @@ private:
     char c = source_[at_];
     bool wide = (c == 'L' || c == 'l') && Peek(1) == '"';
     if (c == '"' || wide) {
-      if (wide)
-        ++at_;
+      if (wide) ++at_;
       token.kind = TokenKind::STRING;
       token.wide = ReadString();
       return token;
@@ -222,8 +208,7 @@ private:
       token.kind = TokenKind::NAME;
       while (at_ < source_.size()) {
         char n = source_[at_];
-        if (!((n >= 'A' && n <= 'Z') || (n >= 'a' && n <= 'z') || (n >= '0' && n <= '9') || n == '_'))
-          break;
+        if (!((n >= 'A' && n <= 'Z') || (n >= 'a' && n <= 'z') || (n >= '0' && n <= '9') || n == '_')) break;
         token.text.push_back(n);
         ++at_;
       }
@@ -244,23 +229,19 @@ private:
     bool hex = source_[at_] == '0' && (Peek(1) == 'x' || Peek(1) == 'X');
     if (hex) {
       at_ += 2;
-      if (HexValue(Peek(0)) < 0)
-        Fail(token->place, "hexadecimal number without digits");
+      if (HexValue(Peek(0)) < 0) Fail(token->place, "hexadecimal number without digits");
       while (HexValue(Peek(0)) >= 0) {
         value = value * 16 + static_cast<std::uint64_t>(HexValue(source_[at_++]));
-        if (value > 0xFFFFFFFFull)
-          Fail(token->place, "number does not fit in 32 bits");
+        if (value > 0xFFFFFFFFull) Fail(token->place, "number does not fit in 32 bits");
       }
     } else {
       while (Peek(0) >= '0' && Peek(0) <= '9') {
         value = value * 10 + static_cast<std::uint64_t>(source_[at_++] - '0');
-        if (value > 0xFFFFFFFFull)
-          Fail(token->place, "number does not fit in 32 bits");
+        if (value > 0xFFFFFFFFull) Fail(token->place, "number does not fit in 32 bits");
       }
     }
     while (Peek(0) == 'L' || Peek(0) == 'l' || Peek(0) == 'U' || Peek(0) == 'u') {
-      if (Peek(0) == 'L' || Peek(0) == 'l')
-        token->isLong = true;
+      if (Peek(0) == 'L' || Peek(0) == 'l') token->isLong = true;
       ++at_;
     }
     char after = Peek(0);
@@ -278,8 +259,7 @@ private:
     ++at_;
     std::u32string text;
     for (;;) {
-      if (at_ >= source_.size() || source_[at_] == '\n')
-        Fail(start, "string not closed on its line");
+      if (at_ >= source_.size() || source_[at_] == '\n') Fail(start, "string not closed on its line");
       char c = source_[at_];
       if (c == '"') {
         if (Peek(1) == '"') {
@@ -294,21 +274,20 @@ private:
         char e = Peek(1);
         at_ += 2;
         switch (e) {
-        case 'n': text.push_back(U'\n'); break;
-        case 'r': text.push_back(U'\r'); break;
-        case 't': text.push_back(U'\t'); break;
-        case '\\': text.push_back(U'\\'); break;
-        case '"': text.push_back(U'"'); break;
-        case 'x': text.push_back(ReadHexDigits(2, start)); break;
-        case 'u': text.push_back(ReadHexDigits(4, start)); break;
-        case 'U': text.push_back(ReadHexDigits(8, start)); break;
-        default: Fail(start, std::string("unknown escape \\") + e);
+          case 'n': text.push_back(U'\n'); break;
+          case 'r': text.push_back(U'\r'); break;
+          case 't': text.push_back(U'\t'); break;
+          case '\\': text.push_back(U'\\'); break;
+          case '"': text.push_back(U'"'); break;
+          case 'x': text.push_back(ReadHexDigits(2, start)); break;
+          case 'u': text.push_back(ReadHexDigits(4, start)); break;
+          case 'U': text.push_back(ReadHexDigits(8, start)); break;
+          default: Fail(start, std::string("unknown escape \\") + e);
         }
         continue;
       }
       long value = platform::Utf8DecodeOne(source_, &at_);
-      if (value < 0)
-        Fail(start, "string is not valid UTF-8");
+      if (value < 0) Fail(start, "string is not valid UTF-8");
       text.push_back(static_cast<char32_t>(value));
     }
   }
@@ -318,8 +297,7 @@ private:
     char32_t value = 0;
     for (int i = 0; i < count; ++i) {
       int digit = HexValue(Peek(0));
-      if (digit < 0)
-        Fail(place, "escape needs " + std::to_string(count) + " hexadecimal digits");
+      if (digit < 0) Fail(place, "escape needs " + std::to_string(count) + " hexadecimal digits");
       value = value * 16 + static_cast<char32_t>(digit);
       ++at_;
     }
@@ -338,11 +316,9 @@ private:
 
 void ReadFile(Reader& reader, const std::string& path, const Place& from, int depth)
 {
-  if (depth > MAX_INCLUDE_DEPTH)
-    Fail(from, "#include nested too deeply (an include cycle?)");
+  if (depth > MAX_INCLUDE_DEPTH) Fail(from, "#include nested too deeply (an include cycle?)");
   std::ifstream file(path, std::ios::binary);
-  if (!file)
-    Fail(from, "cannot read " + path);
+  if (!file) Fail(from, "cannot read " + path);
   std::stringstream content;
   content << file.rdbuf();
   std::string source = content.str();
