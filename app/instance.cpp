@@ -6,7 +6,7 @@
 // memory alone holds the password.
 #include "app/instance.h"
 
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 #include "dialogs/password.h"
 #include "platform/error.h"
 #include "platform/handle.h"

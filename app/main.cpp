@@ -1,12 +1,11 @@
-// The executable's entry: the export options first (they open no window),
-// then WinMain with the program's module, the show command and the command
+// The executable's entry: the command line first (help and the exports open
+// no window), then WinMain with the program's module, the show command and the command
 // line. Without a display the program would run unseen, so it says so and
 // ends; --headless (for tests) runs it on the in-memory screen instead, and
 // --test-save-loop with it saves over and over for the crash test.
+#include "app/command_line.h"
 #include "app/save_loop_option.h"
 #include "app/winmain.h"
-
-#include "datafile/export.h"
 
 #include "platform/headless.h"
 #include "platform/resource.h"
@@ -15,9 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -29,7 +26,7 @@ bool DisplayPresent()
 }
 
 // The arguments after the program's name, joined by blanks, as wide text.
-std::wstring CommandLine(int argc, char** argv)
+std::wstring WideCommandLine(int argc, char** argv)
 {
   std::wstring line;
   for (int i = 1; i < argc; ++i) {
@@ -47,35 +44,22 @@ std::wstring CommandLine(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-  bool headless = false;
-  bool saveLoop = false;
-  std::vector<char*> others{argv[0]};
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--headless") == 0) {
-      headless = true;
-    } else if (std::strcmp(argv[i], "--test-save-loop") == 0) {
-      saveLoop = true;
-    } else {
-      others.push_back(argv[i]);
-    }
-  }
-  int exitCode = 0;
-  if (RunExportCommand(static_cast<int>(others.size()), others.data(), &exitCode)) {
-    return exitCode;
-  }
-  if (saveLoop && !headless) {
+  CommandLine commandLine{};
+  ParseCommandLine(argc, argv, &commandLine);
+  if (commandLine.action != COMMAND_RUN_WINDOW) return RunCommandLine(&commandLine);
+  if (commandLine.saveLoop && !commandLine.headless) {
     std::fprintf(stderr, "lirabel: --test-save-loop is for tests and needs --headless.\n");
     return EXIT_CODE_NO_DISPLAY;
   }
-  if (headless) {
+  if (commandLine.headless) {
     PlatformUseHeadless();
-    if (saveLoop) StartSaveLoopForTest();
+    if (commandLine.saveLoop) StartSaveLoopForTest();
   } else if (!DisplayPresent()) {
     std::fprintf(stderr,
                  "lirabel: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                  "Start Lirabel from a desktop session.\n");
     return EXIT_CODE_NO_DISPLAY;
   }
-  std::wstring commandLine = CommandLine(argc, argv);
-  return WinMain(GetModuleHandleW(nullptr), nullptr, commandLine.data(), SW_SHOW);
+  std::wstring wideCommandLine = WideCommandLine(argc, argv);
+  return WinMain(GetModuleHandleW(nullptr), nullptr, wideCommandLine.data(), SW_SHOW);
 }

@@ -6,7 +6,7 @@
 #include "app/mainwindow.h"
 
 #include "app/instance.h"
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 #include "core/diary.h"
 #include "core/preferences.h"
 #include "datafile/datafile.h"

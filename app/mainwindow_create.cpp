@@ -5,7 +5,7 @@
 // Nothing is moved afterwards. Start reading at OnMainCreate.
 #include "app/mainwindow.h"
 
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 #include "platform/controls.h"
 #include "platform/locale.h"
 #include "platform/resource.h"

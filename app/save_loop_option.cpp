@@ -3,7 +3,7 @@
 // that has completed on standard output. See save_loop_option.h.
 #include "app/save_loop_option.h"
 
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 #include "core/diary.h"
 #include "platform/headless.h"
 #include "platform/window.h"

@@ -7,7 +7,7 @@
 
 #include "app/instance.h"
 #include "app/mainwindow.h"
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 #include "core/diary.h"
 #include "datafile/datafile.h"
 #include "dialogs/password.h"

@@ -16,7 +16,7 @@
 #include "views/color.h"
 #include "views/daycell.h"
 #include "views/drawres.h"
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 
 #include <benchmark/benchmark.h>
 

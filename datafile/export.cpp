@@ -1,8 +1,7 @@
-// The CSV and iCalendar exports and the command line that asks for them (see
-// export.h). The texts come from the core's own tables (fluids, flags,
-// temperature steps) and the predictions from the core's day functions, so an
-// export says exactly what the calendar shows. Start reading at
-// RunExportCommand.
+// The CSV and iCalendar exports (see export.h). The texts come from the
+// core's own tables (fluids, flags, temperature steps) and the predictions
+// from the core's day functions, so an export says exactly what the calendar
+// shows. Start reading at RunExport.
 #include "datafile/export.h"
 
 #include "core/dates.h"
@@ -151,62 +150,6 @@ std::string GoalText()
   return goal >= 1 && goal <= 4 ? GOALS[goal - 1] : "";
 }
 
-// ---- Command line ----
-
-constexpr const char USAGE[] =
-    "Usage: lirabel [OPTION]\n"
-    "A personal menstrual-cycle and fertility calendar. Without an option it opens\n"
-    "its window.\n"
-    "\n"
-    "  --export-csv FILE  write the diary as CSV (UTF-8) to FILE\n"
-    "  --export-ics FILE  write the predicted menstruation days and fertile windows\n"
-    "                     of the next 12 cycles to FILE as an iCalendar file\n"
-    "  -h, --help         show this help and end\n"
-    "\n"
-    "FILE \"-\" is the standard output. The exports read the data file, lirabel.xml\n"
-    "in the documents folder, as the program last saved it, and never change it.\n"
-    "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
-
-// Loads the data file into the stores, runs the export and empties them.
-int RunExport(bool csv, const char* path)
-{
-  WCHAR dataFile[MAX_PATH];
-  std::string dataFileName = BuildDataFilePath(dataFile) ? Utf8Of(dataFile) : "lirabel.xml";
-  DiaryInit();
-  if (!LoadDataFile()) {
-    std::fprintf(stderr, "lirabel: the data file %s could not be read; nothing was exported\n", dataFileName.c_str());
-    DiaryClearAll();
-    return 1;
-  }
-  std::string text;
-  int built = 1;
-  if (csv) {
-    BuildDiaryCsv(&text);
-  } else {
-    SYSTEMTIME today{};
-    GetLocalTime(&today);
-    SYSTEMTIME stamp = today;  // the local time stands in should the clock give no UTC time
-    std::time_t now = std::time(nullptr);
-    if (const std::tm* utc = std::gmtime(&now)) {
-      stamp.wYear = static_cast<WORD>(utc->tm_year + 1900);
-      stamp.wMonth = static_cast<WORD>(utc->tm_mon + 1);
-      stamp.wDay = static_cast<WORD>(utc->tm_mday);
-      stamp.wHour = static_cast<WORD>(utc->tm_hour);
-      stamp.wMinute = static_cast<WORD>(utc->tm_min);
-      stamp.wSecond = static_cast<WORD>(std::min(utc->tm_sec, 59));
-    }
-    built = BuildPredictionsIcs(&today, &stamp, &text);
-    if (!built) std::fprintf(stderr, "lirabel: no cycle start is set, so there is nothing to predict\n");
-  }
-  DiaryClearAll();
-  if (!built) return 1;
-  if (!WriteExportFile(path, text)) {
-    std::fprintf(stderr, "lirabel: cannot write %s\n", path);
-    return 1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 void BuildDiaryCsv(std::string* out)
@@ -310,27 +253,41 @@ int WriteExportFile(const char* path, const std::string& text)
   return 1;
 }
 
-int RunExportCommand(int argc, char** argv, int* exitCode)
+int RunExport(ExportFormat format, const char* path)
 {
-  if (argc < 2 || argv == nullptr || argv[1] == nullptr || argv[1][0] != '-') return 0;
-  const char* option = argv[1];
-  if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
-    std::fputs(USAGE, stdout);
-    *exitCode = argc == 2 ? 0 : 2;
+  WCHAR dataFile[MAX_PATH];
+  std::string dataFileName = BuildDataFilePath(dataFile) ? Utf8Of(dataFile) : "lirabel.xml";
+  DiaryInit();
+  if (!LoadDataFile()) {
+    std::fprintf(stderr, "lirabel: the data file %s could not be read; nothing was exported\n", dataFileName.c_str());
+    DiaryClearAll();
     return 1;
   }
-  const bool csv = std::strcmp(option, "--export-csv") == 0;
-  const bool ics = std::strcmp(option, "--export-ics") == 0;
-  if (!csv && !ics) {
-    std::fprintf(stderr, "lirabel: unknown option %s\nTry 'lirabel --help'.\n", option);
-    *exitCode = 2;
+  std::string text;
+  int built = 1;
+  if (format == EXPORT_CSV) {
+    BuildDiaryCsv(&text);
+  } else {
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    SYSTEMTIME stamp = today;  // the local time stands in should the clock give no UTC time
+    std::time_t now = std::time(nullptr);
+    if (const std::tm* utc = std::gmtime(&now)) {
+      stamp.wYear = static_cast<WORD>(utc->tm_year + 1900);
+      stamp.wMonth = static_cast<WORD>(utc->tm_mon + 1);
+      stamp.wDay = static_cast<WORD>(utc->tm_mday);
+      stamp.wHour = static_cast<WORD>(utc->tm_hour);
+      stamp.wMinute = static_cast<WORD>(utc->tm_min);
+      stamp.wSecond = static_cast<WORD>(std::min(utc->tm_sec, 59));
+    }
+    built = BuildPredictionsIcs(&today, &stamp, &text);
+    if (!built) std::fprintf(stderr, "lirabel: no cycle start is set, so there is nothing to predict\n");
+  }
+  DiaryClearAll();
+  if (!built) return 1;
+  if (!WriteExportFile(path, text)) {
+    std::fprintf(stderr, "lirabel: cannot write %s\n", path);
     return 1;
   }
-  if (argc != 3) {
-    std::fprintf(stderr, "lirabel: %s needs exactly one FILE\nTry 'lirabel --help'.\n", option);
-    *exitCode = 2;
-    return 1;
-  }
-  *exitCode = RunExport(csv, argv[2]);
-  return 1;
+  return 0;
 }

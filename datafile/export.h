@@ -1,9 +1,8 @@
 // Exports for other programs, from the command line: the diary as CSV and the
 // predicted menstruation days and fertile windows as an iCalendar file. Both
-// read the stores that LoadDataFile filled and write UTF-8. The program's
-// main hands its command line to RunExportCommand before anything else; it
-// answers --help, --export-csv FILE and --export-ics FILE without opening a
-// window. Start reading at RunExportCommand.
+// read the stores that LoadDataFile filled and write UTF-8. The command line
+// (app/command_line.cpp) asks for them through RunExport, without opening a
+// window. Start reading at RunExport.
 #pragma once
 
 #include "platform/types.h"
@@ -38,9 +37,9 @@ void AppendIcsLine(std::string* out, const std::string& line);
 // 1 when written, else 0.
 int WriteExportFile(const char* path, const std::string& text);
 
-// Handles the command-line options: --help (-h), --export-csv FILE and
-// --export-ics FILE. Returns 0 when argv holds no option (the program starts
-// as usual); otherwise 1 with *exitCode set (0 done, 1 failed, 2 a wrong
-// command line) after loading the data file read-only and writing what was
-// asked. Messages go to standard error, the help to standard output.
-int RunExportCommand(int argc, char** argv, int* exitCode);
+enum ExportFormat { EXPORT_CSV, EXPORT_ICS };
+
+// Loads the data file read-only into the stores, writes the export asked for
+// to path ("-" is standard output) and empties the stores again. Returns the
+// exit code: 0 done, 1 failed (the reason on standard error).
+int RunExport(ExportFormat format, const char* path);

@@ -3,7 +3,7 @@
 // that the system library exports by name.
 #include "dialogs/about.h"
 
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 #include "dialogs/common.h"
 #include "resources/resource_ids.h"
 #include "platform/resource.h"

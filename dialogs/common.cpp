@@ -1,7 +1,7 @@
 // The shared steps of the program's dialogs; see common.h.
 #include "dialogs/common.h"
 
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 #include "resources/resource_ids.h"
 #include "platform/controls.h"
 #include "platform/resource.h"

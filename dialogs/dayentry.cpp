@@ -4,7 +4,7 @@
 // into the working copy only on "Done". Start reading at EditDay.
 #include "dialogs/dayentry.h"
 
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 #include "core/preferences.h"
 #include "dialogs/common.h"
 #include "resources/resource_ids.h"

@@ -2,7 +2,7 @@
 // caller's date; "Done" writes the picked date into the caller's record.
 #include "dialogs/gotodate.h"
 
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 #include "dialogs/common.h"
 #include "resources/resource_ids.h"
 #include "platform/datepicker.h"

@@ -5,7 +5,7 @@
 // window's messages, so that the main window's input waits until it closes.
 #include "dialogs/help.h"
 
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 #include "dialogs/common.h"
 #include "resources/resource_ids.h"
 #include "platform/filemap.h"

@@ -4,7 +4,7 @@
 // changes them. The unlock dialog that asks for the password is unlock.cpp.
 #include "dialogs/password.h"
 
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 #include "dialogs/common.h"
 #include "resources/resource_ids.h"
 #include "platform/controls.h"

@@ -4,7 +4,7 @@
 // back every value of that "Done", so the dialog applies all six or none.
 #include "dialogs/preferences.h"
 
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 #include "core/preferences.h"
 #include "dialogs/common.h"
 #include "resources/resource_ids.h"

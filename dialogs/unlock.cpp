@@ -4,7 +4,7 @@
 // other ending is a refusal. Wrong entries are not counted.
 #include "dialogs/password.h"
 
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 #include "dialogs/common.h"
 #include "resources/resource_ids.h"
 #include "platform/shell.h"

@@ -1,9 +1,9 @@
 // Dialogs: the in-memory dialog template and its records, the dialog styles,
 // modal and modeless dialogs, the dialog procedure's default handling and the
 // dialog manager's keyboard navigation. Implemented in
-// resources/dialog_template.cpp (reading a template), dialog/dialog.cpp
+// resources/dialog_template.cpp (reading a template), window/dialog.cpp
 // (creation, dialog units, DefDlgProcW, EndDialog, the modal loop),
-// dialog/items.cpp (the dialog item helpers) and dialog/keys.cpp
+// window/dialog_items.cpp (the dialog item helpers) and window/dialog_keys.cpp
 // (IsDialogMessageW, tab and group order).
 //
 // THE TEMPLATE FORMAT. The resource compiler writes dialog templates in exactly

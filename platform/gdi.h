@@ -99,7 +99,6 @@ inline constexpr int ERROR = 0;
 inline constexpr int NULLREGION = 1;
 inline constexpr int SIMPLEREGION = 2;
 inline constexpr int COMPLEXREGION = 3;
-inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 // System colours. GetSysColor takes the index with or without
 // SYS_COLOR_INDEX_FLAG ORed into it.

@@ -11,8 +11,8 @@
 // without a choice. The chosen command reaches the owner window as WM_COMMAND
 // after the menu window has gone.
 //
-// The implementation: window/menu.cpp (the menu records and calls),
-// window/menu_window.cpp (the open menu's window). Start reading at
+// The implementation: controls/menu.cpp (the menu records and calls),
+// controls/menu_window.cpp (the open menu's window). Start reading at
 // TrackPopupMenuEx.
 #pragma once
 

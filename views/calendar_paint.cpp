@@ -7,7 +7,7 @@
 #include "platform/gdi.h"
 #include "platform/locale.h"
 #include "platform/window.h"
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 
 #include <cwchar>
 

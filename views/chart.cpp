@@ -10,7 +10,7 @@
 #include "platform/locale.h"
 #include "platform/window.h"
 #include "views/drawres.h"
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 
 #include <cstdio>
 #include <cstdlib>

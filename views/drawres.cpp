@@ -4,7 +4,7 @@
 
 #include "platform/gdi.h"
 #include "platform/window.h"
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 
 DrawingResources SharedResources = {};
 

@@ -1,5 +1,5 @@
 // Inside the layer only: the dialog template reader, shared by the dialog code
-// (dialog/dialog.cpp builds dialogs from what it reads) and the resource loader
+// (window/dialog.cpp builds dialogs from what it reads) and the resource loader
 // (resources/bundle.cpp refuses a bundle holding a malformed template). The
 // template layout is documented in platform/dialog.h.
 #pragma once

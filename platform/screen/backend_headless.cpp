@@ -5,9 +5,8 @@
 
 #include <string>
 
-#include "platform/gdi.h"
 #include "platform/headless.h"
-#include "platform/window.h"
+#include "platform/messages.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/backend.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/base/utf8.h"
-#include "platform/window.h"
+#include "platform/messages.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/backend.h"
 #include "platform/screen/sdl_input.h"

@@ -1,6 +1,6 @@
 // The menu bar: SHCreateMenuBar and the bar's window (class "LirabelMenuBar"),
 // a toolbar (controls/commandbar.cpp) in the screen's bottom band whose
-// drop-down buttons open their popup of the descriptor's menu (window/menu*.cpp).
+// drop-down buttons open their popup of the descriptor's menu (controls/menu*.cpp).
 //
 // Which bar shows follows the activation: the bar of the active window, or,
 // when that window has none, the bar of the nearest window owning it (the
@@ -17,7 +17,7 @@
 #include "platform/menu.h"
 #include "platform/resource.h"
 #include "platform/shell.h"
-#include "platform/window/menu_internal.h"
+#include "platform/controls/menu_internal.h"
 #include "platform/screen/screen.h"
 #include "platform/window/window_manager.h"
 

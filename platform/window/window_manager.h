@@ -1,5 +1,5 @@
 // Inside the layer only: the window manager's state, shared by the files of
-// window/, dialog/*.cpp and shell/. One WindowManager per process, reached
+// window/ (dialogs included) and shell/. One WindowManager per process, reached
 // through Wm().
 //
 // Handles are never reused: a destroyed window's handle stays invalid for the
@@ -200,7 +200,7 @@ bool IsDialogWindow(const Window* window);
 HWND FirstDialogFocus(HWND dialog);
 // Gives a dialog's control the focus as the dialog manager does: an edit box
 // that asks for it gets its whole text selected, so typing replaces it
-// (dialog/keys.cpp).
+// (window/dialog_keys.cpp).
 void FocusDialogControl(HWND control);
 
 // ---- Messages (window/message.cpp) ------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/mainwindow.h"
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 #include "app/winmain.h"
 #include "core/diary.h"
 #include "core/preferences.h"

@@ -209,18 +209,7 @@ TEST_F(ExportTest, LongLinesFoldAtOctetsNeverInsideACharacter)
   EXPECT_EQ(out, std::string(75, 'x') + "\r\n") << "75 octets fit one line";
 }
 
-class ExportCommandTest : public DataFileTest {
- protected:
-  int Run(std::vector<std::string> arguments, int* exitCode)
-  {
-    arguments.insert(arguments.begin(), "lirabel");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-      argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    return RunExportCommand(static_cast<int>(arguments.size()), argv.data(), exitCode);
-  }
-};
+using ExportCommandTest = DataFileTest;
 
 TEST_F(ExportCommandTest, ExportsTheSavedDataFileAndLeavesItAlone)
 {
@@ -233,19 +222,16 @@ TEST_F(ExportCommandTest, ExportsTheSavedDataFileAndLeavesItAlone)
   ResetStores();
   const std::string fileBefore = ReadBytes(file_);
 
-  int exitCode = -1;
   const fs::path csv = root_ / "diary.csv";
   WriteBytes(csv, "an older export");
-  ASSERT_EQ(Run({"--export-csv", csv.string()}, &exitCode), 1);
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(RunExport(EXPORT_CSV, csv.c_str()), 0);
   EXPECT_EQ(ReadBytes(csv), expected);
   struct stat status {};
   ASSERT_EQ(stat(csv.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
 
   const fs::path ics = root_ / "cycles.ics";
-  ASSERT_EQ(Run({"--export-ics", ics.string()}, &exitCode), 1);
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(RunExport(EXPORT_ICS, ics.c_str()), 0);
   EXPECT_EQ(EventsOf(UnfoldIcs(ReadBytes(ics))).size(), 2u * EXPORT_CYCLES);
 
   EXPECT_EQ(ReadBytes(file_), fileBefore) << "the data file is only read";
@@ -255,37 +241,16 @@ TEST_F(ExportCommandTest, ExportsTheSavedDataFileAndLeavesItAlone)
       << "no temporary file stays beside the exports";
 }
 
-TEST_F(ExportCommandTest, ACommandLineThatCannotBeDoneEndsWithItsCode)
+TEST_F(ExportCommandTest, AnExportThatCannotBeDoneFailsAndWritesNothing)
 {
-  struct Case {
-    std::vector<std::string> arguments;
-    int handled;
-    int exitCode;
-  };
   const fs::path out = root_ / "out.csv";
-  const Case cases[] = {
-      {{}, 0, -1},
-      {{"a-file-the-desktop-passed"}, 0, -1},
-      {{"--help"}, 1, 0},
-      {{"-h"}, 1, 0},
-      {{"--frobnicate"}, 1, 2},
-      {{"--export-csv"}, 1, 2},
-      {{"--export-csv", out.string(), "extra"}, 1, 2},
-      {{"--export-ics", out.string()}, 1, 1},  // no cycle start
-      {{"--export-csv", (root_ / "no" / "folder.csv").string()}, 1, 1},
-  };
-  for (const Case& c : cases) {
-    int exitCode = -1;
-    EXPECT_EQ(Run(c.arguments, &exitCode), c.handled) << ::testing::PrintToString(c.arguments);
-    EXPECT_EQ(exitCode, c.exitCode) << ::testing::PrintToString(c.arguments);
-  }
+  EXPECT_EQ(RunExport(EXPORT_ICS, out.c_str()), 1) << "no cycle start, nothing to predict";
+  EXPECT_EQ(RunExport(EXPORT_CSV, (root_ / "no" / "folder.csv").c_str()), 1);
   EXPECT_FALSE(fs::exists(out));
 
   // A data file that cannot be read exports nothing rather than part of it.
   WriteBytes(file_, "<lirabel><diary><id date=\"2004-3-2\">");
-  int exitCode = -1;
-  EXPECT_EQ(Run({"--export-csv", out.string()}, &exitCode), 1);
-  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(RunExport(EXPORT_CSV, out.c_str()), 1);
   EXPECT_FALSE(fs::exists(out));
 }
 

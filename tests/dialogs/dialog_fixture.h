@@ -7,7 +7,7 @@
 
 #include "platform/window_fixture.h"
 
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 #include "core/diary.h"
 #include "core/preferences.h"
 #include "resources/resource_ids.h"

@@ -6,7 +6,7 @@
 #include "view_parent.h"
 #include "platform/locale.h"
 #include "views/calendar.h"
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "platform/window.h"
 #include "view_parent.h"
 #include "views/chart.h"
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 
 #include <gtest/gtest.h>
 

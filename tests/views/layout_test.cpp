@@ -3,7 +3,7 @@
 // days around it. Runs on a bare CalendarState; no window is needed.
 #include "platform/locale.h"
 #include "views/calendar.h"
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "views/calendar.h"
 #include "views/chart.h"
 #include "views/daycell.h"
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 
 ViewParentLog ParentLog;
 

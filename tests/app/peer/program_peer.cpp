@@ -10,7 +10,7 @@
 // lowest) is told IDCANCEL, "title <text>" when the main window's title
 // changes after "ready", and "exit <code>".
 #include "app/mainwindow.h"
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 #include "app/winmain.h"
 #include "dialogs/password.h"
 #include "platform/dialog.h"

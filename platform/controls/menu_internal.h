@@ -1,5 +1,5 @@
-// Inside the layer only: the menu records behind HMENU (window/menu.cpp) and
-// the open menu's windows (window/menu_window.cpp), shared with the menu bar
+// Inside the layer only: the menu records behind HMENU (controls/menu.cpp) and
+// the open menu's windows (controls/menu_window.cpp), shared with the menu bar
 // (shell/menubar.cpp), which opens its drop-down menus through OpenMenu.
 #pragma once
 
@@ -11,7 +11,7 @@
 
 namespace platform {
 
-// The class of an open menu's windows (window/menu_window.cpp), registered
+// The class of an open menu's windows (controls/menu_window.cpp), registered
 // when the first menu opens.
 inline constexpr const WCHAR* MENU_WINDOW_CLASS = L"#32768";
 

@@ -1,6 +1,6 @@
 // Menus as records: the HMENU registry, making menus in code and from RT_MENU
 // resources, and reading and changing their items (check marks, enabled
-// state). The open menu's window is window/menu_window.cpp. Start reading at
+// state). The open menu's window is controls/menu_window.cpp. Start reading at
 // LoadMenuW.
 #include <algorithm>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "platform/error.h"
 #include "platform/menu.h"
 #include "platform/resource.h"
-#include "platform/window/menu_internal.h"
+#include "platform/controls/menu_internal.h"
 
 namespace platform {
 

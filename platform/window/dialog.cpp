@@ -1,8 +1,8 @@
 // Dialogs from in-memory templates: dialog units, creating the dialog window
 // and its controls, the modal loop of DialogBoxIndirectParamW, EndDialog and
 // DefDlgProcW. The template is read by resources/dialog_template.cpp (shared
-// with the resource loader's checks); the item helpers are dialog/items.cpp,
-// keyboard navigation dialog/keys.cpp.
+// with the resource loader's checks); the item helpers are window/dialog_items.cpp,
+// keyboard navigation window/dialog_keys.cpp.
 //
 // Start at CreateDialogFromTemplate.
 #include "platform/dialog.h"

@@ -15,7 +15,7 @@
 #include "platform/menu.h"
 #include "platform/screen/screen.h"
 #include "platform/window.h"
-#include "platform/window/menu_internal.h"
+#include "platform/controls/menu_internal.h"
 #include "platform/window/window_manager.h"
 
 namespace platform {

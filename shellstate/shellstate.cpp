@@ -1,5 +1,5 @@
 // The shell state's one definition, and LoadMessageText.
-#include "app/shellstate.h"
+#include "shellstate/shellstate.h"
 
 #include "platform/resource.h"
 #include "platform/text.h"

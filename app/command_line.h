@@ -1,0 +1,32 @@
+// The program's command line, read in one place: what main() is asked to do
+// (open the window, show the help, export) and the options that change how
+// it starts (--headless, the test-only --test-save-loop). Start reading at
+// ParseCommandLine.
+#pragma once
+
+// What the command line asks for.
+enum CommandLineAction {
+  COMMAND_RUN_WINDOW,  // no option: the program opens its window
+  COMMAND_HELP,        // --help, -h
+  COMMAND_EXPORT_CSV,  // --export-csv FILE
+  COMMAND_EXPORT_ICS,  // --export-ics FILE
+  COMMAND_WRONG,       // an option that cannot be done; the message is on standard error
+};
+
+struct CommandLine {
+  CommandLineAction action;
+  bool headless;     // --headless: the in-memory screen (for tests)
+  bool saveLoop;     // --test-save-loop: save over and over (for the crash test)
+  const char* file;  // the FILE of an export, pointing into argv; null otherwise
+};
+
+// Reads argv into *out. --headless and --test-save-loop may stand anywhere;
+// of the rest only the first argument counts, and only when it begins with
+// '-' (a desktop may pass a file name, which the program ignores). A wrong
+// command line is told on standard error and gives COMMAND_WRONG.
+void ParseCommandLine(int argc, char** argv, CommandLine* out);
+
+// Does what a command line without the window asks (help or an export) and
+// returns the exit code: 0 done, 1 failed, 2 a wrong command line. The help
+// goes to standard output, messages to standard error.
+int RunCommandLine(const CommandLine* commandLine);

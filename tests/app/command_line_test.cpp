@@ -1,0 +1,70 @@
+// The command line: what each form of it asks for, and the exit code of one
+// that cannot be done. The exports themselves are tested in tests/datafile/.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+CommandLine Parse(std::vector<std::string> arguments)
+{
+  arguments.insert(arguments.begin(), "lirabel");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  CommandLine commandLine{};
+  ParseCommandLine(static_cast<int>(arguments.size()), argv.data(), &commandLine);
+  // The file points into argv, which ends here: keep only whether there is one.
+  if (commandLine.file != nullptr) commandLine.file = "FILE";
+  return commandLine;
+}
+
+TEST(CommandLineTest, EachFormAsksForItsAction)
+{
+  struct Case {
+    std::vector<std::string> arguments;
+    CommandLineAction action;
+    bool headless;
+    bool saveLoop;
+    bool file;
+  };
+  const Case cases[] = {
+      {{}, COMMAND_RUN_WINDOW, false, false, false},
+      {{"a-file-the-desktop-passed"}, COMMAND_RUN_WINDOW, false, false, false},
+      {{"--headless"}, COMMAND_RUN_WINDOW, true, false, false},
+      {{"--test-save-loop", "--headless"}, COMMAND_RUN_WINDOW, true, true, false},
+      {{"--help"}, COMMAND_HELP, false, false, false},
+      {{"-h"}, COMMAND_HELP, false, false, false},
+      {{"--help", "extra"}, COMMAND_WRONG, false, false, false},
+      {{"--frobnicate"}, COMMAND_WRONG, false, false, false},
+      {{"--export-csv"}, COMMAND_WRONG, false, false, false},
+      {{"--export-csv", "out.csv", "extra"}, COMMAND_WRONG, false, false, false},
+      {{"--export-csv", "out.csv"}, COMMAND_EXPORT_CSV, false, false, true},
+      {{"--headless", "--export-ics", "-"}, COMMAND_EXPORT_ICS, true, false, true},
+  };
+  for (const Case& c : cases) {
+    const CommandLine parsed = Parse(c.arguments);
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(parsed.action, c.action) << shown;
+    EXPECT_EQ(parsed.headless, c.headless) << shown;
+    EXPECT_EQ(parsed.saveLoop, c.saveLoop) << shown;
+    EXPECT_EQ(parsed.file != nullptr, c.file) << shown;
+  }
+}
+
+TEST(CommandLineTest, HelpEndsWithZeroAndAWrongCommandLineWithTwo)
+{
+  CommandLine help = Parse({"--help"});
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunCommandLine(&help), 0);
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("--export-csv FILE"), std::string::npos);
+
+  CommandLine wrong = Parse({"--frobnicate"});
+  EXPECT_EQ(RunCommandLine(&wrong), 2);
+}
+
+}  // namespace
