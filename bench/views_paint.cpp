@@ -55,7 +55,7 @@ struct BenchWorld {
       auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
       entry->date = day;
       entry->temperature = 1 + i % 45;
-      entry->flags = i % 3 == 0 ? FLAG_LOVE : 0;
+      entry->flags = i % 3 == 0 ? static_cast<std::uint32_t>(FLAG_LOVE) : 0U;
       DiaryInsert(&day, entry);
       AddDays(&day, 1);
     }
