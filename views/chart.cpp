@@ -94,12 +94,22 @@ LRESULT OnKeyDown(HWND window, WPARAM key, LPARAM lParam)
   if (state == nullptr) {
     return 0;
   }
-  if (key == VK_LEFT) {
+  if (key == VK_LEFT || key == VK_PRIOR) {
     StepChartMonth(state, -1);
-  } else if (key == VK_RIGHT) {
+  } else if (key == VK_RIGHT || key == VK_NEXT) {
     StepChartMonth(state, 1);
   }
   return DefWindowProcW(window, WM_KEYDOWN, key, lParam);
+}
+
+LRESULT OnMouseWheel(HWND window, WPARAM wParam)
+{
+  ChartState* state = StateOf(window);
+  const int months = WheelMonthSteps(wParam);
+  if (state != nullptr && months != 0) {
+    StepChartMonth(state, months);
+  }
+  return 0;
 }
 
 LRESULT OnSetDate(HWND window, const SYSTEMTIME* date)
@@ -151,6 +161,8 @@ LRESULT ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: return OnPaint(window);
     case WM_ERASEBKGND: return 0;
     case WM_KEYDOWN: return OnKeyDown(window, wParam, lParam);
+    case WM_MOUSEWHEEL: return OnMouseWheel(window, wParam);
+    case WM_LBUTTONDOWN: SetFocus(window); return 0;  // a tap gives the chart the keys
     case UM_SETDATE: return OnSetDate(window, reinterpret_cast<const SYSTEMTIME*>(lParam));
     case UM_GETDATE: return OnGetDate(window, reinterpret_cast<SYSTEMTIME*>(lParam));
     default: return DefWindowProcW(window, message, wParam, lParam);
@@ -159,15 +171,12 @@ LRESULT ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 void StepChartMonth(ChartState* state, int delta)
 {
-  int month = state->month + delta;
-  if (month <= 0) {
-    month = 12;
-    state->year = static_cast<WORD>(state->year - 1);
-  } else if (month > 12) {
-    month = 1;
-    state->year = static_cast<WORD>(state->year + 1);
+  const int index = state->year * 12 + (state->month - 1) + delta;
+  if (!IsViewYear(index / 12)) {
+    return;  // January 1601 and December 9999 are the ends
   }
-  state->month = static_cast<WORD>(month);
+  state->year = static_cast<WORD>(index / 12);
+  state->month = static_cast<WORD>(index % 12 + 1);
   SYSTEMTIME date;
   MakeDate(&date, state->year, state->month, state->day);
   SendMessageW(GetParent(state->window), UM_MONTHCHANGED, 0, reinterpret_cast<LPARAM>(&date));
