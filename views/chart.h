@@ -1,8 +1,9 @@
 // The temperature chart control, window class "LirabelChartClass": the basal
 // temperatures of one month from the diary, plotted as dots joined by a line
 // on a fixed 176 x 220 plot with a day axis and a temperature axis in the
-// user's scale. Left and right arrows step a month and tell the parent
-// (UM_MONTHCHANGED). Start reading at ChartWindowProc in chart.cpp.
+// user's scale. Left and right arrows, Page Up and Page Down and the wheel
+// step a month and tell the parent (UM_MONTHCHANGED). Start reading at
+// ChartWindowProc in chart.cpp.
 #pragma once
 
 #include "platform/types.h"
@@ -25,8 +26,8 @@ int UnregisterChartClass();
 
 LRESULT ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Moves the chart by delta (-1 or +1) months keeping the day, sends
-// UM_MONTHCHANGED and repaints.
+// Moves the chart by delta months keeping the day, sends UM_MONTHCHANGED
+// and repaints; a step past January 1601 or December 9999 does nothing.
 void StepChartMonth(ChartState* state, int delta);
 
 // Paints the whole chart into the back buffer dc.

@@ -148,6 +148,8 @@ bool TranslateSdlEvent(const SDL_Event& sdl, ScreenEvent* event, std::wstring* t
       *event = ScreenEvent{sdl.type == SDL_MOUSEBUTTONDOWN ? ScreenEvent::POINTER_DOWN : ScreenEvent::POINTER_UP};
       event->x = sdl.button.x;
       event->y = sdl.button.y;
+      // SDL counts the clicks by the desktop's double-click time; every second one pairs.
+      event->doubleClick = sdl.type == SDL_MOUSEBUTTONDOWN && sdl.button.clicks % 2 == 0;
       return true;
     case SDL_MOUSEMOTION:
       // Moves without a button too: a pointer resting on a bar's button shows its tooltip.
