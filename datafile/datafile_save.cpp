@@ -3,13 +3,15 @@
 // every part was built: each section is appended to the root only once it is
 // complete, the root to the document only after the sections, and the save
 // progress bits must all be set. Any failure, down to one flag of one entry,
-// leaves the previous file exactly as it was; the document's save itself
-// replaces the file atomically.
+// leaves the previous file exactly as it was and records why
+// (GetDataFileError); the document's save itself replaces the file atomically.
 #include "datafile/backup.h"
 #include "datafile/datafile_internal.h"
 
 #include "core/preferences.h"
+#include "platform/error.h"
 
+#include <cstdint>
 #include <cwchar>
 
 namespace {
@@ -46,6 +48,13 @@ void FormatDate(const SYSTEMTIME* date, WCHAR* text)
   at = PutDecimal(date->wMonth, at);
   *at++ = L'-';
   *PutDecimal(date->wDay, at) = 0;
+}
+
+// The error code a failed call's result carries (facility 7), else a general failure.
+DWORD ReasonOf(HRESULT result)
+{
+  const auto value = static_cast<std::uint32_t>(result);
+  return (value & 0xFFFF0000u) == 0x80070000u ? value & 0xFFFFu : ERROR_GEN_FAILURE;
 }
 
 // Appends a completed section to the root; 1 on success.
@@ -192,8 +201,10 @@ int SaveDataFile()
 {
   WCHAR path[MAX_PATH];
   if (!BuildDataFilePath(path)) return 0;
+  // Her file may be where the link leads once the share is back: never hide it.
+  if (GetDataFileState() == DATAFILE_UNREACHABLE) return FailDataFile(ERROR_CANT_RESOLVE_FILENAME);
   XmlDocument document;
-  if (FAILED(XmlCreateDocument(&document))) return 0;
+  if (FAILED(XmlCreateDocument(&document))) return FailDataFile(ERROR_NOT_ENOUGH_MEMORY);
   ClearSafetyOptions(&document);
   document.put_validateOnParse(VARIANT_FALSE);
   document.put_resolveExternals(VARIANT_FALSE);
@@ -218,12 +229,16 @@ int SaveDataFile()
     XmlNode appended;
     if (SUCCEEDED(document.appendChild(root, &appended)) && appended) progress |= SAVE_ROOT;
   }
-  if (progress != SAVE_ALL) return 0;
+  // The DOM refuses a call only when memory runs out.
+  if (progress != SAVE_ALL) return FailDataFile(ERROR_NOT_ENOUGH_MEMORY);
   // What could not be read at start goes aside first, so this save cannot destroy it.
   if (GetKeepDataFile()) {
-    if (!KeepUnreadableDataFile(path)) return 0;
+    if (!KeepUnreadableDataFile(path, nullptr)) return 0;
     SetKeepDataFile(0);
   }
   BackUpDataFile(path);  // the day's first save keeps the file it replaces; a failure does not stop the save
-  return SUCCEEDED(document.save(path)) ? 1 : 0;
+  const HRESULT saved = document.save(path);
+  if (FAILED(saved)) return FailDataFile(ReasonOf(saved));
+  SetDataFileError(ERROR_SUCCESS);
+  return 1;
 }

@@ -14,6 +14,7 @@
 // name and renamed over the target, and the folder is flushed.
 #include "platform/xmldom.h"
 
+#include "platform/error.h"
 #include "platform/xml/strict.h"
 #include "platform/xml/tree.h"
 
@@ -124,12 +125,16 @@ class FileSink {
       const ssize_t wrote = write(fd_, buffer_.get() + done, length - done);
       if (wrote < 0 && errno == EINTR) continue;
       if (wrote <= 0) {
+        if (wrote == 0) errno = ENOSPC;  // no progress: the disk is full
         failed_ = true;
         break;
       }
       done += static_cast<std::size_t>(wrote);
     }
-    if (injected_) failed_ = true;
+    if (injected_) {
+      errno = ENOSPC;
+      failed_ = true;
+    }
     used_ = 0;
     return !failed_;
   }
@@ -304,8 +309,11 @@ WriteResult WriteTemporaryFile(int folder, const std::string& fileName, const Xm
     }
     if (file.Get() < 0) return WRITE_FAILED;
   }
+  // errno still says why for the caller once the file is gone.
   auto discard = [&] {
+    const int error = errno;
     if (!unnamed) unlinkat(folder, temporaryName->c_str(), 0);
+    errno = error;
     return WRITE_FAILED;
   };
 
@@ -316,7 +324,11 @@ WriteResult WriteTemporaryFile(int folder, const std::string& fileName, const Xm
   PutTree(tree, tree.Root(), &sink);
   sink.Put('\n');
   if (!sink.Flush()) return discard();
-  if (XmlTestFails(XML_CALL_SAVE_FLUSH, nullptr) || fsync(file.Get()) != 0) return discard();
+  if (XmlTestFails(XML_CALL_SAVE_FLUSH, nullptr)) {
+    errno = EIO;
+    return discard();
+  }
+  if (fsync(file.Get()) != 0) return discard();
   if (unnamed) {
     char procPath[64];
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file.Get());
@@ -395,6 +407,14 @@ void ReserveStorageFor(std::size_t size, XmlTree* tree)
   tree->texts.reserve(tree->texts.size() + size / 2);
 }
 
+// A failed save: its reason as the thread's last error and in the result.
+HRESULT SaveFailed(int error)
+{
+  const DWORD code = ErrorCodeFromErrno(error);
+  SetLastError(code);
+  return HRESULT_FROM_WIN32(code);
+}
+
 }  // namespace
 
 HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
@@ -439,24 +459,28 @@ HRESULT XmlDocument::save(const WCHAR* path) const
   if (path == nullptr) return E_POINTER;
   if (!tree_) return E_POINTER;
   try {
-    if (XmlTestFails(XML_CALL_SAVE, nullptr)) return E_FAIL;
+    if (XmlTestFails(XML_CALL_SAVE, nullptr)) return SaveFailed(EIO);
     if (tree_->Root() == XML_NONE) return E_FAIL;
     std::string target;
     if (!xmlutf8::AppendUtf8(path, nullptr, &target) || target.empty()) return E_INVALIDARG;
-    // Replace the file a symbolic link points to, not the link.
+    // Replace the file a symbolic link points to, not the link; a link whose
+    // target cannot be reached is never replaced by a file of its own.
     struct stat status {};
     if (lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-      if (char* resolved = realpath(target.c_str(), nullptr)) {
-        target = resolved;
-        std::free(resolved);
-      }
+      char* resolved = realpath(target.c_str(), nullptr);
+      if (resolved == nullptr) return SaveFailed(ELOOP);
+      target = resolved;
+      std::free(resolved);
     }
     std::string folderPath;
     std::string fileName;
     SplitPath(target, &folderPath, &fileName);
     if (fileName.empty()) return E_INVALIDARG;
     const Descriptor folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() < 0) return E_FAIL;
+    if (folder.Get() < 0) return SaveFailed(errno);
+    // Before writing: on a nearly full disk a stale copy may take the room
+    // this save needs. Never at load: another instance loading may find this one saving.
+    RemoveStaleTemporaryFiles(folder.Get(), fileName);
 
     std::string temporaryName;
     WriteResult written = XmlTestWantsNamedFiles()
@@ -464,18 +488,17 @@ HRESULT XmlDocument::save(const WCHAR* path) const
                               : WriteTemporaryFile(folder.Get(), fileName, *tree_.operator->(), true, &temporaryName);
     if (written == WRITE_UNNAMED_UNAVAILABLE)
       written = WriteTemporaryFile(folder.Get(), fileName, *tree_.operator->(), false, &temporaryName);
-    if (written != WRITE_DONE) return E_FAIL;
-    if (XmlTestFails(XML_CALL_SAVE_RENAME, nullptr) ||
-        renameat(folder.Get(), temporaryName.c_str(), folder.Get(), fileName.c_str()) != 0) {
+    if (written != WRITE_DONE) return SaveFailed(errno);
+    const bool renameFails = XmlTestFails(XML_CALL_SAVE_RENAME, nullptr);
+    if (renameFails || renameat(folder.Get(), temporaryName.c_str(), folder.Get(), fileName.c_str()) != 0) {
+      const int error = renameFails ? EIO : errno;
       unlinkat(folder.Get(), temporaryName.c_str(), 0);
-      return E_FAIL;
+      return SaveFailed(error);
     }
     // The new name must reach the disk too, or a power loss could bring back the old file.
-    if (fsync(folder.Get()) != 0) return E_FAIL;
-    // Never at load: another instance loading may find this one saving.
-    RemoveStaleTemporaryFiles(folder.Get(), fileName);
+    if (fsync(folder.Get()) != 0) return SaveFailed(errno);
     return S_OK;
   } catch (const std::bad_alloc&) {
-    return E_FAIL;
+    return SaveFailed(ENOMEM);
   }
 }
