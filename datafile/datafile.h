@@ -58,6 +58,11 @@ int LoadDataFile();
 // be reached at start) and the previous file is then as it was; GetDataFileError says why.
 int SaveDataFile();
 
+// Fills path (MAX_PATH wide characters) with the data file's path, making the
+// documents folder when missing. 0 when the folder cannot be had or the path
+// does not fit (GetDataFileError says why).
+int BuildDataFilePath(WCHAR* path);
+
 // What the last LoadDataFile found.
 DataFileState GetDataFileState();
 

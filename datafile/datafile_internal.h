@@ -76,11 +76,6 @@ void CopyNoteForFile(const WCHAR* note, WCHAR* out);
 
 // ---- Shared (datafile_common.cpp) ----------------------------------------------------
 
-// Fills path (MAX_PATH wide characters) with the data file's path, making the
-// documents folder when missing. 0 when the folder cannot be had or the path
-// does not fit.
-int BuildDataFilePath(WCHAR* path);
-
 // Whether the file found at start must be kept aside before the next save.
 void SetKeepDataFile(int keep);
 int GetKeepDataFile();
