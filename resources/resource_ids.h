@@ -143,6 +143,8 @@
 #define IDS_TIP_CLEARDB 40063
 #define IDS_TIP_STARTCYCLE 40064
 #define IDS_HELP_MISSING 40065
+// Go to date with typed text that is no date: %1 what she typed, %2 the date shown.
+#define IDS_GOTODATE_NOT_A_DATE 40150
 
 // What went wrong with her data file (app/report.cpp): the messages, with
 // their inserts, and the reasons put into them.
