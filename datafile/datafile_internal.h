@@ -10,7 +10,7 @@
 
 // Save progress: the parts of the new document that were completed.
 enum : unsigned {
-  SAVE_PREFERENCES = 1,  // "preferences" got all six values and was appended to the root
+  SAVE_PREFERENCES = 1,  // "preferences" got all its values and was appended to the root
   SAVE_CYCLES = 2,       // "cycles" was completed and appended
   SAVE_DIARY = 4,        // "diary" got every entry and was appended
   SAVE_ROOT = 8,         // the root was appended to the document
@@ -53,9 +53,11 @@ void ReadDateText(const WCHAR* text, SYSTEMTIME* date);
 
 // ---- Saving (datafile_save.cpp) -----------------------------------------------------
 
-// 1 when all six value elements were appended, 0 at the first failure.
+// 1 when the six value elements (and "temperatureshift" when it is on) were
+// appended, 0 at the first failure.
 int WritePreferencesElement(XmlDocument* document, XmlElement* element);
-// 1 when no cycle start is set, or its "cycledate" was appended with its date.
+// 1 when no cycle start is set, or a "cycledate" was appended with its date
+// for every start of the history, the start in force last.
 int WriteCyclesElement(XmlDocument* document, XmlElement* element);
 // 1 when the element got the attribute date="text".
 int SetDateAttribute(XmlDocument* document, XmlElement* element, const WCHAR* text);

@@ -156,6 +156,7 @@ void ReadPreferencesElement(const XmlNode* node)
       {L"lutealphaselength", SetLutealPhaseLength},
       {L"goal", SetGoal},
       {L"temperatureformat", SetTemperatureFormat},
+      {L"temperatureshift", SetTemperatureShift},
   };
   XmlNodeList children;
   LONG length = 0;
@@ -195,7 +196,8 @@ void ReadCyclesElement(const XmlNode* node)
     if (!GetChild(&children, i, &child, &name) || name != L"cycledate") continue;
     SYSTEMTIME date{};
     bool present = false;
-    // SetCycleStart refuses a date with a zero part, so a bad date changes nothing.
+    // SetCycleStart refuses a date with a zero part, so a bad date changes
+    // nothing; each accepted one joins the history and the last is in force.
     if (ReadDateAttribute(&child, &date, &present) && present) SetCycleStart(&date);
   }
 }

@@ -8,6 +8,7 @@
 #include "datafile/backup.h"
 #include "datafile/datafile_internal.h"
 
+#include "core/dates.h"
 #include "core/preferences.h"
 
 #include <cwchar>
@@ -97,7 +98,9 @@ int WritePreferencesElement(XmlDocument* document, XmlElement* element)
     FormatValue(key.get(), text);
     if (!AppendTextElement(document, element, key.name, text)) return 0;
   }
-  return 1;
+  // The seventh only when it is on: off, its start value, a file stays byte
+  // for byte what it always was.
+  return GetTemperatureShift() == 0 || AppendTextElement(document, element, L"temperatureshift", L"1") ? 1 : 0;
 }
 
 int SetDateAttribute(XmlDocument* document, XmlElement* element, const WCHAR* text)
@@ -110,18 +113,31 @@ int SetDateAttribute(XmlDocument* document, XmlElement* element, const WCHAR* te
   return SUCCEEDED(attributes.setNamedItem(attribute, &added)) && added ? 1 : 0;
 }
 
-int WriteCyclesElement(XmlDocument* document, XmlElement* element)
+// Appends <cycledate date="..."/> for start to the "cycles" element; 1 on success.
+static int AppendCycleDate(XmlDocument* document, XmlElement* element, const SYSTEMTIME* start)
 {
-  SYSTEMTIME start{};
-  if (!GetCycleStart(&start)) return 1;  // no cycle start: "cycles" stays empty
   WCHAR text[DATE_CHARS];
-  FormatDate(&start, text);
+  FormatDate(start, text);
   XmlElement cycleDate;
   if (FAILED(document->createElement(L"cycledate", &cycleDate))) return 0;
   const int dated = SetDateAttribute(document, &cycleDate, text);
   XmlNode appended;
   const int placed = SUCCEEDED(element->appendChild(cycleDate, &appended)) && appended ? 1 : 0;
   return dated && placed ? 1 : 0;
+}
+
+int WriteCyclesElement(XmlDocument* document, XmlElement* element)
+{
+  SYSTEMTIME inForce{};
+  if (!GetCycleStart(&inForce)) return 1;  // no cycle start: "cycles" stays empty
+  // The earlier starts in date order, the start in force last: a reader that
+  // keeps only the last "cycledate" still ends with the start in force.
+  for (int index = 0; index < GetCycleStartCount(); ++index) {
+    SYSTEMTIME start{};
+    if (GetCycleStartAt(index, &start) && !SameDay(&start, &inForce) && !AppendCycleDate(document, element, &start))
+      return 0;
+  }
+  return AppendCycleDate(document, element, &inForce);
 }
 
 void CopyNoteForFile(const WCHAR* note, WCHAR* out)
