@@ -9,8 +9,8 @@
 #pragma once
 
 #include "platform/types.h"
-#include "views/backbuffer.h"
 #include "views/protocol.h"
+#include "views/viewframe.h"
 
 inline constexpr int CALENDAR_COLUMNS = 7;
 inline constexpr int CALENDAR_ROWS = 7;
@@ -24,14 +24,10 @@ struct DayCell {
   CellKind kind;
 };
 
-// One per calendar window, zero-filled at creation, kept in GWL_USERDATA.
+// One per calendar window (views/viewframe.h).
 struct CalendarState {
-  BackBuffer buffer;  // as large as the window at creation, never resized
-  WORD year;          // the selected date, stored as given
-  WORD month;
-  WORD day;
+  ViewFrame view;                 // its date is the selected date
   DayCell cells[CALENDAR_CELLS];  // column-major: element column * 7 + row
-  HWND window;
 };
 
 // Registers / unregisters the class with ProgramInstance. 1 on success, else 0.

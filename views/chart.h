@@ -6,21 +6,17 @@
 #pragma once
 
 #include "platform/types.h"
-#include "views/backbuffer.h"
 #include "views/protocol.h"
+#include "views/viewframe.h"
 
 inline constexpr WCHAR CHART_CLASS_NAME[] = L"LirabelChartClass";
 
 // The plot rectangle, in client coordinates, whatever the window's size.
 inline constexpr RECT CHART_PLOT_RECT = {30, 25, 206, 245};
 
-// One per chart window, zero-filled at creation, kept in GWL_USERDATA.
+// One per chart window (views/viewframe.h).
 struct ChartState {
-  BackBuffer buffer;  // as large as the window at creation, never resized
-  WORD year;          // the chart's date: year and month choose the plot,
-  WORD month;         // the day travels with UM_MONTHCHANGED
-  WORD day;
-  HWND window;
+  ViewFrame view;  // year and month choose the plot; the day travels with UM_MONTHCHANGED
 };
 
 // Registers / unregisters the class with ProgramInstance. 1 on success, else 0.
