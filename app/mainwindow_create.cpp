@@ -139,6 +139,7 @@ LRESULT OnMainCreate(HWND window, const CREATESTRUCTW* /*create*/)
   if (CreateView(window, CHART_CLASS_NAME, CHART_STYLE, IDC_CHART, view) == nullptr) {
     return -1;
   }
+  UpdateTemperatureShiftCheck();  // as the data file left it
   return 0;
 }
 
