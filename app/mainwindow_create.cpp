@@ -22,8 +22,9 @@ constexpr DWORD MONTH_COMBO_STYLE = CBS_DROPDOWNLIST | WS_VSCROLL;
 constexpr WORD MONTH_COMBO_BEFORE_BUTTON = 2;
 constexpr DWORD YEAR_EDIT_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER;
 constexpr RECT YEAR_EDIT_RECT = {120, 1, 194, 21};
+// A year is written without a thousands separator.
 constexpr DWORD YEAR_SPIN_STYLE =
-    WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_EXPANDABLE;
+    WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_EXPANDABLE | UDS_NOTHOUSANDS;
 constexpr DWORD CALENDAR_STYLE = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 constexpr DWORD CHART_STYLE = WS_CHILD | WS_CLIPSIBLINGS;
 
@@ -139,6 +140,7 @@ LRESULT OnMainCreate(HWND window, const CREATESTRUCTW* /*create*/)
   if (CreateView(window, CHART_CLASS_NAME, CHART_STYLE, IDC_CHART, view) == nullptr) {
     return -1;
   }
+  InstallNavigationKeys(window);
   UpdateTemperatureShiftCheck();  // as the data file left it
   return 0;
 }

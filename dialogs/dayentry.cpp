@@ -153,6 +153,8 @@ int InitDayEntryDialog(HWND dialog, DiaryEntry* entry)
   LoadStringW(ResourceInstance, fahrenheit ? IDS_FAHRENHEIT : IDS_CELSIUS, unit, UNIT_CHARS);
   SendDlgItemMessageW(dialog, IDC_TEMPERATURE_UNIT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(unit));
 
+  // The box takes no more than the note keeps, so nothing typed is lost unseen.
+  SendDlgItemMessageW(dialog, IDC_NOTE, EM_LIMITTEXT, DIARY_NOTE_CHARS - 1, 0);
   SetDlgItemTextW(dialog, IDC_NOTE, entry->note);
   return 1;
 }

@@ -54,33 +54,73 @@ LRESULT OnKeyDown(HWND window, WPARAM key, LPARAM lParam)
     case VK_UP: MoveSelection(state, -7); break;
     case VK_RIGHT: MoveSelection(state, 1); break;
     case VK_DOWN: MoveSelection(state, 7); break;
+    case VK_PRIOR: MoveSelectionByMonths(state, -1); break;
+    case VK_NEXT: MoveSelectionByMonths(state, 1); break;
     default: break;
   }
   return DefWindowProcW(window, WM_KEYDOWN, key, lParam);
 }
 
-// The first cell containing the point becomes the selection, so a tap on a
-// neighbouring month's day shows that month. Taps elsewhere change nothing.
-LRESULT OnLeftButtonDown(HWND window, LPARAM lParam)
+LRESULT OnMouseWheel(HWND window, WPARAM wParam)
 {
   CalendarState* state = StateOf(window);
-  if (state == nullptr) {
-    return 1;
+  const int months = WheelMonthSteps(wParam);
+  if (state != nullptr && months != 0) {
+    MoveSelectionByMonths(state, months);
   }
+  return 0;
+}
+
+// The cell containing the point in lParam, or null: the first cell whose
+// rectangle holds it; the header band and the margins hold no cell.
+const DayCell* CellAt(HWND window, const CalendarState* state, LPARAM lParam)
+{
   const POINT point{static_cast<LONG>(LOWORD(static_cast<DWORD_PTR>(lParam))),
                     static_cast<LONG>(HIWORD(static_cast<DWORD_PTR>(lParam)))};
   for (int column = 0; column < CALENDAR_COLUMNS; ++column) {
     for (int row = 0; row < CALENDAR_ROWS; ++row) {
       const RECT cellRect = GetCellRect(window, column, row);
-      if (!PtInRect(&cellRect, point)) {
-        continue;
+      if (PtInRect(&cellRect, point)) {
+        return &state->cells[column * CALENDAR_ROWS + row];
       }
-      const SYSTEMTIME hit = state->cells[column * CALENDAR_ROWS + row].date;
-      SetSelection(state, hit.wYear, hit.wMonth, hit.wDay);
-      InvalidateAll(window);
-      NotifyViewParent(&state->view, UM_DATESELECTED);
-      return 1;
     }
+  }
+  return nullptr;
+}
+
+// The cell at the point becomes the selection, so a tap on a neighbouring
+// month's day shows that month; a day before 1601 or after 9999 is not taken.
+// Taps elsewhere change nothing. True when a day was selected.
+bool SelectCellAt(HWND window, CalendarState* state, LPARAM lParam)
+{
+  const DayCell* cell = CellAt(window, state, lParam);
+  if (cell == nullptr || !IsViewYear(cell->date.wYear)) {
+    return false;
+  }
+  const SYSTEMTIME hit = cell->date;
+  SetSelection(state, hit.wYear, hit.wMonth, hit.wDay);
+  InvalidateAll(window);
+  NotifyViewParent(&state->view, UM_DATESELECTED);
+  return true;
+}
+
+// A tap also gives the calendar the keys, so that Enter opens the day tapped.
+LRESULT OnLeftButtonDown(HWND window, LPARAM lParam)
+{
+  SetFocus(window);
+  CalendarState* state = StateOf(window);
+  if (state != nullptr) {
+    SelectCellAt(window, state, lParam);
+  }
+  return 1;
+}
+
+// A double tap on a day opens it as Enter does.
+LRESULT OnLeftButtonDoubleClick(HWND window, LPARAM lParam)
+{
+  CalendarState* state = StateOf(window);
+  if (state != nullptr && SelectCellAt(window, state, lParam)) {
+    NotifyViewParent(&state->view, UM_DAYACTIVATE);
   }
   return 1;
 }
@@ -96,6 +136,8 @@ LRESULT CalendarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   switch (message) {
     case WM_KEYDOWN: return OnKeyDown(window, wParam, lParam);
     case WM_LBUTTONDOWN: return OnLeftButtonDown(window, lParam);
+    case WM_LBUTTONDBLCLK: return OnLeftButtonDoubleClick(window, lParam);
+    case WM_MOUSEWHEEL: return OnMouseWheel(window, wParam);
     default: return ViewFrameProc(&CALENDAR_VIEW, window, message, wParam, lParam);
   }
 }
@@ -214,12 +256,38 @@ void SetSelection(CalendarState* state, WORD year, WORD month, WORD day)
   LayoutMonth(state, year, month);
 }
 
+namespace {
+
+// The selection becomes date (within the years the views show), repaints and
+// tells the parent.
+void SelectDate(CalendarState* state, const SYSTEMTIME* date)
+{
+  if (!IsViewYear(date->wYear)) {
+    return;
+  }
+  SetSelection(state, date->wYear, date->wMonth, date->wDay);
+  InvalidateAll(state->view.window);
+  NotifyViewParent(&state->view, UM_DATESELECTED);
+}
+
+}  // namespace
+
 void MoveSelection(CalendarState* state, int days)
 {
   SYSTEMTIME date;
   MakeDate(&date, state->view.year, state->view.month, state->view.day);
   AddDays(&date, days);
-  SetSelection(state, date.wYear, date.wMonth, date.wDay);
-  InvalidateAll(state->view.window);
-  NotifyViewParent(&state->view, UM_DATESELECTED);
+  SelectDate(state, &date);
+}
+
+void MoveSelectionByMonths(CalendarState* state, int months)
+{
+  const ViewFrame& view = state->view;
+  const int index = view.year * 12 + (view.month - 1) + months;
+  const auto year = static_cast<WORD>(index / 12);
+  const auto month = static_cast<WORD>(index % 12 + 1);
+  const WORD lastDay = DaysInMonth(year, static_cast<WORD>(month - 1));
+  SYSTEMTIME date;
+  MakeDate(&date, year, month, view.day < lastDay ? view.day : lastDay);
+  SelectDate(state, &date);
 }

@@ -53,12 +53,22 @@ LRESULT OnKeyDown(HWND window, WPARAM key, LPARAM lParam)
   if (state == nullptr) {
     return 0;
   }
-  if (key == VK_LEFT) {
+  if (key == VK_LEFT || key == VK_PRIOR) {
     StepChartMonth(state, -1);
-  } else if (key == VK_RIGHT) {
+  } else if (key == VK_RIGHT || key == VK_NEXT) {
     StepChartMonth(state, 1);
   }
   return DefWindowProcW(window, WM_KEYDOWN, key, lParam);
+}
+
+LRESULT OnMouseWheel(HWND window, WPARAM wParam)
+{
+  ChartState* state = StateOf(window);
+  const int months = WheelMonthSteps(wParam);
+  if (state != nullptr && months != 0) {
+    StepChartMonth(state, months);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -71,6 +81,8 @@ LRESULT ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
     case WM_KEYDOWN: return OnKeyDown(window, wParam, lParam);
+    case WM_MOUSEWHEEL: return OnMouseWheel(window, wParam);
+    case WM_LBUTTONDOWN: SetFocus(window); return 0;  // a tap gives the chart the keys
     default: return ViewFrameProc(&CHART_VIEW, window, message, wParam, lParam);
   }
 }
@@ -78,15 +90,12 @@ LRESULT ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 void StepChartMonth(ChartState* state, int delta)
 {
   ViewFrame& view = state->view;
-  int month = view.month + delta;
-  if (month <= 0) {
-    month = 12;
-    view.year = static_cast<WORD>(view.year - 1);
-  } else if (month > 12) {
-    month = 1;
-    view.year = static_cast<WORD>(view.year + 1);
+  const int index = view.year * 12 + (view.month - 1) + delta;
+  if (!IsViewYear(index / 12)) {
+    return;  // January 1601 and December 9999 are the ends
   }
-  view.month = static_cast<WORD>(month);
+  view.year = static_cast<WORD>(index / 12);
+  view.month = static_cast<WORD>(index % 12 + 1);
   NotifyViewParent(&view, UM_MONTHCHANGED);
   InvalidateRect(view.window, nullptr, FALSE);
 }

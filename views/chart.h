@@ -4,8 +4,8 @@
 // user's scale; with the "Temperature shift" setting on, also the month's
 // temperature shift (core/temperature_shift.h): a coverline at the highest
 // of the six low temperatures and a ring round the first high one. Left and
-// right arrows step a month and tell the parent (UM_MONTHCHANGED). Start
-// reading at ChartWindowProc in chart.cpp.
+// right arrows, Page Up and Page Down and the wheel step a month and tell the
+// parent (UM_MONTHCHANGED). Start reading at ChartWindowProc in chart.cpp.
 #pragma once
 
 #include "platform/types.h"
@@ -33,8 +33,8 @@ int UnregisterChartClass();
 
 LRESULT ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Moves the chart by delta (-1 or +1) months keeping the day, sends
-// UM_MONTHCHANGED and repaints.
+// Moves the chart by delta months keeping the day, sends UM_MONTHCHANGED
+// and repaints; a step past January 1601 or December 9999 does nothing.
 void StepChartMonth(ChartState* state, int delta);
 
 // Paints the whole chart into the back buffer dc.

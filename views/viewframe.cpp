@@ -98,7 +98,8 @@ LRESULT OnGetDate(HWND window, SYSTEMTIME* date)
 int RegisterViewClass(const ViewClass* viewClass)
 {
   WNDCLASSW windowClass{};
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  // CS_DBLCLKS: a double tap on a calendar day opens it; the chart takes none.
+  windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
   windowClass.lpfnWndProc = viewClass->windowProc;
   windowClass.cbClsExtra = 0;
   windowClass.cbWndExtra = 4;

@@ -211,18 +211,23 @@ TEST_F(DayEntryTest, EveryFlagBoxShowsItsBit)
   }
 }
 
-TEST_F(DayEntryTest, ANoteOf600CharactersKeepsItsFirst511)
+// The note box takes no more than the 511 characters the note keeps: what
+// she sees in it is what is stored, nothing is dropped unseen.
+TEST_F(DayEntryTest, ANoteOf600CharactersTypedStopsAtThe511ThatAreKept)
 {
   std::wstring typed;
   for (int i = 0; i < 600; ++i) {
     typed += static_cast<WCHAR>(L'a' + i % 26);
   }
+  std::wstring shown;
   Type(IDC_NOTE, typed);
+  Inspect([&shown](HWND dialog) { shown = TextOf(GetDlgItem(dialog, IDC_NOTE)); });
   Tap(IDM_DONE);
   EditDay(owner, &day);
+  EXPECT_EQ(shown, typed.substr(0, 511));
   DiaryEntry* entry = Find(day);
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(std::wstring(entry->note), typed.substr(0, 511));
+  EXPECT_EQ(std::wstring(entry->note), shown);
 }
 
 TEST_F(DayEntryTest, AStoredValueWithoutListItemIsKeptOnDone)
