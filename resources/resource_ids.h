@@ -152,6 +152,8 @@
 #define IDS_TIP_CLEARDB 40063
 #define IDS_TIP_STARTCYCLE 40064
 #define IDS_HELP_MISSING 40065
+// Go to date with typed text that is no date: %1 what she typed, %2 the date shown.
+#define IDS_GOTODATE_NOT_A_DATE 40150
 
 // The Cycle History dialog: the list's column headings and sources, the mark
 // of a gap, the figures and the button.

@@ -7,6 +7,7 @@
 #include "program_fixture.h"
 
 #include "dialogs/password.h"
+#include "platform/golden_screen.h"
 #include "platform/menu.h"
 #include "platform/shell.h"
 #include "views/drawres.h"
@@ -433,6 +434,38 @@ TEST_F(ProgramTest, TheViewMenuChecksTheShownViewAfterTheFirstSwitch)
   Command(IDM_CALENDAR);
   EXPECT_TRUE(Checked(IDM_CALENDAR));
   EXPECT_FALSE(Checked(IDM_CHART));
+}
+
+// The help window runs a loop of its own that takes none of the main window's
+// input: meanwhile the menu bar is drawn disabled, "View" no longer held, and
+// it takes input again once the help window has closed. The picture is the
+// golden help_over_main_window.png.
+TEST_F(ProgramTest, GoldenTheMenuBarIsDisabledWhileTheHelpWindowIsOpen)
+{
+  const std::string guide = std::string(LIRABEL_SOURCE_DIR) + "/resources/lirabel";
+  const std::wstring program(guide.begin(), guide.end());
+  SetTestProgramFileName(program.c_str());  // the shipped page lies beside it
+  Start();
+  for (UINT key : {VK_F1, VK_UP, VK_UP}) {  // "View", from its first item up to "Exit", then "Help"
+    HeadlessKey(key);
+    Pump();
+  }
+  auto barEnabledMeanwhile = std::make_shared<int>(-1);
+  HeadlessSetIdleHandler([barEnabledMeanwhile] {
+    if (*barEnabledMeanwhile != -1) return false;
+    *barEnabledMeanwhile = IsWindowEnabled(MenuBarHandle) ? 1 : 0;
+    golden_screen::ExpectScreenMatches("help_over_main_window", "app");
+    HeadlessKey(VK_ESCAPE);
+    return true;
+  });
+  HeadlessKey(VK_RETURN);  // the help window's loop runs until the Escape
+  Pump();
+  HeadlessSetIdleHandler({});
+  EXPECT_EQ(*barEnabledMeanwhile, 0);
+  EXPECT_TRUE(IsWindowEnabled(MenuBarHandle));
+  EXPECT_TRUE(IsWindowEnabled(MainWindowHandle));
+  EXPECT_EQ(GetActiveWindow(), MainWindowHandle);
+  EXPECT_EQ(GetFocus(), View(IDC_CALENDAR));
 }
 
 TEST_F(ProgramTest, ClosingCancelsTheOpenBoxAndEndsTheLoop)
