@@ -19,9 +19,9 @@
 // force last, so a reader that keeps only the last "cycledate" (as readers of
 // the format always have) ends with the same start; and a reader that knows
 // only six preferences skips the seventh, as unknown children have always
-// been skipped. An "id" holds only the children whose field is set, in that order. The reader
-// takes more: any root name, sections in any order and repeated, unknown
-// children skipped, names compared exactly.
+// been skipped. An "id" holds only the children whose field is set, in that
+// order. The reader takes more: any root name, sections in any order and
+// repeated, unknown children skipped, names compared exactly.
 //
 // Her data is never lost to a save: a save replaces the file atomically and
 // only when the whole document was built; and when the file that was there at
