@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 
 #include "app/instance.h"
+#include "app/report.h"
 #include "shellstate/shellstate.h"
 #include "core/diary.h"
 #include "core/preferences.h"
@@ -307,9 +308,10 @@ void OnActivate(HWND window, WORD how)
       SyncToCalendar(window);
       SetFocus(Calendar(window));
     }
+    if (HasPendingReport()) PostMessageW(window, UM_SHOWREPORT, 0, 0);
   } else if (how == WA_INACTIVE) {
     ShowBareTitle(window);
-    SaveDataFile();
+    NoteSaveResult(SaveDataFile());
   }
 }
 
@@ -371,6 +373,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       break;
     case WM_VSCROLL: OnYearArrow(window, wParam, reinterpret_cast<HWND>(lParam)); return 0;
     case WM_HIBERNATE: OnHibernate(window); return 1;
+    case UM_SHOWREPORT: ShowPendingReport(window); return 1;
     case UM_DAYACTIVATE:
       if (date != nullptr) {
         OnDayActivate(window, date);
