@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 
 #include "app/instance.h"
+#include "app/report.h"
 #include "shellstate/shellstate.h"
 #include "core/diary.h"
 #include "core/preferences.h"
@@ -27,7 +28,6 @@
 #include "views/drawres.h"
 #include "views/protocol.h"
 
-#include <initializer_list>
 #include <cwchar>
 #include <initializer_list>
 
@@ -38,15 +38,12 @@ namespace {
 constexpr int DATE_TEXT_CAPACITY = 64;
 constexpr int TITLE_CAPACITY = 256;
 
+// The year the shown view had when the year box took the focus: Escape goes back to it.
+WORD YearOnEntry = 0;
+
 HWND Calendar(HWND window) { return GetDlgItem(window, IDC_CALENDAR); }
 HWND Chart(HWND window) { return GetDlgItem(window, IDC_CHART); }
-
-// The view on the screen: the calendar when it is visible, else the chart.
-HWND VisibleView(HWND window)
-{
-  HWND calendar = Calendar(window);
-  return IsWindowVisible(calendar) ? calendar : Chart(window);
-}
+HWND YearSpin(HWND window) { return GetDlgItem(GetDlgItem(window, IDC_COMMANDBAR), IDC_YEARSPIN); }
 
 LPARAM DateParam(SYSTEMTIME* date) { return reinterpret_cast<LPARAM>(date); }
 
@@ -95,6 +92,9 @@ void NavigateMonth(HWND window, int command, int month)
       break;
     default: date.wMonth = static_cast<WORD>(month); break;
   }
+  if (!IsViewYear(date.wYear)) {
+    return;  // January 1601 and December 9999 are the ends
+  }
   MoveShownView(window, view, &date);
 }
 
@@ -111,31 +111,76 @@ void OnMonthCombo(HWND window, WORD notification, HWND combo)
   SetFocus(VisibleView(window));
 }
 
+// The year the control reads from the box, or 0 while the text is no year
+// in range.
+WORD YearInBox(HWND window)
+{
+  auto position = static_cast<DWORD>(SendMessageW(YearSpin(window), UDM_GETPOS, 0, 0));
+  return HIWORD(position) == 0 ? LOWORD(position) : 0;
+}
+
 // The year rule: the shown view moves to the year the control reads, once its
 // text is a valid position; while she is still typing (no valid position)
 // nothing moves, nor when SyncNavigation wrote the year (the calendar's year
 // written back while the chart shows another would otherwise move the chart).
-void OnYearEdit(HWND window, WORD notification)
+// The focus stays where it is: in the box while she types, so that the
+// Enter she presses next opens no day; an arrow's step moves it (OnYearArrow).
+void OnYearChange(HWND window, HWND edit)
 {
-  if (notification != EN_CHANGE || SyncingNavigation) {
-    return;
-  }
-  HWND calendar = Calendar(window);
-  HWND chart = Chart(window);
-  if (calendar == nullptr || chart == nullptr) {
-    return;  // the up-down control writes its first position before the views exist
-  }
   HWND view = VisibleView(window);
   SYSTEMTIME date{};
   SendMessageW(view, UM_GETDATE, 0, DateParam(&date));
-  HWND spin = GetDlgItem(GetDlgItem(window, IDC_COMMANDBAR), IDC_YEARSPIN);
-  auto position = static_cast<DWORD>(SendMessageW(spin, UDM_GETPOS, 0, 0));
-  if (HIWORD(position) != 0 || position == date.wYear) {
+  const WORD year = YearInBox(window);
+  if (year == 0 || year == date.wYear) {
     return;
   }
-  date.wYear = LOWORD(position);
+  date.wYear = year;
+  // Writing the year back puts the caret at the start; she goes on typing where she was.
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   MoveShownView(window, view, &date);
-  SetFocus(view);
+  if (GetFocus() == edit) {
+    SendMessageW(edit, EM_SETSEL, start, static_cast<LPARAM>(end));
+  }
+}
+
+// Leaving the box: text that is no year in range, or not the shown one, gives
+// way to the shown year.
+void OnYearBoxLeft(HWND window)
+{
+  SYSTEMTIME date{};
+  SendMessageW(VisibleView(window), UM_GETDATE, 0, DateParam(&date));
+  if (YearInBox(window) != date.wYear) {
+    SyncNavigation(window, &date);
+  }
+}
+
+void OnYearEdit(HWND window, WORD notification, HWND edit)
+{
+  if (SyncingNavigation || Calendar(window) == nullptr || Chart(window) == nullptr) {
+    return;  // the up-down control writes its first position before the views exist
+  }
+  switch (notification) {
+    case EN_CHANGE: OnYearChange(window, edit); break;
+    case EN_SETFOCUS: {
+      SYSTEMTIME date{};
+      SendMessageW(VisibleView(window), UM_GETDATE, 0, DateParam(&date));
+      YearOnEntry = date.wYear;
+      break;
+    }
+    case EN_KILLFOCUS: OnYearBoxLeft(window); break;
+    default: break;
+  }
+}
+
+// A step of the year control's arrows: the view took the new year through the
+// box; the keys go back to the view.
+void OnYearArrow(HWND window, WPARAM wParam, HWND control)
+{
+  if (control == YearSpin(window) && LOWORD(wParam) == SB_THUMBPOSITION) {
+    SetFocus(VisibleView(window));
+  }
 }
 
 void OnToday(HWND window)
@@ -172,11 +217,12 @@ void OnStartCycle(HWND window)
 }
 
 // After "Yes" the diary is emptied and both views show it at once; the cycle
-// start and the preferences stay.
+// start and the preferences stay. "No" is the default button, so that Enter
+// wipes nothing.
 void OnClearDatabase(HWND window)
 {
   LPWSTR text = LoadMessageText(IDS_CLEARDB_CONFIRM);
-  if (MessageBoxW(window, text, AppTitle, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+  if (MessageBoxW(window, text, AppTitle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
     DiaryClearAll();
     InvalidateRect(window, nullptr, FALSE);
     InvalidateRect(Calendar(window), nullptr, FALSE);
@@ -205,7 +251,7 @@ bool OnCommand(HWND window, WPARAM wParam, LPARAM lParam)
     case IDB_NEXTMONTH:
     case IDB_LASTMONTH: NavigateMonth(window, id, 0); return true;
     case IDC_MONTHCOMBO: OnMonthCombo(window, notification, reinterpret_cast<HWND>(lParam)); return true;
-    case IDC_YEAREDIT: OnYearEdit(window, notification); return true;
+    case IDC_YEAREDIT: OnYearEdit(window, notification, reinterpret_cast<HWND>(lParam)); return true;
     case IDM_CALENDAR: ShowCalendarView(window); return true;
     case IDM_CHART: ShowChartView(window); return true;
     case IDM_EXIT: PostQuitMessage(0); return true;
@@ -221,6 +267,9 @@ bool OnCommand(HWND window, WPARAM wParam, LPARAM lParam)
   }
 }
 
+// With the chart shown, the title and the navigation follow the chart and the
+// chart takes the keys: the calendar's month over the chart would read as if
+// the chart's temperatures were lost.
 void OnActivate(HWND window, WORD how)
 {
   if (how == WA_ACTIVE) {
@@ -228,11 +277,21 @@ void OnActivate(HWND window, WORD how)
       CreateDrawingResources();
       ResourcesReleased = 0;
     }
-    SyncToCalendar(window);
-    SetFocus(Calendar(window));
+    HWND chart = Chart(window);
+    if (chart != nullptr && IsWindowVisible(chart)) {
+      SYSTEMTIME date{};
+      SendMessageW(chart, UM_GETDATE, 0, DateParam(&date));
+      SetTitleForDate(window, &date, TITLE_MONTH_FORM);
+      SyncNavigation(window, &date);
+      SetFocus(chart);
+    } else {
+      SyncToCalendar(window);
+      SetFocus(Calendar(window));
+    }
+    if (HasPendingReport()) PostMessageW(window, UM_SHOWREPORT, 0, 0);
   } else if (how == WA_INACTIVE) {
     ShowBareTitle(window);
-    SaveDataFile();
+    NoteSaveResult(SaveDataFile());
   }
 }
 
@@ -292,7 +351,9 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
       }
       break;
+    case WM_VSCROLL: OnYearArrow(window, wParam, reinterpret_cast<HWND>(lParam)); return 0;
     case WM_HIBERNATE: OnHibernate(window); return 1;
+    case UM_SHOWREPORT: ShowPendingReport(window); return 1;
     case UM_DAYACTIVATE:
       if (date != nullptr) {
         OnDayActivate(window, date);
@@ -315,6 +376,25 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     default: break;
   }
   return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND VisibleView(HWND window)
+{
+  HWND calendar = Calendar(window);
+  return IsWindowVisible(calendar) ? calendar : Chart(window);
+}
+
+void RestoreYearOnEntry(HWND window)
+{
+  HWND view = VisibleView(window);
+  SYSTEMTIME date{};
+  SendMessageW(view, UM_GETDATE, 0, DateParam(&date));
+  if (YearOnEntry != 0 && YearOnEntry != date.wYear) {
+    date.wYear = YearOnEntry;
+    MoveShownView(window, view, &date);
+  } else {
+    SyncNavigation(window, &date);
+  }
 }
 
 void SetTitleForDate(HWND window, const SYSTEMTIME* date, int form)

@@ -1,18 +1,20 @@
 // The main window: its creation with the menu bar, the command bar with the
-// month navigation and the two views (mainwindow_create.cpp), and its window
+// month navigation and the two views (mainwindow_create.cpp), its window
 // procedure with the commands, the title and the view switching
-// (mainwindow.cpp). Start reading at MainWindowProc.
+// (mainwindow.cpp), and the keys between its controls (mainwindow_keys.cpp).
+// Start reading at MainWindowProc.
 #pragma once
 
 #include "platform/commandbar.h"
 #include "platform/types.h"
 #include "resources/resource_ids.h"  // the ids of the controls, commands and resources
+#include "views/protocol.h"
 
 inline constexpr WCHAR MAIN_CLASS_NAME[] = L"LirabelClass";
 
 // The year control's range and its position before the first activation.
-inline constexpr int YEAR_SPIN_UPPER = 9999;
-inline constexpr int YEAR_SPIN_LOWER = 1601;
+inline constexpr int YEAR_SPIN_UPPER = VIEW_LAST_YEAR;
+inline constexpr int YEAR_SPIN_LOWER = VIEW_FIRST_YEAR;
 inline constexpr int YEAR_SPIN_START = 2002;
 
 inline constexpr int MENUBAR_BUTTON_COUNT = 8;  // the two text buttons and the six image buttons
@@ -43,9 +45,21 @@ void FillMonthCombo(HWND combo);
 // Shows date's year in the year control and its month in the month combo box.
 void SyncNavigation(HWND window, const SYSTEMTIME* date);
 
+// ---- Keys between the controls (mainwindow_keys.cpp) ---------------------------------
+
+// Tab and Shift+Tab move the focus around the shown view, the month list and
+// the year box; in the year box Enter gives the keys back to the view and
+// Escape also restores the year. Called once the views exist.
+void InstallNavigationKeys(HWND window);
+
 // ---- Messages and commands (mainwindow.cpp) ------------------------------------------
 
 LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The view on the screen: the calendar when it is visible, else the chart.
+HWND VisibleView(HWND window);
+// Escape in the year box: the shown view goes back to the year it had when
+// the box took the focus, and the box shows it.
+void RestoreYearOnEntry(HWND window);
 // "Tavrin" and the date in TITLE_MONTH_FORM or TITLE_DAY_FORM.
 void SetTitleForDate(HWND window, const SYSTEMTIME* date, int form);
 void ShowBareTitle(HWND window);

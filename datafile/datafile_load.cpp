@@ -11,6 +11,7 @@
 #include "datafile/datafile_internal.h"
 
 #include "core/preferences.h"
+#include "platform/error.h"
 #include "platform/folders.h"
 
 #include <array>
@@ -77,8 +78,9 @@ int ReadDateAttribute(const XmlNode* node, SYSTEMTIME* date, bool* present)
     NoteReadFault();
     return 0;
   }
+  static const std::wstring DATE(FileFormat.date, FileFormat.date + std::strlen(FileFormat.date));
   std::wstring& value = dateValue;
-  const HRESULT result = element.getAttribute(L"date", &value);
+  const HRESULT result = element.getAttribute(DATE.c_str(), &value);
   if (FAILED(result)) {
     NoteReadFault();
     return 0;
@@ -145,18 +147,6 @@ VARIANT_BOOL LoadXmlFile(const WCHAR* path, XmlDocument* document)
 
 void ReadPreferencesElement(const XmlNode* node)
 {
-  struct Key {
-    const WCHAR* name;
-    int (*set)(int);
-  };
-  static const Key KEYS[] = {
-      {L"cyclelength", SetCycleLength},
-      {L"fertileperiod", SetFertilePeriod},
-      {L"menstrualperiod", SetMenstrualPeriod},
-      {L"lutealphaselength", SetLutealPhaseLength},
-      {L"goal", SetGoal},
-      {L"temperatureformat", SetTemperatureFormat},
-  };
   XmlNodeList children;
   LONG length = 0;
   if (!GetChildren(node, &children, &length)) return;
@@ -174,8 +164,8 @@ void ReadPreferencesElement(const XmlNode* node)
       NoteReadFault();
       continue;
     }
-    for (const Key& key : KEYS) {
-      if (name == key.name) {
+    for (const PreferenceName& key : FileFormat.preferenceNames) {
+      if (IsName(name, key.element)) {
         // A refused value leaves the field as it was.
         key.set(static_cast<int>(ReadLeadingInteger(text.c_str())));
         break;
@@ -192,7 +182,7 @@ void ReadCyclesElement(const XmlNode* node)
   std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    if (!GetChild(&children, i, &child, &name) || name != L"cycledate") continue;
+    if (!GetChild(&children, i, &child, &name) || !IsName(name, FileFormat.cycleDate)) continue;
     SYSTEMTIME date{};
     bool present = false;
     // SetCycleStart refuses a date with a zero part, so a bad date changes nothing.
@@ -205,20 +195,12 @@ void ReadFlagsElement(const XmlNode* node, DiaryEntry* entry)
   XmlNodeList children;
   LONG length = 0;
   if (!GetChildren(node, &children, &length)) return;
-  // The flag names as views, made once: comparing one is mostly comparing
-  // two lengths.
-  static const auto FLAG_NAMES = [] {
-    std::array<std::wstring_view, DAY_FLAG_COUNT> names;
-    for (int i = 0; i < DAY_FLAG_COUNT; ++i)
-      names[static_cast<std::size_t>(i)] = DayFlagList[i].fileName;
-    return names;
-  }();
   std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
     if (!GetChild(&children, i, &child, &name)) continue;
-    for (int flag = 0; flag < DAY_FLAG_COUNT; ++flag)
-      if (name == FLAG_NAMES[static_cast<std::size_t>(flag)]) entry->flags |= DayFlagList[flag].bit;
+    for (const FlagName& flag : FileFormat.flagNames)
+      if (IsName(name, flag.element)) entry->flags |= flag.bit;
   }
 }
 
@@ -241,18 +223,15 @@ static int ReadDiaryValues(const XmlNode* id, DiaryEntry* entry)
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
     if (!GetChild(&children, i, &child, &name)) continue;
-    if (name == L"fluid") {
+    if (IsName(name, FileFormat.fluid)) {
       if (ReadElementText(&child, &text)) entry->fluid = static_cast<std::int32_t>(ReadLeadingInteger(text.c_str()));
-    } else if (name == L"temperature") {
+    } else if (IsName(name, FileFormat.temperature)) {
       if (ReadElementText(&child, &text))
         entry->temperature = static_cast<std::int32_t>(ReadLeadingInteger(text.c_str()));
-    } else if (name == L"note") {
-      if (ReadElementText(&child, &text)) {
-        // The field is zero-filled, so the copy stays terminated.
-        const std::size_t count = text.size() < DIARY_NOTE_CHARS - 1 ? text.size() : DIARY_NOTE_CHARS - 1;
-        std::wmemcpy(entry->note, text.c_str(), count);
-      }
-    } else if (name == L"flags") {
+    } else if (IsName(name, FileFormat.note)) {
+      // The store keeps the first DIARY_NOTE_CHARS - 1 characters.
+      if (ReadElementText(&child, &text) && !DiarySetNote(entry, text.c_str())) NoteReadFault();
+    } else if (IsName(name, FileFormat.flags)) {
       ReadFlagsElement(&child, entry);
     }
   }
@@ -267,27 +246,36 @@ void ReadDiaryElement(const XmlNode* node)
   std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    if (!GetChild(&children, i, &child, &name) || name != L"id") continue;
+    if (!GetChild(&children, i, &child, &name) || !IsName(name, FileFormat.day)) continue;
     // A missing date leaves 0-0-0; the entry is still added.
     SYSTEMTIME date{};
     bool present = false;
     ReadDateAttribute(&child, &date, &present);
-    auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+    DiaryEntry* entry = DiaryAllocEntry();
     if (entry == nullptr) {
       NoteReadFault();
       continue;
     }
     entry->date = date;
     if (!ReadDiaryValues(&child, entry)) {
-      std::free(entry);
+      DiaryFreeEntry(entry, nullptr);
       continue;
     }
     // Entries are never merged: a day named twice gives two records.
     if (!DiaryInsert(&entry->date, entry)) {
       NoteReadFault();
-      std::free(entry);
+      DiaryFreeEntry(entry, nullptr);
     }
   }
+}
+
+// A load that took part of an existing file, or none of it: the file is
+// kept, and the reason (no room for what was read) recorded.
+static int NoteIncompleteLoad()
+{
+  SetKeepDataFile(1);
+  SetDataFileState(DATAFILE_UNREAD, ERROR_NOT_ENOUGH_MEMORY);
+  return 0;
 }
 
 int LoadDataFile()
@@ -295,50 +283,39 @@ int LoadDataFile()
   WCHAR path[MAX_PATH];
   readFaults = 0;
   SetKeepDataFile(0);
+  SetDataFileState(DATAFILE_READ, ERROR_SUCCESS);
   if (!BuildDataFilePath(path)) {
     // Should the folder turn up later, the save must not overwrite a file unread.
     SetKeepDataFile(1);
+    SetDataFileState(DATAFILE_NO_FOLDER, GetDataFileError());
     return 0;
   }
   XmlDocument document;
-  if (FAILED(XmlCreateDocument(&document))) {
-    SetKeepDataFile(1);
-    return 0;
-  }
+  if (FAILED(XmlCreateDocument(&document))) return NoteIncompleteLoad();
   ClearSafetyOptions(&document);
   document.put_validateOnParse(VARIANT_FALSE);
   document.put_resolveExternals(VARIANT_FALSE);
   document.put_preserveWhiteSpace(VARIANT_FALSE);
   document.put_async(VARIANT_TRUE);
 
-  if (!LoadXmlFile(path, &document)) {
-    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return 1;  // first run: nothing to read
-    SetKeepDataFile(1);
-    return 0;
-  }
+  if (!LoadXmlFile(path, &document)) return NoteUnreadDataFile(path);
 
   XmlElement root;
   XmlNodeList sections;
   LONG length = 0;
-  if (document.get_documentElement(&root) != S_OK || !GetChildren(&root, &sections, &length)) {
-    SetKeepDataFile(1);
-    return 0;
-  }
+  if (document.get_documentElement(&root) != S_OK || !GetChildren(&root, &sections, &length))
+    return NoteIncompleteLoad();
   // The root's own name is not looked at; its sections may come in any order.
   for (LONG i = 0; i < length; ++i) {
     XmlNode section;
     std::wstring_view name;
     if (!GetChild(&sections, i, &section, &name)) continue;
-    if (name == L"preferences")
+    if (IsName(name, FileFormat.preferences))
       ReadPreferencesElement(&section);
-    else if (name == L"cycles")
+    else if (IsName(name, FileFormat.cycles))
       ReadCyclesElement(&section);
-    else if (name == L"diary")
+    else if (IsName(name, FileFormat.diary))
       ReadDiaryElement(&section);
   }
-  if (readFaults) {
-    SetKeepDataFile(1);
-    return 0;
-  }
-  return 1;
+  return readFaults ? NoteIncompleteLoad() : 1;
 }

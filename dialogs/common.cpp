@@ -7,6 +7,7 @@
 #include "platform/resource.h"
 #include "platform/shell.h"
 #include "platform/text.h"
+#include "platform/window.h"
 
 const DLGTEMPLATE* FindDialogTemplate(UINT templateId)
 {
@@ -61,4 +62,10 @@ void ShowErrorMessage(HWND dialog, UINT messageId)
   LPWSTR text = LoadMessageText(messageId);
   MessageBoxW(dialog, text, nullptr, MB_ICONERROR);
   LocalFree(text);
+}
+
+void RefuseEditValue(HWND dialog, int editId, UINT messageId)
+{
+  ShowErrorMessage(dialog, messageId);
+  SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, editId)), TRUE);
 }

@@ -31,3 +31,7 @@ DialogRequest DialogRequestOf(UINT message, WPARAM wParam);
 // Shows string messageId of the ResourceInstance in an error box owned by
 // dialog, without caption, and frees the text again.
 void ShowErrorMessage(HWND dialog, UINT messageId);
+
+// After a refused value: the error box, then the focus on the edit box editId
+// with its whole text selected, so that what she types next replaces it.
+void RefuseEditValue(HWND dialog, int editId, UINT messageId);

@@ -2,7 +2,9 @@
 // control is the HTML viewer, filled with help.html from the program file's
 // folder, or with "Help File is Not Available" when that cannot be read.
 // ShowHelpWindow runs the window's own message loop, which takes only the help
-// window's messages, so that the main window's input waits until it closes.
+// window's messages, so that the main window's input waits until it closes;
+// meanwhile the main window, and with it its menu bar, is disabled, so that
+// the bar shows that it takes nothing.
 #include "dialogs/help.h"
 
 #include "shellstate/shellstate.h"
@@ -77,6 +79,7 @@ void ShowHelpWindow(HWND owner)
   if (window == nullptr) {
     return;
   }
+  EnableWindow(owner, FALSE);
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   MSG message;
@@ -91,6 +94,9 @@ void ShowHelpWindow(HWND owner)
       DispatchMessageW(&message);
     }
   }
+  if (IsWindow(owner)) {
+    EnableWindow(owner, TRUE);
+  }
 }
 
 INT_PTR HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
@@ -103,6 +109,8 @@ INT_PTR HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     return TRUE;
   }
   if (DialogRequestOf(message, wParam) != REQUEST_NONE) {
+    // The owner takes input again first, so that the activation goes back to it.
+    EnableWindow(GetParent(dialog), TRUE);
     DestroyWindow(dialog);
     return TRUE;
   }

@@ -38,13 +38,14 @@ int ApplySecurityDialog(HWND dialog)
   WCHAR again[PASSWORD_ENTRY_CHARS];
   GetDlgItemTextW(dialog, IDC_PASSWORD, entry, PASSWORD_ENTRY_CHARS);
   GetDlgItemTextW(dialog, IDC_PASSWORD_AGAIN, again, PASSWORD_ENTRY_CHARS);
+  // The retyped entry is the one to correct when the two differ.
   if (std::wcscmp(entry, again) != 0) {
-    ShowErrorMessage(dialog, IDS_PASSWORDS_DIFFER);
+    RefuseEditValue(dialog, IDC_PASSWORD_AGAIN, IDS_PASSWORDS_DIFFER);
     return 0;
   }
   SetRequirePassword(static_cast<int>(required));
   if (SetLockPassword(entry) != 0) {
-    ShowErrorMessage(dialog, IDS_PASSWORD_TOO_LONG);
+    RefuseEditValue(dialog, IDC_PASSWORD, IDS_PASSWORD_TOO_LONG);
     return 0;
   }
   return 1;

@@ -107,7 +107,7 @@ int ApplyPreferencesDialog(HWND dialog)
       for (int j = 0; j < i; ++j) {
         DayCountFields[j].set(before[j]);
       }
-      ShowErrorMessage(dialog, field.messageId);
+      RefuseEditValue(dialog, field.editId, field.messageId);
       return 0;
     }
   }

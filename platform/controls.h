@@ -200,6 +200,11 @@ inline constexpr UINT UDM_GETPOS = 0x0468;
 inline constexpr UINT UDM_SETBUDDY = 0x0469;  // wParam the buddy; returns the former one
 inline constexpr UINT UDM_GETBUDDY = 0x046A;
 
+// WM_VSCROLL (WM_HSCROLL with UDS_HORZ) from an up-down control, in the low
+// word of wParam: a step of its arrows was made, and the arrow was let go.
+inline constexpr WORD SB_THUMBPOSITION = 4;
+inline constexpr WORD SB_ENDSCROLL = 8;
+
 // WM_NOTIFY from an up-down control before it steps; a non-zero answer
 // refuses the step.
 inline constexpr UINT UDN_DELTAPOS = static_cast<UINT>(-722);

@@ -65,3 +65,18 @@ struct NMDATETIMECHANGE {
   DWORD dwFlags;  // GDT_VALID or GDT_NONE
   SYSTEMTIME st;  // the new date when GDT_VALID
 };
+
+// DTS_APPCANPARSE: the text typed into the field, sent whenever the picker
+// reads it (NMDATETIMESTRINGW). The picker has read it already: st holds the
+// date and dwFlags GDT_VALID when the text is a date in range, else dwFlags
+// is GDT_ERROR and st the date kept. The parent may read the text itself and
+// change both; with GDT_VALID and a date in range the picker takes st,
+// otherwise it keeps its date and shows it again.
+inline constexpr UINT DTN_USERSTRINGW = static_cast<UINT>(-745);
+
+struct NMDATETIMESTRINGW {
+  NMHDR nmhdr;
+  LPCWSTR pszUserString;  // the typed text, valid during the notification only
+  SYSTEMTIME st;
+  DWORD dwFlags;
+};

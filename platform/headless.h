@@ -20,6 +20,8 @@ BOOL PlatformIsHeadless();
 // A stylus tap: down and up at one point.
 void HeadlessTap(int x, int y);
 void HeadlessPointer(int x, int y, bool down);
+// Two taps at one point that the desktop would count as a double click.
+void HeadlessDoubleTap(int x, int y);
 void HeadlessPointerMove(int x, int y);
 // The mouse wheel turned: WHEEL_DELTA (120) per notch, positive away from the user.
 void HeadlessWheel(int delta);

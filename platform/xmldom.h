@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using VARIANT_BOOL = SHORT;
 inline constexpr VARIANT_BOOL VARIANT_TRUE = -1;
@@ -246,11 +247,15 @@ class XmlDocument : public XmlNode {
   // Writes the document to path, replacing the file atomically: the bytes go
   // to a new file of mode 0600 in the same folder, which is flushed, renamed
   // over path, and the folder flushed. When path is a symbolic link, the file
-  // it points to is replaced. On any failure the previous file is left as it
-  // was and no temporary file stays behind. After a save that succeeded, the
-  // temporary files an earlier save killed half-way left in the folder are
-  // removed (names of exactly that form only). E_FAIL also for a document
-  // without a root element.
+  // it points to is replaced; a link whose target cannot be reached is left
+  // alone and the save fails. Before writing, the temporary files an earlier
+  // save killed half-way left in the folder are removed (names of exactly
+  // that form only), so that they never take the room this save needs. On any
+  // failure the previous file is left as it was, no temporary file stays
+  // behind, and the result is HRESULT_FROM_WIN32 of the reason, which is also
+  // the thread's last error (ERROR_DISK_FULL, ERROR_ACCESS_DENIED,
+  // ERROR_WRITE_PROTECT, ERROR_CANT_RESOLVE_FILENAME for such a link, ...;
+  // see ErrorCodeFromErrno). E_FAIL for a document without a root element.
   HRESULT save(const WCHAR* path) const;
 
  private:
@@ -259,6 +264,20 @@ class XmlDocument : public XmlNode {
 
 // Makes a new, empty document (in place of creating the DOM object).
 HRESULT XmlCreateDocument(XmlDocument* document);
+
+// ---- A document as bytes, for a program with a reader and writer of its own --------
+
+// Writes text, which the caller vouches is a whole well-formed XML 1.0
+// document in UTF-8, to path as XmlDocument::save writes a document: the
+// same atomic replacement, mode 0600, symbolic links and clean-up, and the
+// same failure hooks (XML_CALL_SAVE, _SAVE_WRITE, _SAVE_FLUSH, _SAVE_RENAME).
+HRESULT XmlSaveText(const WCHAR* path, std::string_view text);
+
+// The bytes of the file at path, read as XmlDocument::load reads a file (a
+// regular file of at most XML_MAX_FILE_BYTES, opened without waiting),
+// followed by one zero byte that is no part of the file; nothing is checked.
+// S_OK; S_FALSE and no bytes when there is no such file or it cannot be read.
+HRESULT XmlReadFileBytes(const WCHAR* path, std::vector<char>* bytes);
 
 // ---- Failure hook, for tests only; the program never calls these ----------------
 

@@ -143,3 +143,28 @@
 #define IDS_TIP_CLEARDB 40063
 #define IDS_TIP_STARTCYCLE 40064
 #define IDS_HELP_MISSING 40065
+// Go to date with typed text that is no date: %1 what she typed, %2 the date shown.
+#define IDS_GOTODATE_NOT_A_DATE 40150
+
+// What went wrong with her data file (app/report.cpp): the messages, with
+// their inserts, and the reasons put into them.
+#define IDS_DATAFILE_KEPT_ASIDE 40100   // %1 the kept copy, %2 why unread, %3 the backups folder
+#define IDS_DATAFILE_NOT_KEPT 40101     // %1 the data file, %2 why unread, %3 the backups folder, %4 why not moved
+#define IDS_DATAFILE_UNREACHABLE 40102  // %1 the data file (a link), %2 the backups folder
+#define IDS_DATAFILE_NO_FOLDER 40103    // %1 why, %2 the backups folder
+#define IDS_SAVE_FAILED 40104           // %1 the data file, %2 why
+#define IDS_SAVE_FAILED_AT_EXIT 40105   // %1 the data file, %2 why
+#define IDS_REASON_DISK_FULL 40110
+#define IDS_REASON_ACCESS_DENIED 40111
+#define IDS_REASON_WRITE_PROTECT 40112
+#define IDS_REASON_PATH_NOT_FOUND 40113
+#define IDS_REASON_NAME_TOO_LONG 40114
+#define IDS_REASON_NO_MEMORY 40115
+#define IDS_REASON_DEVICE_ERROR 40116
+#define IDS_REASON_LINK_UNREACHABLE 40117
+#define IDS_REASON_DAMAGED 40118
+#define IDS_REASON_TOO_LARGE 40119
+#define IDS_REASON_IS_FOLDER 40120
+#define IDS_REASON_TOO_MANY_FILES 40121
+#define IDS_REASON_NAME_TAKEN 40122
+#define IDS_REASON_OTHER 40123  // %1!u! the system error code

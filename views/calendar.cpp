@@ -1,26 +1,21 @@
-// The calendar control: class registration, the window procedure and its
-// message handlers, the geometry shared by painting and hit testing, and the
-// month layout. Start at CalendarWindowProc. Painting is calendar_paint.cpp.
+// The calendar control: its class, the window procedure and its input
+// handlers, the geometry shared by painting and hit testing, and the month
+// layout. Start at CalendarWindowProc; what both views share is
+// viewframe.cpp, the painting calendar_paint.cpp.
 //
 // The grid is built once per change and read twice: the 49 DayCell records
 // serve both the painting and the hit testing.
 #include "views/calendar.h"
 
 #include "core/dates.h"
-#include "platform/datetime.h"
 #include "platform/gdi.h"
 #include "platform/locale.h"
 #include "platform/window.h"
 #include "shellstate/shellstate.h"
 
-#include <cstdlib>
-
 namespace {
 
-CalendarState* StateOf(HWND window)
-{
-  return reinterpret_cast<CalendarState*>(GetWindowLongPtrW(window, GWL_USERDATA));
-}
+CalendarState* StateOf(HWND window) { return reinterpret_cast<CalendarState*>(ViewFrameOf(window)); }
 
 RECT ClientRectOf(HWND window)
 {
@@ -29,64 +24,23 @@ RECT ClientRectOf(HWND window)
   return client;
 }
 
-void NotifyParent(const CalendarState* state, UINT message, SYSTEMTIME* date)
-{
-  SendMessageW(GetParent(state->window), message, 0, reinterpret_cast<LPARAM>(date));
-}
-
 void InvalidateAll(HWND window) { InvalidateRect(window, nullptr, FALSE); }
 
-// Builds the back buffer as large as the window at creation. On any failure
-// everything obtained so far is released and the window keeps no state.
-LRESULT OnCreate(HWND window, const CREATESTRUCTW* create)
+void LayoutSelectedMonth(ViewFrame* frame)
 {
-  auto* state = static_cast<CalendarState*>(std::calloc(1, sizeof(CalendarState)));
-  if (state == nullptr) {
-    return 0;
-  }
-  if (!CreateBackBuffer(window, create->cx, create->cy, &state->buffer)) {
-    std::free(state);
-    return 0;
-  }
-
-  state->window = window;
-  SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(state));
-  SYSTEMTIME today;
-  GetLocalTime(&today);
-  SetSelection(state, today.wYear, today.wMonth, today.wDay);
-  return 1;
+  LayoutMonth(reinterpret_cast<CalendarState*>(frame), frame->year, frame->month);
 }
 
-LRESULT OnDestroy(HWND window)
+// The month is laid out again at every paint, so the grid follows the locale's
+// first day of the week.
+void PaintView(HWND window, HDC dc, const RECT* clientRect, ViewFrame* frame)
 {
-  CalendarState* state = StateOf(window);
-  if (state == nullptr) {
-    return 1;
-  }
-  DestroyBackBuffer(&state->buffer);
-  SetWindowLongPtrW(window, GWL_USERDATA, 0);
-  std::free(state);
-  return 1;
+  LayoutSelectedMonth(frame);
+  PaintCalendar(window, dc, clientRect, reinterpret_cast<const CalendarState*>(frame));
 }
 
-// Every pixel reaching the screen comes from the back buffer, in one copy of
-// the update rectangle.
-LRESULT OnPaint(HWND window)
-{
-  CalendarState* state = StateOf(window);
-  if (state != nullptr) {
-    LayoutMonth(state, state->year, state->month);
-  }
-  PAINTSTRUCT paint;
-  HDC screenDC = BeginPaint(window, &paint);
-  if (state != nullptr) {
-    const RECT client = ClientRectOf(window);
-    PaintCalendar(window, state->buffer.memoryDC, &client, state);
-    CopyBackBuffer(&state->buffer, screenDC, &paint.rcPaint);
-  }
-  EndPaint(window, &paint);
-  return 1;
-}
+constexpr ViewClass CALENDAR_VIEW = {CALENDAR_CLASS_NAME, CalendarWindowProc, sizeof(CalendarState),
+                                     LayoutSelectedMonth, PaintView};
 
 LRESULT OnKeyDown(HWND window, WPARAM key, LPARAM lParam)
 {
@@ -95,104 +49,96 @@ LRESULT OnKeyDown(HWND window, WPARAM key, LPARAM lParam)
     return 0;
   }
   switch (key) {
-    case VK_RETURN: {
-      SYSTEMTIME selected;
-      MakeDate(&selected, state->year, state->month, state->day);
-      NotifyParent(state, UM_DAYACTIVATE, &selected);
-      break;
-    }
+    case VK_RETURN: NotifyViewParent(&state->view, UM_DAYACTIVATE); break;
     case VK_LEFT: MoveSelection(state, -1); break;
     case VK_UP: MoveSelection(state, -7); break;
     case VK_RIGHT: MoveSelection(state, 1); break;
     case VK_DOWN: MoveSelection(state, 7); break;
+    case VK_PRIOR: MoveSelectionByMonths(state, -1); break;
+    case VK_NEXT: MoveSelectionByMonths(state, 1); break;
     default: break;
   }
   return DefWindowProcW(window, WM_KEYDOWN, key, lParam);
 }
 
-// The first cell containing the point becomes the selection, so a tap on a
-// neighbouring month's day shows that month. Taps elsewhere change nothing.
-LRESULT OnLeftButtonDown(HWND window, LPARAM lParam)
+LRESULT OnMouseWheel(HWND window, WPARAM wParam)
 {
   CalendarState* state = StateOf(window);
-  if (state == nullptr) {
-    return 1;
+  const int months = WheelMonthSteps(wParam);
+  if (state != nullptr && months != 0) {
+    MoveSelectionByMonths(state, months);
   }
+  return 0;
+}
+
+// The cell containing the point in lParam, or null: the first cell whose
+// rectangle holds it; the header band and the margins hold no cell.
+const DayCell* CellAt(HWND window, const CalendarState* state, LPARAM lParam)
+{
   const POINT point{static_cast<LONG>(LOWORD(static_cast<DWORD_PTR>(lParam))),
                     static_cast<LONG>(HIWORD(static_cast<DWORD_PTR>(lParam)))};
   for (int column = 0; column < CALENDAR_COLUMNS; ++column) {
     for (int row = 0; row < CALENDAR_ROWS; ++row) {
       const RECT cellRect = GetCellRect(window, column, row);
-      if (!PtInRect(&cellRect, point)) {
-        continue;
+      if (PtInRect(&cellRect, point)) {
+        return &state->cells[column * CALENDAR_ROWS + row];
       }
-      const SYSTEMTIME hit = state->cells[column * CALENDAR_ROWS + row].date;
-      SetSelection(state, hit.wYear, hit.wMonth, hit.wDay);
-      InvalidateAll(window);
-      SYSTEMTIME selected;
-      MakeDate(&selected, state->year, state->month, state->day);
-      NotifyParent(state, UM_DATESELECTED, &selected);
-      return 1;
     }
   }
+  return nullptr;
+}
+
+// The cell at the point becomes the selection, so a tap on a neighbouring
+// month's day shows that month; a day before 1601 or after 9999 is not taken.
+// Taps elsewhere change nothing. True when a day was selected.
+bool SelectCellAt(HWND window, CalendarState* state, LPARAM lParam)
+{
+  const DayCell* cell = CellAt(window, state, lParam);
+  if (cell == nullptr || !IsViewYear(cell->date.wYear)) {
+    return false;
+  }
+  const SYSTEMTIME hit = cell->date;
+  SetSelection(state, hit.wYear, hit.wMonth, hit.wDay);
+  InvalidateAll(window);
+  NotifyViewParent(&state->view, UM_DATESELECTED);
+  return true;
+}
+
+// A tap also gives the calendar the keys, so that Enter opens the day tapped.
+LRESULT OnLeftButtonDown(HWND window, LPARAM lParam)
+{
+  SetFocus(window);
+  CalendarState* state = StateOf(window);
+  if (state != nullptr) {
+    SelectCellAt(window, state, lParam);
+  }
   return 1;
 }
 
-// The date is taken as given, without any test; the parent does not hear of it.
-LRESULT OnSetDate(HWND window, const SYSTEMTIME* date)
+// A double tap on a day opens it as Enter does.
+LRESULT OnLeftButtonDoubleClick(HWND window, LPARAM lParam)
 {
   CalendarState* state = StateOf(window);
-  if (state == nullptr || date == nullptr) {
-    return 0;
+  if (state != nullptr && SelectCellAt(window, state, lParam)) {
+    NotifyViewParent(&state->view, UM_DAYACTIVATE);
   }
-  state->year = date->wYear;
-  state->month = date->wMonth;
-  state->day = date->wDay;
-  LayoutMonth(state, state->year, state->month);
-  InvalidateAll(window);
-  return 1;
-}
-
-LRESULT OnGetDate(HWND window, SYSTEMTIME* date)
-{
-  const CalendarState* state = StateOf(window);
-  if (state == nullptr || date == nullptr) {
-    return 0;
-  }
-  date->wYear = state->year;
-  date->wMonth = state->month;
-  date->wDay = state->day;
   return 1;
 }
 
 }  // namespace
 
-int RegisterCalendarClass()
-{
-  WNDCLASSW windowClass{};
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = CalendarWindowProc;
-  windowClass.cbClsExtra = 0;
-  windowClass.cbWndExtra = 4;
-  windowClass.hInstance = ProgramInstance;
-  windowClass.lpszClassName = CALENDAR_CLASS_NAME;
-  return RegisterClassW(&windowClass) != 0 ? 1 : 0;
-}
+int RegisterCalendarClass() { return RegisterViewClass(&CALENDAR_VIEW); }
 
-int UnregisterCalendarClass() { return UnregisterClassW(CALENDAR_CLASS_NAME, ProgramInstance) ? 1 : 0; }
+int UnregisterCalendarClass() { return UnregisterViewClass(&CALENDAR_VIEW); }
 
 LRESULT CalendarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
-    case WM_CREATE: return OnCreate(window, reinterpret_cast<const CREATESTRUCTW*>(lParam));
-    case WM_DESTROY: return OnDestroy(window);
-    case WM_PAINT: return OnPaint(window);
-    case WM_ERASEBKGND: return 0;
     case WM_KEYDOWN: return OnKeyDown(window, wParam, lParam);
     case WM_LBUTTONDOWN: return OnLeftButtonDown(window, lParam);
-    case UM_SETDATE: return OnSetDate(window, reinterpret_cast<const SYSTEMTIME*>(lParam));
-    case UM_GETDATE: return OnGetDate(window, reinterpret_cast<SYSTEMTIME*>(lParam));
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    case WM_LBUTTONDBLCLK: return OnLeftButtonDoubleClick(window, lParam);
+    case WM_MOUSEWHEEL: return OnMouseWheel(window, wParam);
+    default: return ViewFrameProc(&CALENDAR_VIEW, window, message, wParam, lParam);
   }
 }
 
@@ -304,18 +250,44 @@ void LayoutMonth(CalendarState* state, WORD year, WORD month)
 
 void SetSelection(CalendarState* state, WORD year, WORD month, WORD day)
 {
-  state->year = year;
-  state->month = month;
-  state->day = day;
+  state->view.year = year;
+  state->view.month = month;
+  state->view.day = day;
   LayoutMonth(state, year, month);
 }
+
+namespace {
+
+// The selection becomes date (within the years the views show), repaints and
+// tells the parent.
+void SelectDate(CalendarState* state, const SYSTEMTIME* date)
+{
+  if (!IsViewYear(date->wYear)) {
+    return;
+  }
+  SetSelection(state, date->wYear, date->wMonth, date->wDay);
+  InvalidateAll(state->view.window);
+  NotifyViewParent(&state->view, UM_DATESELECTED);
+}
+
+}  // namespace
 
 void MoveSelection(CalendarState* state, int days)
 {
   SYSTEMTIME date;
-  MakeDate(&date, state->year, state->month, state->day);
+  MakeDate(&date, state->view.year, state->view.month, state->view.day);
   AddDays(&date, days);
-  SetSelection(state, date.wYear, date.wMonth, date.wDay);
-  InvalidateAll(state->window);
-  NotifyParent(state, UM_DATESELECTED, &date);
+  SelectDate(state, &date);
+}
+
+void MoveSelectionByMonths(CalendarState* state, int months)
+{
+  const ViewFrame& view = state->view;
+  const int index = view.year * 12 + (view.month - 1) + months;
+  const auto year = static_cast<WORD>(index / 12);
+  const auto month = static_cast<WORD>(index % 12 + 1);
+  const WORD lastDay = DaysInMonth(year, static_cast<WORD>(month - 1));
+  SYSTEMTIME date;
+  MakeDate(&date, year, month, view.day < lastDay ? view.day : lastDay);
+  SelectDate(state, &date);
 }

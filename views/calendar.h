@@ -1,16 +1,17 @@
 // The month calendar control, window class "LirabelCalendarClass": a 7 x 7
 // grid of day cells under a 25-pixel band of day names, one selected date,
-// taps and arrow / Enter keys. It holds no diary or prediction data: every
-// cell is handed to the parent to paint (UM_DRAWCELL), and the parent hears
-// of selection changes and activations (views/protocol.h).
+// taps and double taps, the arrow, Page Up, Page Down and Enter keys and the
+// wheel. It holds no diary or prediction data: every cell is handed to the
+// parent to paint (UM_DRAWCELL), and the parent hears of selection changes
+// and activations (views/protocol.h).
 //
 // Start reading at CalendarWindowProc in calendar.cpp; the painting is in
 // calendar_paint.cpp.
 #pragma once
 
 #include "platform/types.h"
-#include "views/backbuffer.h"
 #include "views/protocol.h"
+#include "views/viewframe.h"
 
 inline constexpr int CALENDAR_COLUMNS = 7;
 inline constexpr int CALENDAR_ROWS = 7;
@@ -24,14 +25,10 @@ struct DayCell {
   CellKind kind;
 };
 
-// One per calendar window, zero-filled at creation, kept in GWL_USERDATA.
+// One per calendar window (views/viewframe.h).
 struct CalendarState {
-  BackBuffer buffer;  // as large as the window at creation, never resized
-  WORD year;          // the selected date, stored as given
-  WORD month;
-  WORD day;
+  ViewFrame view;                 // its date is the selected date
   DayCell cells[CALENDAR_CELLS];  // column-major: element column * 7 + row
-  HWND window;
 };
 
 // Registers / unregisters the class with ProgramInstance. 1 on success, else 0.
@@ -59,8 +56,11 @@ void LayoutMonth(CalendarState* state, WORD year, WORD month);
 void SetSelection(CalendarState* state, WORD year, WORD month, WORD day);
 
 // Moves the selection by days, exactly across month and year ends, repaints
-// and sends UM_DATESELECTED.
+// and sends UM_DATESELECTED. Neither move leaves the years the views show.
 void MoveSelection(CalendarState* state, int days);
+// Moves the selection to the same day months away (the month's last day when
+// it has fewer), repaints and sends UM_DATESELECTED.
+void MoveSelectionByMonths(CalendarState* state, int months);
 
 // Paints the whole calendar into the back buffer dc: background, day names,
 // grid lines, then each cell through the parent's UM_DRAWCELL.

@@ -67,13 +67,15 @@ void PaintCells(HWND window, HDC dc, const CalendarState* state)
       CellDrawInfo info{};
       info.date = cell.date;
       info.kind = cell.kind;
-      info.selected =
-          cell.date.wDay == state->day && cell.date.wMonth == state->month && cell.date.wYear == state->year ? 1 : 0;
+      info.selected = cell.date.wDay == state->view.day && cell.date.wMonth == state->view.month &&
+                              cell.date.wYear == state->view.year
+                          ? 1
+                          : 0;
       info.column = static_cast<BYTE>(column);
       info.row = static_cast<BYTE>(row);
       info.cellRect = GetCellRect(window, column, row);
       info.dc = dc;
-      info.calendar = state->window;
+      info.calendar = state->view.window;
       if (SendMessageW(parent, UM_DRAWCELL, 0, reinterpret_cast<LPARAM>(&info)) != 0) {
         continue;
       }

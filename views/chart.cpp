@@ -1,9 +1,9 @@
-// The chart control: registration, the window procedure, month steps, and the
-// painting of the axes and the temperatures into the back buffer.
+// The chart control: its class, the window procedure, month steps, and the
+// painting of the axes and the temperatures into the back buffer. What both
+// views share is viewframe.cpp.
 #include "views/chart.h"
 
 #include "core/dates.h"
-#include "platform/datetime.h"
 #include "core/diary.h"
 #include "core/preferences.h"
 #include "platform/gdi.h"
@@ -13,7 +13,6 @@
 #include "shellstate/shellstate.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cwchar>
 
 namespace {
@@ -21,7 +20,7 @@ namespace {
 constexpr int DAYS_PER_TICK = 5;
 constexpr int MAX_CHART_POINTS = 31;
 
-ChartState* StateOf(HWND window) { return reinterpret_cast<ChartState*>(GetWindowLongPtrW(window, GWL_USERDATA)); }
+ChartState* StateOf(HWND window) { return reinterpret_cast<ChartState*>(ViewFrameOf(window)); }
 
 void DrawLine(HDC dc, int fromX, int fromY, int toX, int toY)
 {
@@ -40,53 +39,12 @@ void FormatTemperatureLabel(float value, WCHAR* label, int labelChars)
   }
 }
 
-LRESULT OnCreate(HWND window, const CREATESTRUCTW* create)
+void PaintView(HWND window, HDC dc, const RECT* clientRect, ViewFrame* frame)
 {
-  auto* state = static_cast<ChartState*>(std::calloc(1, sizeof(ChartState)));
-  if (state == nullptr) {
-    return 0;
-  }
-  if (!CreateBackBuffer(window, create->cx, create->cy, &state->buffer)) {
-    std::free(state);
-    return 0;
-  }
-
-  state->window = window;
-  SYSTEMTIME today;
-  GetLocalTime(&today);
-  state->year = today.wYear;
-  state->month = today.wMonth;
-  state->day = today.wDay;
-  SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(state));
-  return 1;
+  PaintChart(window, dc, clientRect, reinterpret_cast<const ChartState*>(frame));
 }
 
-LRESULT OnDestroy(HWND window)
-{
-  ChartState* state = StateOf(window);
-  if (state == nullptr) {
-    return 1;
-  }
-  DestroyBackBuffer(&state->buffer);
-  SetWindowLongPtrW(window, GWL_USERDATA, 0);
-  std::free(state);
-  return 1;
-}
-
-LRESULT OnPaint(HWND window)
-{
-  ChartState* state = StateOf(window);
-  PAINTSTRUCT paint;
-  HDC screenDC = BeginPaint(window, &paint);
-  if (state != nullptr) {
-    RECT client{0, 0, 0, 0};
-    GetClientRect(window, &client);
-    PaintChart(window, state->buffer.memoryDC, &client, state);
-    CopyBackBuffer(&state->buffer, screenDC, &paint.rcPaint);
-  }
-  EndPaint(window, &paint);
-  return 1;
-}
+constexpr ViewClass CHART_VIEW = {CHART_CLASS_NAME, ChartWindowProc, sizeof(ChartState), nullptr, PaintView};
 
 LRESULT OnKeyDown(HWND window, WPARAM key, LPARAM lParam)
 {
@@ -94,84 +52,51 @@ LRESULT OnKeyDown(HWND window, WPARAM key, LPARAM lParam)
   if (state == nullptr) {
     return 0;
   }
-  if (key == VK_LEFT) {
+  if (key == VK_LEFT || key == VK_PRIOR) {
     StepChartMonth(state, -1);
-  } else if (key == VK_RIGHT) {
+  } else if (key == VK_RIGHT || key == VK_NEXT) {
     StepChartMonth(state, 1);
   }
   return DefWindowProcW(window, WM_KEYDOWN, key, lParam);
 }
 
-LRESULT OnSetDate(HWND window, const SYSTEMTIME* date)
+LRESULT OnMouseWheel(HWND window, WPARAM wParam)
 {
   ChartState* state = StateOf(window);
-  if (state == nullptr || date == nullptr) {
-    return 0;
+  const int months = WheelMonthSteps(wParam);
+  if (state != nullptr && months != 0) {
+    StepChartMonth(state, months);
   }
-  state->year = date->wYear;
-  state->month = date->wMonth;
-  state->day = date->wDay;
-  InvalidateRect(window, nullptr, FALSE);
-  return 1;
-}
-
-LRESULT OnGetDate(HWND window, SYSTEMTIME* date)
-{
-  const ChartState* state = StateOf(window);
-  if (state == nullptr || date == nullptr) {
-    return 0;
-  }
-  date->wYear = state->year;
-  date->wMonth = state->month;
-  date->wDay = state->day;
-  return 1;
+  return 0;
 }
 
 }  // namespace
 
-int RegisterChartClass()
-{
-  WNDCLASSW windowClass{};
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = ChartWindowProc;
-  windowClass.cbClsExtra = 0;
-  windowClass.cbWndExtra = 4;
-  windowClass.hInstance = ProgramInstance;
-  windowClass.lpszClassName = CHART_CLASS_NAME;
-  return RegisterClassW(&windowClass) != 0 ? 1 : 0;
-}
+int RegisterChartClass() { return RegisterViewClass(&CHART_VIEW); }
 
-int UnregisterChartClass() { return UnregisterClassW(CHART_CLASS_NAME, ProgramInstance) ? 1 : 0; }
+int UnregisterChartClass() { return UnregisterViewClass(&CHART_VIEW); }
 
 LRESULT ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
-    case WM_CREATE: return OnCreate(window, reinterpret_cast<const CREATESTRUCTW*>(lParam));
-    case WM_DESTROY: return OnDestroy(window);
-    case WM_PAINT: return OnPaint(window);
-    case WM_ERASEBKGND: return 0;
     case WM_KEYDOWN: return OnKeyDown(window, wParam, lParam);
-    case UM_SETDATE: return OnSetDate(window, reinterpret_cast<const SYSTEMTIME*>(lParam));
-    case UM_GETDATE: return OnGetDate(window, reinterpret_cast<SYSTEMTIME*>(lParam));
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    case WM_MOUSEWHEEL: return OnMouseWheel(window, wParam);
+    case WM_LBUTTONDOWN: SetFocus(window); return 0;  // a tap gives the chart the keys
+    default: return ViewFrameProc(&CHART_VIEW, window, message, wParam, lParam);
   }
 }
 
 void StepChartMonth(ChartState* state, int delta)
 {
-  int month = state->month + delta;
-  if (month <= 0) {
-    month = 12;
-    state->year = static_cast<WORD>(state->year - 1);
-  } else if (month > 12) {
-    month = 1;
-    state->year = static_cast<WORD>(state->year + 1);
+  ViewFrame& view = state->view;
+  const int index = view.year * 12 + (view.month - 1) + delta;
+  if (!IsViewYear(index / 12)) {
+    return;  // January 1601 and December 9999 are the ends
   }
-  state->month = static_cast<WORD>(month);
-  SYSTEMTIME date;
-  MakeDate(&date, state->year, state->month, state->day);
-  SendMessageW(GetParent(state->window), UM_MONTHCHANGED, 0, reinterpret_cast<LPARAM>(&date));
-  InvalidateRect(state->window, nullptr, FALSE);
+  view.year = static_cast<WORD>(index / 12);
+  view.month = static_cast<WORD>(index % 12 + 1);
+  NotifyViewParent(&view, UM_MONTHCHANGED);
+  InvalidateRect(view.window, nullptr, FALSE);
 }
 
 // ---- Painting ---------------------------------------------------------------------
@@ -230,12 +155,13 @@ void DrawTemperatureAxis(HDC dc, const RECT* plot)
 // the dots; days without a temperature are simply left out of the line.
 void PlotTemperatures(HDC dc, const ChartState* state, const RECT* plot)
 {
-  const int days = DaysInMonth(state->year, static_cast<WORD>(state->month - 1));
+  const ViewFrame& view = state->view;
+  const int days = DaysInMonth(view.year, static_cast<WORD>(view.month - 1));
   POINT points[MAX_CHART_POINTS];
   int count = 0;
   for (int day = 1; day <= days && count < MAX_CHART_POINTS; ++day) {
     SYSTEMTIME date;
-    MakeDate(&date, state->year, state->month, static_cast<WORD>(day));
+    MakeDate(&date, view.year, view.month, static_cast<WORD>(day));
     DiaryEntry* entry = nullptr;
     if (!DiaryFind(&date, &entry) || entry->temperature == 0) {
       continue;

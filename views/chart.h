@@ -1,26 +1,23 @@
 // The temperature chart control, window class "LirabelChartClass": the basal
 // temperatures of one month from the diary, plotted as dots joined by a line
 // on a fixed 176 x 220 plot with a day axis and a temperature axis in the
-// user's scale. Left and right arrows step a month and tell the parent
-// (UM_MONTHCHANGED). Start reading at ChartWindowProc in chart.cpp.
+// user's scale. Left and right arrows, Page Up and Page Down and the wheel
+// step a month and tell the parent (UM_MONTHCHANGED). Start reading at
+// ChartWindowProc in chart.cpp.
 #pragma once
 
 #include "platform/types.h"
-#include "views/backbuffer.h"
 #include "views/protocol.h"
+#include "views/viewframe.h"
 
 inline constexpr WCHAR CHART_CLASS_NAME[] = L"LirabelChartClass";
 
 // The plot rectangle, in client coordinates, whatever the window's size.
 inline constexpr RECT CHART_PLOT_RECT = {30, 25, 206, 245};
 
-// One per chart window, zero-filled at creation, kept in GWL_USERDATA.
+// One per chart window (views/viewframe.h).
 struct ChartState {
-  BackBuffer buffer;  // as large as the window at creation, never resized
-  WORD year;          // the chart's date: year and month choose the plot,
-  WORD month;         // the day travels with UM_MONTHCHANGED
-  WORD day;
-  HWND window;
+  ViewFrame view;  // year and month choose the plot; the day travels with UM_MONTHCHANGED
 };
 
 // Registers / unregisters the class with ProgramInstance. 1 on success, else 0.
@@ -29,8 +26,8 @@ int UnregisterChartClass();
 
 LRESULT ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Moves the chart by delta (-1 or +1) months keeping the day, sends
-// UM_MONTHCHANGED and repaints.
+// Moves the chart by delta months keeping the day, sends UM_MONTHCHANGED
+// and repaints; a step past January 1601 or December 9999 does nothing.
 void StepChartMonth(ChartState* state, int delta);
 
 // Paints the whole chart into the back buffer dc.

@@ -5,6 +5,7 @@
 // of the SendMessageW call only: a receiver must not keep its address.
 #pragma once
 
+#include "platform/messages.h"  // WHEEL_DELTA
 #include "platform/types.h"
 
 // Parent -> view: lParam points to a SYSTEMTIME.
@@ -18,6 +19,20 @@ inline constexpr UINT UM_DRAWCELL = 1030;      // paint one cell; lParam: CellDr
 inline constexpr UINT UM_POSTPAINT = 1031;     // after the last cell (CALS_PAINTNOTIFY); lParam: ViewPaintInfo*
 // Chart -> parent.
 inline constexpr UINT UM_MONTHCHANGED = 1034;  // an arrow key moved the chart a month; lParam: SYSTEMTIME*
+
+// The years the views show: January 1601 to December 9999, the range of the
+// year control. A month step, an arrow key or a tap that would leave them
+// does nothing; only UM_SETDATE takes a date as given.
+inline constexpr WORD VIEW_FIRST_YEAR = 1601;
+inline constexpr WORD VIEW_LAST_YEAR = 9999;
+inline constexpr bool IsViewYear(int year) { return year >= VIEW_FIRST_YEAR && year <= VIEW_LAST_YEAR; }
+
+// The months a WM_MOUSEWHEEL asks the views to step: a notch away from her
+// shows the month before, as Page Up does; a notch toward her the month after.
+inline constexpr int WheelMonthSteps(WPARAM wParam)
+{
+  return -static_cast<SHORT>(static_cast<WORD>((wParam >> 16) & 0xFFFF)) / WHEEL_DELTA;
+}
 
 // Calendar window style bit: painting sends UM_PREPAINT and UM_POSTPAINT.
 inline constexpr DWORD CALS_PAINTNOTIFY = 0x0001;

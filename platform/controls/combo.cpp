@@ -366,34 +366,217 @@ LRESULT InsertItem(HWND hwnd, ComboState& state, int index, LPCWSTR text, bool s
   return index;
 }
 
-LRESULT OnSetCurSel(HWND hwnd, ComboState& state, WPARAM wParam)
+// The item at index, or null when the list has none there.
+ComboItem* ItemAt(ComboState& state, WPARAM index)
 {
-  int index = static_cast<int>(wParam);
-  bool valid = index >= 0 && index < static_cast<int>(state.items.size());
-  state.selected = valid ? index : -1;
-  InvalidateRect(hwnd, nullptr, FALSE);
-  return valid ? index : CB_ERR;
+  const int position = static_cast<int>(index);
+  if (position < 0 || position >= static_cast<int>(state.items.size())) return nullptr;
+  return &state.items[static_cast<size_t>(position)];
 }
 
-LRESULT CopyItemText(const ComboState& state, WPARAM wParam, LPARAM lParam)
+LRESULT OnSetCurSel(HWND hwnd, ComboState& state, WPARAM wParam)
 {
-  int index = static_cast<int>(wParam);
-  if (index < 0 || index >= static_cast<int>(state.items.size()) || !lParam) return CB_ERR;
-  const std::wstring& text = state.items[static_cast<size_t>(index)].text;
+  const bool valid = ItemAt(state, wParam) != nullptr;
+  state.selected = valid ? static_cast<int>(wParam) : -1;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return valid ? state.selected : CB_ERR;
+}
+
+LRESULT CopyItemText(ComboState& state, WPARAM wParam, LPARAM lParam)
+{
+  const ComboItem* item = ItemAt(state, wParam);
+  if (!item || !lParam) return CB_ERR;
   LPWSTR buffer = reinterpret_cast<LPWSTR>(lParam);
-  std::copy(text.begin(), text.end(), buffer);
-  buffer[text.size()] = L'\0';
-  return static_cast<LRESULT>(text.size());
+  std::copy(item->text.begin(), item->text.end(), buffer);
+  buffer[item->text.size()] = L'\0';
+  return static_cast<LRESULT>(item->text.size());
+}
+
+LRESULT OnGetItemTextLength(ComboState& state, WPARAM wParam)
+{
+  const ComboItem* item = ItemAt(state, wParam);
+  return item ? static_cast<LRESULT>(item->text.size()) : CB_ERR;
+}
+
+LRESULT OnGetItemData(ComboState& state, WPARAM wParam)
+{
+  const ComboItem* item = ItemAt(state, wParam);
+  return item ? item->data : CB_ERR;
+}
+
+LRESULT OnSetItemData(ComboState& state, WPARAM wParam, LPARAM data)
+{
+  ComboItem* item = ItemAt(state, wParam);
+  if (!item) return CB_ERR;
+  item->data = data;
+  return CB_OKAY;
+}
+
+const std::wstring& SelectedText(const ComboState& state)
+{
+  static const std::wstring none;
+  return state.selected >= 0 ? state.items[static_cast<size_t>(state.selected)].text : none;
 }
 
 LRESULT OnGetText(const ComboState& state, WPARAM size, LPWSTR buffer)
 {
   if (!buffer || size == 0) return 0;
-  std::wstring text = state.selected >= 0 ? state.items[static_cast<size_t>(state.selected)].text : std::wstring();
+  const std::wstring& text = SelectedText(state);
   size_t count = std::min(static_cast<size_t>(size) - 1, text.size());
   std::copy_n(text.begin(), count, buffer);
   buffer[count] = L'\0';
   return static_cast<LRESULT>(count);
+}
+
+LRESULT OnDeleteString(HWND hwnd, ComboState& state, WPARAM wParam)
+{
+  if (!ItemAt(state, wParam)) return CB_ERR;
+  const int index = static_cast<int>(wParam);
+  CloseList(hwnd, state, false);
+  if (!IsWindow(hwnd)) return CB_ERR;
+  state.items.erase(state.items.begin() + index);
+  if (state.selected == index) state.selected = -1;
+  if (state.selected > index) --state.selected;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return static_cast<LRESULT>(state.items.size());
+}
+
+LRESULT OnResetContent(HWND hwnd, ComboState& state)
+{
+  CloseList(hwnd, state, false);
+  if (!IsWindow(hwnd)) return CB_ERR;
+  state.items.clear();
+  state.selected = -1;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return CB_OKAY;
+}
+
+LRESULT OnShowDropDown(HWND hwnd, ComboState& state, WPARAM show)
+{
+  if (show) {
+    OpenList(hwnd, state);
+  } else {
+    CloseList(hwnd, state, false);
+  }
+  return TRUE;
+}
+
+LRESULT OnCreate(HWND hwnd, ComboState& state, const CREATESTRUCTW* create)
+{
+  state.droppedHeight = create ? create->cy : 0;
+  FitClosedHeight(hwnd, state);
+  return 0;
+}
+
+LRESULT OnSetFont(HWND hwnd, ComboState& state, WPARAM font, LPARAM redraw)
+{
+  state.font = reinterpret_cast<HFONT>(font);
+  FitClosedHeight(hwnd, state);
+  if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+LRESULT OnEnable(HWND hwnd, ComboState& state, WPARAM enabled)
+{
+  if (!enabled) CloseList(hwnd, state, false);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+// An open list takes Enter and Escape for itself.
+LRESULT OnGetDlgCode(const ComboState& state, const MSG* pending)
+{
+  LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  if (state.list && pending && pending->message == WM_KEYDOWN &&
+      (pending->wParam == VK_RETURN || pending->wParam == VK_ESCAPE)) {
+    code |= DLGC_WANTMESSAGE;
+  }
+  return code;
+}
+
+LRESULT OnSetFocus(HWND hwnd, ComboState& state)
+{
+  state.focused = true;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  NotifyParent(hwnd, CBN_SETFOCUS);
+  return 0;
+}
+
+LRESULT OnKillFocus(HWND hwnd, ComboState& state)
+{
+  state.focused = false;
+  CloseList(hwnd, state, false);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  NotifyParent(hwnd, CBN_KILLFOCUS);
+  return 0;
+}
+
+// A tap on the box opens the list, or closes an open one.
+LRESULT OnStylusDown(HWND hwnd, ComboState& state)
+{
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!IsWindow(hwnd)) return 0;
+  if (state.list) {
+    CloseList(hwnd, state, false);
+    return 0;
+  }
+  OpenList(hwnd, state);
+  if (!IsWindow(hwnd)) return 0;
+  // The stylus stays down: dragging onto an item and lifting it there
+  // chooses that item, as a tap on it would.
+  state.stylusInList = state.list != nullptr;
+  return 0;
+}
+
+// ---- The list's input ------------------------------------------------------------------
+
+LRESULT OnListStylusDown(HWND list, HWND hwnd, ComboState& state, int x, int y)
+{
+  RECT client = {};
+  GetClientRect(list, &client);
+  if (x < 0 || y < 0 || x >= client.right || y >= client.bottom) {
+    CloseList(hwnd, state, false);  // a tap outside the list
+    return 0;
+  }
+  if (ScrollListAt(hwnd, state, x, y)) return 0;
+  state.stylusInList = true;
+  int index = ItemAtListPoint(hwnd, state, x, y);
+  if (index >= 0) MoveHot(hwnd, state, index);
+  return 0;
+}
+
+LRESULT OnListStylusMove(HWND hwnd, ComboState& state, int x, int y)
+{
+  if (!state.stylusInList) return 0;
+  int index = ItemAtListPoint(hwnd, state, x, y);
+  if (index >= 0) MoveHot(hwnd, state, index);
+  return 0;
+}
+
+LRESULT OnListStylusUp(HWND hwnd, ComboState& state, int x, int y)
+{
+  if (!state.stylusInList) return 0;
+  state.stylusInList = false;
+  if (ItemAtListPoint(hwnd, state, x, y) >= 0) CloseList(hwnd, state, true);
+  return 0;
+}
+
+// Destroyed from outside (with its owner): the box forgets it.
+LRESULT OnListDestroy(HWND list, HWND hwnd, ComboState& state)
+{
+  if (state.list != list) return 0;
+  state.list = nullptr;
+  state.stylusInList = false;
+  if (GetCapture() == list) ReleaseCapture();
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+// Someone else took the pointer: the list goes away unchosen.
+LRESULT OnListCaptureChanged(HWND list, HWND hwnd, ComboState& state, HWND newCapture)
+{
+  if (newCapture != list && state.list == list) CloseList(hwnd, state, false);
+  return 0;
 }
 
 }  // namespace
@@ -404,50 +587,17 @@ LRESULT ComboListWindowProc(HWND list, UINT message, WPARAM wParam, LPARAM lPara
   ComboState* state = listState ? comboStates.Find(listState->combo) : nullptr;
   if (!state) return DefWindowProcW(list, message, wParam, lParam);
   HWND hwnd = listState->combo;
-  int x = GET_X_LPARAM(lParam);
-  int y = GET_Y_LPARAM(lParam);
+  const int x = GET_X_LPARAM(lParam);
+  const int y = GET_Y_LPARAM(lParam);
   switch (message) {
     case WM_PAINT: PaintList(list, hwnd, *state); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN: {
-      RECT client = {};
-      GetClientRect(list, &client);
-      if (x < 0 || y < 0 || x >= client.right || y >= client.bottom) {
-        CloseList(hwnd, *state, false);  // a tap outside the list
-        return 0;
-      }
-      if (ScrollListAt(hwnd, *state, x, y)) return 0;
-      state->stylusInList = true;
-      int index = ItemAtListPoint(hwnd, *state, x, y);
-      if (index >= 0) MoveHot(hwnd, *state, index);
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (state->stylusInList) {
-        int index = ItemAtListPoint(hwnd, *state, x, y);
-        if (index >= 0) MoveHot(hwnd, *state, index);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (state->stylusInList) {
-        state->stylusInList = false;
-        if (ItemAtListPoint(hwnd, *state, x, y) >= 0) CloseList(hwnd, *state, true);
-      }
-      return 0;
-    case WM_DESTROY:
-      // Destroyed from outside (with its owner): the box forgets it.
-      if (state->list == list) {
-        state->list = nullptr;
-        state->stylusInList = false;
-        if (GetCapture() == list) ReleaseCapture();
-        InvalidateRect(hwnd, nullptr, FALSE);
-      }
-      return 0;
+    case WM_LBUTTONDOWN: return OnListStylusDown(list, hwnd, *state, x, y);
+    case WM_MOUSEMOVE: return OnListStylusMove(hwnd, *state, x, y);
+    case WM_LBUTTONUP: return OnListStylusUp(hwnd, *state, x, y);
+    case WM_DESTROY: return OnListDestroy(list, hwnd, *state);
     case WM_NCDESTROY: listStates.Destroy(list); return DefWindowProcW(list, message, wParam, lParam);
-    case WM_CAPTURECHANGED:
-      // Someone else took the pointer: the list goes away unchosen.
-      if (reinterpret_cast<HWND>(lParam) != list && state->list == list) CloseList(hwnd, *state, false);
-      return 0;
+    case WM_CAPTURECHANGED: return OnListCaptureChanged(list, hwnd, *state, reinterpret_cast<HWND>(lParam));
     default: return DefWindowProcW(list, message, wParam, lParam);
   }
 }
@@ -459,115 +609,36 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
 
   switch (message) {
-    case WM_CREATE: {
-      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      state->droppedHeight = create ? create->cy : 0;
-      FitClosedHeight(hwnd, *state);
-      return 0;
-    }
+    case WM_CREATE: return OnCreate(hwnd, *state, reinterpret_cast<const CREATESTRUCTW*>(lParam));
     case WM_DESTROY: CloseList(hwnd, *state, false); return 0;
     case WM_NCDESTROY: comboStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT: OnPaint(hwnd, *state); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_SETFONT:
-      state->font = reinterpret_cast<HFONT>(wParam);
-      FitClosedHeight(hwnd, *state);
-      if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
+    case WM_SETFONT: return OnSetFont(hwnd, *state, wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
     case WM_GETTEXT: return OnGetText(*state, wParam, reinterpret_cast<LPWSTR>(lParam));
-    case WM_GETTEXTLENGTH:
-      return state->selected >= 0 ? static_cast<LRESULT>(state->items[static_cast<size_t>(state->selected)].text.size())
-                                  : 0;
-    case WM_ENABLE:
-      if (!wParam) CloseList(hwnd, *state, false);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_GETDLGCODE: {
-      LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-      // An open list takes Enter and Escape for itself.
-      const MSG* pending = reinterpret_cast<const MSG*>(lParam);
-      if (state->list && pending && pending->message == WM_KEYDOWN &&
-          (pending->wParam == VK_RETURN || pending->wParam == VK_ESCAPE)) {
-        code |= DLGC_WANTMESSAGE;
-      }
-      return code;
-    }
-    case WM_SETFOCUS:
-      state->focused = true;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      NotifyParent(hwnd, CBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      state->focused = false;
-      CloseList(hwnd, *state, false);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      NotifyParent(hwnd, CBN_KILLFOCUS);
-      return 0;
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(SelectedText(*state).size());
+    case WM_ENABLE: return OnEnable(hwnd, *state, wParam);
+    case WM_GETDLGCODE: return OnGetDlgCode(*state, reinterpret_cast<const MSG*>(lParam));
+    case WM_SETFOCUS: return OnSetFocus(hwnd, *state);
+    case WM_KILLFOCUS: return OnKillFocus(hwnd, *state);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (GetFocus() != hwnd) SetFocus(hwnd);
-      if (!IsWindow(hwnd)) return 0;
-      if (state->list) {
-        CloseList(hwnd, *state, false);
-      } else {
-        OpenList(hwnd, *state);
-        if (!IsWindow(hwnd)) return 0;
-        // The stylus stays down: dragging onto an item and lifting it there
-        // chooses that item, as a tap on it would.
-        state->stylusInList = state->list != nullptr;
-      }
-      return 0;
+    case WM_LBUTTONDBLCLK: return OnStylusDown(hwnd, *state);
     case WM_KEYDOWN: return OnKeyDown(hwnd, *state, wParam, lParam);
     case WM_CHAR: OnChar(hwnd, *state, static_cast<WCHAR>(wParam)); return 0;
     case CB_ADDSTRING: return InsertItem(hwnd, *state, -1, reinterpret_cast<LPCWSTR>(lParam), true);
     case CB_INSERTSTRING:
       return InsertItem(hwnd, *state, static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), false);
-    case CB_DELETESTRING: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || index >= static_cast<int>(state->items.size())) return CB_ERR;
-      CloseList(hwnd, *state, false);
-      if (!IsWindow(hwnd)) return CB_ERR;
-      state->items.erase(state->items.begin() + index);
-      if (state->selected == index) state->selected = -1;
-      if (state->selected > index) --state->selected;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return static_cast<LRESULT>(state->items.size());
-    }
-    case CB_RESETCONTENT:
-      CloseList(hwnd, *state, false);
-      if (!IsWindow(hwnd)) return CB_ERR;
-      state->items.clear();
-      state->selected = -1;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return CB_OKAY;
+    case CB_DELETESTRING: return OnDeleteString(hwnd, *state, wParam);
+    case CB_RESETCONTENT: return OnResetContent(hwnd, *state);
     case CB_GETCOUNT: return static_cast<LRESULT>(state->items.size());
     case CB_GETCURSEL: return state->selected;
     case CB_SETCURSEL: return OnSetCurSel(hwnd, *state, wParam);
     case CB_GETLBTEXT: return CopyItemText(*state, wParam, lParam);
-    case CB_GETLBTEXTLEN: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || index >= static_cast<int>(state->items.size())) return CB_ERR;
-      return static_cast<LRESULT>(state->items[static_cast<size_t>(index)].text.size());
-    }
-    case CB_GETITEMDATA: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || index >= static_cast<int>(state->items.size())) return CB_ERR;
-      return state->items[static_cast<size_t>(index)].data;
-    }
-    case CB_SETITEMDATA: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || index >= static_cast<int>(state->items.size())) return CB_ERR;
-      state->items[static_cast<size_t>(index)].data = lParam;
-      return CB_OKAY;
-    }
-    case CB_SHOWDROPDOWN:
-      if (wParam) {
-        OpenList(hwnd, *state);
-      } else {
-        CloseList(hwnd, *state, false);
-      }
-      return TRUE;
+    case CB_GETLBTEXTLEN: return OnGetItemTextLength(*state, wParam);
+    case CB_GETITEMDATA: return OnGetItemData(*state, wParam);
+    case CB_SETITEMDATA: return OnSetItemData(*state, wParam, lParam);
+    case CB_SHOWDROPDOWN: return OnShowDropDown(hwnd, *state, wParam);
     case CB_GETDROPPEDSTATE: return state->list ? TRUE : FALSE;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }

@@ -490,92 +490,139 @@ LRESULT TestButtonState(const ToolbarState& state, WPARAM command, BYTE mask)
   return (state.buttons[static_cast<size_t>(index)].button.fsState & mask) != 0 ? TRUE : FALSE;
 }
 
+LRESULT OnSetState(HWND hwnd, ToolbarState& state, WPARAM command, BYTE flags)
+{
+  int index = IndexOfCommand(state, command);
+  if (index < 0) return FALSE;
+  ChangeState(hwnd, state, index, flags);
+  return TRUE;
+}
+
+LRESULT OnGetState(const ToolbarState& state, WPARAM command)
+{
+  int index = IndexOfCommand(state, command);
+  return index < 0 ? -1 : state.buttons[static_cast<size_t>(index)].button.fsState;
+}
+
+LRESULT OnAddBitmap(HWND hwnd, ToolbarState& state, WPARAM imageCount, const TBADDBITMAP* bitmap)
+{
+  if (bitmap == nullptr) return -1;
+  int first = AddImages(state, bitmap->hInst, bitmap->nID, static_cast<int>(imageCount));
+  if (first >= 0) Relayout(hwnd, state);
+  return first;
+}
+
+LRESULT OnAddButtons(HWND hwnd, ToolbarState& state, WPARAM count, const TBBUTTON* buttons)
+{
+  if (buttons == nullptr) return FALSE;
+  for (WPARAM index = 0; index < count; ++index)
+    InsertButton(hwnd, state, -1, &buttons[index]);
+  return TRUE;
+}
+
+LRESULT OnInsertButton(HWND hwnd, ToolbarState& state, WPARAM before, const TBBUTTON* button)
+{
+  return InsertButton(hwnd, state, static_cast<int>(before), button) ? TRUE : FALSE;
+}
+
+LRESULT OnDeleteButton(HWND hwnd, ToolbarState& state, WPARAM index)
+{
+  if (index >= state.buttons.size()) return FALSE;
+  HWND control = state.buttons[index].control;
+  CancelPress(hwnd, state);
+  HideButtonTooltip(hwnd, state);
+  state.held = -1;
+  state.buttons.erase(state.buttons.begin() + static_cast<std::ptrdiff_t>(index));
+  if (control != nullptr && IsWindow(control)) DestroyWindow(control);
+  Relayout(hwnd, state);
+  return TRUE;
+}
+
+LRESULT OnGetButton(const ToolbarState& state, WPARAM index, TBBUTTON* button)
+{
+  if (index >= state.buttons.size() || button == nullptr) return FALSE;
+  *button = state.buttons[index].button;
+  return TRUE;
+}
+
+// The rectangle of the button at index (TB_GETITEMRECT) or of the button
+// with a command (TB_GETRECT, the index found first).
+LRESULT OnGetButtonRect(HWND hwnd, const ToolbarState& state, int index, RECT* rect)
+{
+  if (index < 0 || index >= static_cast<int>(state.buttons.size()) || rect == nullptr) return FALSE;
+  *rect = ButtonRects(hwnd, state)[static_cast<size_t>(index)];
+  return TRUE;
+}
+
+// Image sizes apply to the images added after them.
+LRESULT OnSetBitmapSize(ToolbarState& state, WORD width, WORD height)
+{
+  if (width == 0 || height == 0 || width > 64 || height > 64) return FALSE;
+  state.imageWidth = width;
+  state.imageHeight = height;
+  return TRUE;
+}
+
+LRESULT OnSetTooltips(HWND hwnd, ToolbarState& state, WPARAM count, const LPCWSTR* texts)
+{
+  HideButtonTooltip(hwnd, state);
+  state.tooltipTexts.assign(texts, texts == nullptr ? texts : texts + count);
+  return TRUE;
+}
+
+// The TB_ messages from the program; anything else goes to DefWindowProcW.
 LRESULT OnToolbarMessage(HWND hwnd, ToolbarState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
+  const bool on = LOWORD(lParam) != 0;
   switch (message) {
-    case TB_ENABLEBUTTON: return SetButtonState(hwnd, state, wParam, TBSTATE_ENABLED, LOWORD(lParam) != 0);
-    case TB_CHECKBUTTON: return SetButtonState(hwnd, state, wParam, TBSTATE_CHECKED, LOWORD(lParam) != 0);
-    case TB_PRESSBUTTON: return SetButtonState(hwnd, state, wParam, TBSTATE_PRESSED, LOWORD(lParam) != 0);
-    case TB_HIDEBUTTON: return SetButtonState(hwnd, state, wParam, TBSTATE_HIDDEN, LOWORD(lParam) != 0);
+    case TB_ENABLEBUTTON: return SetButtonState(hwnd, state, wParam, TBSTATE_ENABLED, on);
+    case TB_CHECKBUTTON: return SetButtonState(hwnd, state, wParam, TBSTATE_CHECKED, on);
+    case TB_PRESSBUTTON: return SetButtonState(hwnd, state, wParam, TBSTATE_PRESSED, on);
+    case TB_HIDEBUTTON: return SetButtonState(hwnd, state, wParam, TBSTATE_HIDDEN, on);
     case TB_ISBUTTONENABLED: return TestButtonState(state, wParam, TBSTATE_ENABLED);
     case TB_ISBUTTONCHECKED: return TestButtonState(state, wParam, TBSTATE_CHECKED);
     case TB_ISBUTTONPRESSED: return TestButtonState(state, wParam, TBSTATE_PRESSED);
     case TB_ISBUTTONHIDDEN: return TestButtonState(state, wParam, TBSTATE_HIDDEN);
-    case TB_SETSTATE: {
-      int index = IndexOfCommand(state, wParam);
-      if (index < 0) return FALSE;
-      ChangeState(hwnd, state, index, static_cast<BYTE>(LOWORD(lParam)));
-      return TRUE;
-    }
-    case TB_GETSTATE: {
-      int index = IndexOfCommand(state, wParam);
-      return index < 0 ? -1 : state.buttons[static_cast<size_t>(index)].button.fsState;
-    }
-    case TB_ADDBITMAP: {
-      const auto* bitmap = reinterpret_cast<const TBADDBITMAP*>(lParam);
-      if (bitmap == nullptr) return -1;
-      int first = AddImages(state, bitmap->hInst, bitmap->nID, static_cast<int>(wParam));
-      if (first >= 0) Relayout(hwnd, state);
-      return first;
-    }
-    case TB_ADDBUTTONSW: {
-      const auto* buttons = reinterpret_cast<const TBBUTTON*>(lParam);
-      if (buttons == nullptr) return FALSE;
-      for (WPARAM index = 0; index < wParam; ++index)
-        InsertButton(hwnd, state, -1, &buttons[index]);
-      return TRUE;
-    }
-    case TB_INSERTBUTTONW:
-      return InsertButton(hwnd, state, static_cast<int>(wParam), reinterpret_cast<const TBBUTTON*>(lParam)) ? TRUE
-                                                                                                            : FALSE;
-    case TB_DELETEBUTTON: {
-      if (wParam >= state.buttons.size()) return FALSE;
-      HWND control = state.buttons[wParam].control;
-      CancelPress(hwnd, state);
-      HideButtonTooltip(hwnd, state);
-      state.held = -1;
-      state.buttons.erase(state.buttons.begin() + static_cast<std::ptrdiff_t>(wParam));
-      if (control != nullptr && IsWindow(control)) DestroyWindow(control);
-      Relayout(hwnd, state);
-      return TRUE;
-    }
-    case TB_GETBUTTON: {
-      auto* button = reinterpret_cast<TBBUTTON*>(lParam);
-      if (wParam >= state.buttons.size() || button == nullptr) return FALSE;
-      *button = state.buttons[wParam].button;
-      return TRUE;
-    }
+    case TB_SETSTATE: return OnSetState(hwnd, state, wParam, static_cast<BYTE>(LOWORD(lParam)));
+    case TB_GETSTATE: return OnGetState(state, wParam);
+    case TB_ADDBITMAP: return OnAddBitmap(hwnd, state, wParam, reinterpret_cast<const TBADDBITMAP*>(lParam));
+    case TB_ADDBUTTONSW: return OnAddButtons(hwnd, state, wParam, reinterpret_cast<const TBBUTTON*>(lParam));
+    case TB_INSERTBUTTONW: return OnInsertButton(hwnd, state, wParam, reinterpret_cast<const TBBUTTON*>(lParam));
+    case TB_DELETEBUTTON: return OnDeleteButton(hwnd, state, wParam);
+    case TB_GETBUTTON: return OnGetButton(state, wParam, reinterpret_cast<TBBUTTON*>(lParam));
     case TB_BUTTONCOUNT: return static_cast<LRESULT>(state.buttons.size());
     case TB_COMMANDTOINDEX: return IndexOfCommand(state, wParam);
-    case TB_GETITEMRECT:
-    case TB_GETRECT: {
-      int index = message == TB_GETRECT ? IndexOfCommand(state, wParam) : static_cast<int>(wParam);
-      auto* rect = reinterpret_cast<RECT*>(lParam);
-      if (index < 0 || index >= static_cast<int>(state.buttons.size()) || rect == nullptr) return FALSE;
-      *rect = ButtonRects(hwnd, state)[static_cast<size_t>(index)];
-      return TRUE;
-    }
+    case TB_GETITEMRECT: return OnGetButtonRect(hwnd, state, static_cast<int>(wParam), reinterpret_cast<RECT*>(lParam));
+    case TB_GETRECT:
+      return OnGetButtonRect(hwnd, state, IndexOfCommand(state, wParam), reinterpret_cast<RECT*>(lParam));
     case TB_BUTTONSTRUCTSIZE:
     case TB_SETBUTTONSIZE: return TRUE;
-    case TB_SETBITMAPSIZE:
-      // Image sizes apply to the images added after them.
-      if (LOWORD(lParam) == 0 || HIWORD(lParam) == 0 || LOWORD(lParam) > 64 || HIWORD(lParam) > 64) return FALSE;
-      state.imageWidth = LOWORD(lParam);
-      state.imageHeight = HIWORD(lParam);
-      return TRUE;
+    case TB_SETBITMAPSIZE: return OnSetBitmapSize(state, LOWORD(lParam), HIWORD(lParam));
     case TB_AUTOSIZE: Relayout(hwnd, state); return 0;
     case TB_GETTOOLTIPS: return reinterpret_cast<LRESULT>(TooltipWindow(hwnd, state));
-    case TB_SETTOOLTIPS: {
-      const auto* texts = reinterpret_cast<const LPCWSTR*>(lParam);
-      HideButtonTooltip(hwnd, state);
-      state.tooltipTexts.assign(texts, texts == nullptr ? texts : texts + wParam);
-      return TRUE;
-    }
+    case TB_SETTOOLTIPS: return OnSetTooltips(hwnd, state, wParam, reinterpret_cast<const LPCWSTR*>(lParam));
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 
 POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
+// Someone else took the pointer: the press ends without a click.
+void OnCaptureChanged(HWND hwnd, ToolbarState& state, HWND newCapture)
+{
+  if (newCapture != hwnd) CancelPress(hwnd, state);
+}
+
+void OnEnable(HWND hwnd, ToolbarState& state, bool enabled)
+{
+  if (!enabled) CancelPress(hwnd, state);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void OnTimer(HWND hwnd, ToolbarState& state, WPARAM timer)
+{
+  if (timer == TOOLTIP_DELAY_TIMER || timer == TOOLTIP_WATCH_TIMER) OnTooltipTimer(hwnd, state, timer);
+}
 
 void OnDestroy(HWND hwnd, ToolbarState& state)
 {
@@ -625,22 +672,13 @@ LRESULT ToolbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN: OnButtonDown(hwnd, *state, PointOf(lParam)); return 0;
     case WM_MOUSEMOVE: OnPointerMove(hwnd, *state, PointOf(lParam)); return 0;
     case WM_LBUTTONUP: OnButtonUp(hwnd, *state, PointOf(lParam)); return 0;
-    case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != hwnd) CancelPress(hwnd, *state);
-      return 0;
-    case WM_ENABLE:
-      if (!wParam) CancelPress(hwnd, *state);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_TIMER:
-      if (wParam == TOOLTIP_DELAY_TIMER || wParam == TOOLTIP_WATCH_TIMER) OnTooltipTimer(hwnd, *state, wParam);
-      return 0;
+    case WM_CAPTURECHANGED: OnCaptureChanged(hwnd, *state, reinterpret_cast<HWND>(lParam)); return 0;
+    case WM_ENABLE: OnEnable(hwnd, *state, wParam != 0); return 0;
+    case WM_TIMER: OnTimer(hwnd, *state, wParam); return 0;
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_VSCROLL:
-    case WM_HSCROLL:
-      // The controls lying in the bar talk to the bar's parent.
-      return SendMessageW(GetParent(hwnd), message, wParam, lParam);
+    case WM_HSCROLL: return SendMessageW(GetParent(hwnd), message, wParam, lParam);  // from the controls in the bar
     default: return OnToolbarMessage(hwnd, *state, message, wParam, lParam);
   }
 }

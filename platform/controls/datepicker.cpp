@@ -154,6 +154,21 @@ bool ChooseByUser(HWND hwnd, DatePickerState& state, const SYSTEMTIME& date)
   return true;
 }
 
+// The parent hears what was typed, with the picker's reading of it, and may
+// read it otherwise (DTN_USERSTRINGW). True when *date is the date to take.
+bool AskParentAboutText(HWND hwnd, const std::wstring& typed, bool read, SYSTEMTIME* date)
+{
+  NMDATETIMESTRINGW user = {};
+  user.nmhdr = {hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), DTN_USERSTRINGW};
+  user.pszUserString = typed.c_str();
+  user.st = *date;
+  user.dwFlags = static_cast<DWORD>(read ? GDT_VALID : GDT_ERROR);
+  if (HWND parent = GetParent(hwnd))
+    SendMessageW(parent, WM_NOTIFY, user.nmhdr.idFrom, reinterpret_cast<LPARAM>(&user));
+  *date = user.st;
+  return user.dwFlags == GDT_VALID;
+}
+
 // Reads what was typed into the edit box, if it was changed. An unreadable
 // text, or a date outside the range, gives way to the previous date.
 void CommitTypedText(HWND hwnd, DatePickerState& state, bool notify)
@@ -163,7 +178,14 @@ void CommitTypedText(HWND hwnd, DatePickerState& state, bool notify)
   std::wstring typed(static_cast<size_t>(length) + 1, L'\0');
   typed.resize(static_cast<size_t>(GetWindowTextW(state.edit, typed.data(), length + 1)));
   SYSTEMTIME date = state.value;
-  if (ParseLocaleDate(LOCALE_USER_DEFAULT, typed, &date) && InRange(state, date)) {
+  bool read = ParseLocaleDate(LOCALE_USER_DEFAULT, typed, &date) && InRange(state, date);
+  if (!read) date = state.value;
+  SendMessageW(state.edit, EM_SETMODIFY, FALSE, 0);  // read once, whatever the parent does meanwhile
+  if (!AskParentAboutText(hwnd, typed, read, &date) || !IsWindow(hwnd)) {
+    if (IsWindow(hwnd)) RefreshText(hwnd, state);
+    return;
+  }
+  if (InRange(state, date)) {
     bool changed = !state.hasDate || !SameDate(state.value, date);
     state.value = date;
     state.hasDate = true;

@@ -186,84 +186,97 @@ void Paste(HWND hwnd, EditState& state)
   if (!text.empty()) UserReplace(hwnd, state, text);
 }
 
+// Left and Right: a character, a word with Control; without Shift a
+// selection collapses to its edge first.
+void MoveSideways(HWND hwnd, EditState& state, bool forward)
+{
+  const bool shift = KeyHeld(VK_SHIFT);
+  const size_t selStart = std::min(state.anchor, state.caret);
+  const size_t selEnd = std::max(state.anchor, state.caret);
+  state.preferredX = -1;
+  if (KeyHeld(VK_CONTROL)) {
+    MoveCaret(hwnd, state, forward ? WordAfter(state.text, state.caret) : WordBefore(state.text, state.caret), shift);
+  } else if (!shift && selStart != selEnd) {
+    MoveCaret(hwnd, state, forward ? selEnd : selStart, false);
+  } else {
+    MoveCaret(hwnd, state, forward ? NextPosition(state.text, state.caret) : PreviousPosition(state.text, state.caret),
+              shift);
+  }
+}
+
+// Up and Down: the neighbouring line; in one line they act as Left and Right.
+void MoveUpOrDown(HWND hwnd, EditState& state, bool down)
+{
+  if (IsMultiline(hwnd)) {
+    MoveVertically(hwnd, state, down ? 1 : -1, KeyHeld(VK_SHIFT));
+  } else {
+    MoveSideways(hwnd, state, down);
+  }
+}
+
+// Home and End: the line's edge; the text's with Control or in one line.
+void MoveToEdge(HWND hwnd, EditState& state, bool toEnd)
+{
+  const bool shift = KeyHeld(VK_SHIFT);
+  state.preferredX = -1;
+  if (KeyHeld(VK_CONTROL) || !IsMultiline(hwnd)) {
+    MoveCaret(hwnd, state, toEnd ? state.text.size() : 0, shift);
+  } else {
+    MoveToLineEdge(hwnd, state, toEnd, shift);
+  }
+}
+
+void OnEnterKey(HWND hwnd, EditState& state)
+{
+  if (IsMultiline(hwnd) && !ReadOnly(hwnd)) UserReplace(hwnd, state, L"\r\n");
+}
+
+void SelectAll(HWND hwnd, EditState& state)
+{
+  state.anchor = 0;
+  MoveCaret(hwnd, state, state.text.size(), true);
+}
+
+// Control+A, C, X, V, Z and Insert: select all, copy, cut, paste, undo;
+// Control+Insert copies and Shift+Insert pastes.
+void OnShortcutKey(HWND hwnd, EditState& state, WPARAM key)
+{
+  const bool control = KeyHeld(VK_CONTROL);
+  if (key == VK_INSERT && KeyHeld(VK_SHIFT)) {
+    if (control) CopySelection(hwnd, state, false);
+    Paste(hwnd, state);
+    return;
+  }
+  if (!control) return;
+  switch (key) {
+    case 'A': SelectAll(hwnd, state); break;
+    case 'C':
+    case VK_INSERT: CopySelection(hwnd, state, false); break;
+    case 'X': CopySelection(hwnd, state, true); break;
+    case 'V': Paste(hwnd, state); break;
+    case 'Z': Undo(hwnd, state); break;
+    default: break;
+  }
+}
+
 LRESULT OnKeyDown(HWND hwnd, EditState& state, WPARAM key, LPARAM lParam)
 {
-  bool shift = KeyHeld(VK_SHIFT);
-  bool control = KeyHeld(VK_CONTROL);
-  bool multiline = IsMultiline(hwnd);
-  size_t selStart = std::min(state.anchor, state.caret);
-  size_t selEnd = std::max(state.anchor, state.caret);
   switch (key) {
     case VK_LEFT:
-      state.preferredX = -1;
-      if (control) {
-        MoveCaret(hwnd, state, WordBefore(state.text, state.caret), shift);
-      } else if (!shift && selStart != selEnd) {
-        MoveCaret(hwnd, state, selStart, false);
-      } else {
-        MoveCaret(hwnd, state, PreviousPosition(state.text, state.caret), shift);
-      }
-      return 0;
-    case VK_RIGHT:
-      state.preferredX = -1;
-      if (control) {
-        MoveCaret(hwnd, state, WordAfter(state.text, state.caret), shift);
-      } else if (!shift && selStart != selEnd) {
-        MoveCaret(hwnd, state, selEnd, false);
-      } else {
-        MoveCaret(hwnd, state, NextPosition(state.text, state.caret), shift);
-      }
-      return 0;
+    case VK_RIGHT: MoveSideways(hwnd, state, key == VK_RIGHT); return 0;
     case VK_UP:
-    case VK_DOWN:
-      if (multiline) {
-        MoveVertically(hwnd, state, key == VK_UP ? -1 : 1, shift);
-      } else {
-        // One line: Up and Down act as Left and Right.
-        return OnKeyDown(hwnd, state, key == VK_UP ? VK_LEFT : VK_RIGHT, lParam);
-      }
-      return 0;
+    case VK_DOWN: MoveUpOrDown(hwnd, state, key == VK_DOWN); return 0;
     case VK_HOME:
-      state.preferredX = -1;
-      if (control || !multiline) {
-        MoveCaret(hwnd, state, 0, shift);
-      } else {
-        MoveToLineEdge(hwnd, state, false, shift);
-      }
-      return 0;
-    case VK_END:
-      state.preferredX = -1;
-      if (control || !multiline) {
-        MoveCaret(hwnd, state, state.text.size(), shift);
-      } else {
-        MoveToLineEdge(hwnd, state, true, shift);
-      }
-      return 0;
+    case VK_END: MoveToEdge(hwnd, state, key == VK_END); return 0;
     case VK_DELETE: DeleteBeside(hwnd, state, true); return 0;
     case VK_BACK: DeleteBeside(hwnd, state, false); return 0;
-    case VK_RETURN:
-      if (multiline && !ReadOnly(hwnd)) UserReplace(hwnd, state, L"\r\n");
-      return 0;
+    case VK_RETURN: OnEnterKey(hwnd, state); return 0;
     case 'A':
-      if (control) {
-        state.anchor = 0;
-        MoveCaret(hwnd, state, state.text.size(), true);
-      }
-      return 0;
     case 'C':
-    case VK_INSERT:
-      if (control) CopySelection(hwnd, state, false);
-      if (key == VK_INSERT && shift) Paste(hwnd, state);
-      return 0;
     case 'X':
-      if (control) CopySelection(hwnd, state, true);
-      return 0;
     case 'V':
-      if (control) Paste(hwnd, state);
-      return 0;
     case 'Z':
-      if (control) Undo(hwnd, state);
-      return 0;
+    case VK_INSERT: OnShortcutKey(hwnd, state, key); return 0;
     default: return DefWindowProcW(hwnd, WM_KEYDOWN, key, lParam);
   }
 }
@@ -439,62 +452,138 @@ LRESULT LineQuery(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LPAR
   }
 }
 
+// The window's name is the initial text, cut at the limit. Only a
+// single-line box masks its text.
+LRESULT OnCreate(HWND hwnd, EditState& state, const CREATESTRUCTW* create)
+{
+  if ((EditStyle(hwnd) & ES_PASSWORD) && !IsMultiline(hwnd)) state.passwordChar = L'*';
+  if (create && create->lpszName && !IS_INTRESOURCE(create->lpszName)) {
+    std::wstring initial = create->lpszName;
+    state.text = initial.substr(0, state.limit);
+  }
+  return 0;
+}
+
+void RescrollAndRepaint(HWND hwnd, EditState& state)
+{
+  Rescroll(hwnd, state);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+LRESULT OnSetFont(HWND hwnd, EditState& state, WPARAM font, LPARAM redraw)
+{
+  state.font = reinterpret_cast<HFONT>(font);
+  state.charWidths.clear();
+  Rescroll(hwnd, state);
+  if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+LRESULT OnSetFocus(HWND hwnd, EditState& state)
+{
+  state.focused = true;
+  RestartCaretBlink(hwnd, state);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  NotifyParent(hwnd, EN_SETFOCUS);
+  return 0;
+}
+
+LRESULT OnKillFocus(HWND hwnd, EditState& state)
+{
+  state.focused = false;
+  KillTimer(hwnd, EDIT_CARET_TIMER);
+  OnStylusUp(hwnd, state);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  NotifyParent(hwnd, EN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT OnTimer(HWND hwnd, EditState& state, WPARAM timer)
+{
+  if (timer == EDIT_CARET_TIMER) OnCaretTimer(hwnd, state);
+  return 0;
+}
+
+// canUndo TRUE: the replacement can be undone.
+LRESULT OnReplaceSel(HWND hwnd, EditState& state, WPARAM canUndo, LPCWSTR text)
+{
+  if (ReplaceFromCode(state, text ? std::wstring(text) : std::wstring(), canUndo != 0)) Changed(hwnd, state, false);
+  return 0;
+}
+
+LRESULT OnUndoMessage(HWND hwnd, EditState& state)
+{
+  if (!state.canUndo) return FALSE;
+  Undo(hwnd, state);
+  return TRUE;
+}
+
+LRESULT OnEmptyUndoBuffer(EditState& state)
+{
+  state.canUndo = false;
+  state.undoText.clear();
+  return 0;
+}
+
+LRESULT OnLimitText(EditState& state, WPARAM limit)
+{
+  state.limit = limit == 0 ? EDIT_MAX_LIMIT : std::min<size_t>(limit, EDIT_MAX_LIMIT);
+  return 0;
+}
+
+LRESULT OnSetModify(EditState& state, WPARAM modified)
+{
+  state.modified = modified != 0;
+  return 0;
+}
+
+LRESULT OnSetPasswordChar(HWND hwnd, EditState& state, WPARAM mask)
+{
+  if (IsMultiline(hwnd)) return 0;
+  state.passwordChar = static_cast<WCHAR>(mask);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+LRESULT OnSetReadOnly(HWND hwnd, WPARAM readOnly)
+{
+  DWORD style = EditStyle(hwnd);
+  style = readOnly ? (style | ES_READONLY) : (style & ~ES_READONLY);
+  SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style));
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return TRUE;
+}
+
+LRESULT OnGetRect(HWND hwnd, RECT* rect)
+{
+  if (rect) *rect = FormatRect(hwnd);
+  return 0;
+}
+
 }  // namespace
 
 LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-  if (message == WM_CREATE) {
-    EditState* created = editStates.Create(hwnd);
-    // Only a single-line box masks its text.
-    if ((EditStyle(hwnd) & ES_PASSWORD) && !IsMultiline(hwnd)) created->passwordChar = L'*';
-  }
+  if (message == WM_CREATE) editStates.Create(hwnd);
   EditState* state = editStates.Find(hwnd);
   if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
 
   switch (message) {
-    case WM_CREATE: {
-      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      if (create && create->lpszName && !IS_INTRESOURCE(create->lpszName)) {
-        std::wstring initial = create->lpszName;
-        state->text = initial.substr(0, state->limit);
-      }
-      return 0;
-    }
+    case WM_CREATE: return OnCreate(hwnd, *state, reinterpret_cast<const CREATESTRUCTW*>(lParam));
     case WM_NCDESTROY: editStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT: PaintEdit(hwnd, *state); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_SIZE:
-      Rescroll(hwnd, *state);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_SETFONT:
-      state->font = reinterpret_cast<HFONT>(wParam);
-      state->charWidths.clear();
-      Rescroll(hwnd, *state);
-      if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
+    case WM_SIZE: RescrollAndRepaint(hwnd, *state); return 0;
+    case WM_SETFONT: return OnSetFont(hwnd, *state, wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
     case WM_SETTEXT: return OnSetText(hwnd, *state, reinterpret_cast<LPCWSTR>(lParam));
     case WM_GETTEXT: return OnGetText(*state, wParam, reinterpret_cast<LPWSTR>(lParam));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(state->text.size());
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_GETDLGCODE: return OnGetDlgCode(hwnd, lParam);
-    case WM_SETFOCUS:
-      state->focused = true;
-      RestartCaretBlink(hwnd, *state);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      NotifyParent(hwnd, EN_SETFOCUS);
-      return 0;
-    case WM_TIMER:
-      if (wParam == EDIT_CARET_TIMER) OnCaretTimer(hwnd, *state);
-      return 0;
-    case WM_KILLFOCUS:
-      state->focused = false;
-      KillTimer(hwnd, EDIT_CARET_TIMER);
-      OnStylusUp(hwnd, *state);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      NotifyParent(hwnd, EN_KILLFOCUS);
-      return 0;
+    case WM_SETFOCUS: return OnSetFocus(hwnd, *state);
+    case WM_TIMER: return OnTimer(hwnd, *state, wParam);
+    case WM_KILLFOCUS: return OnKillFocus(hwnd, *state);
     case WM_CHAR: OnChar(hwnd, *state, static_cast<WCHAR>(wParam)); return 0;
     case WM_KEYDOWN: return OnKeyDown(hwnd, *state, wParam, lParam);
     case WM_LBUTTONDOWN:
@@ -504,47 +593,20 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CAPTURECHANGED: state->selecting = false; return 0;
     case EM_GETSEL: return OnGetSel(*state, wParam, lParam);
     case EM_SETSEL: return OnSetSel(hwnd, *state, wParam, lParam);
-    case EM_REPLACESEL: {
-      LPCWSTR text = reinterpret_cast<LPCWSTR>(lParam);
-      // wParam TRUE: the replacement can be undone.
-      if (ReplaceFromCode(*state, text ? std::wstring(text) : std::wstring(), wParam != 0))
-        Changed(hwnd, *state, false);
-      return 0;
-    }
+    case EM_REPLACESEL: return OnReplaceSel(hwnd, *state, wParam, reinterpret_cast<LPCWSTR>(lParam));
     case EM_CANUNDO: return state->canUndo ? TRUE : FALSE;
-    case EM_UNDO:
-      if (!state->canUndo) return FALSE;
-      Undo(hwnd, *state);
-      return TRUE;
-    case EM_EMPTYUNDOBUFFER:
-      state->canUndo = false;
-      state->undoText.clear();
-      return 0;
-    case EM_LIMITTEXT: state->limit = wParam == 0 ? EDIT_MAX_LIMIT : std::min<size_t>(wParam, EDIT_MAX_LIMIT); return 0;
+    case EM_UNDO: return OnUndoMessage(hwnd, *state);
+    case EM_EMPTYUNDOBUFFER: return OnEmptyUndoBuffer(*state);
+    case EM_LIMITTEXT: return OnLimitText(*state, wParam);
     case EM_GETLIMITTEXT: return static_cast<LRESULT>(state->limit);
     case EM_GETMODIFY: return state->modified ? TRUE : FALSE;
-    case EM_SETMODIFY: state->modified = wParam != 0; return 0;
-    case EM_SETPASSWORDCHAR:
-      if (IsMultiline(hwnd)) return 0;
-      state->passwordChar = static_cast<WCHAR>(wParam);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
+    case EM_SETMODIFY: return OnSetModify(*state, wParam);
+    case EM_SETPASSWORDCHAR: return OnSetPasswordChar(hwnd, *state, wParam);
     case EM_GETPASSWORDCHAR: return static_cast<LRESULT>(state->passwordChar);
-    case EM_SETREADONLY: {
-      DWORD style = EditStyle(hwnd);
-      style = wParam ? (style | ES_READONLY) : (style & ~ES_READONLY);
-      SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style));
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return TRUE;
-    }
+    case EM_SETREADONLY: return OnSetReadOnly(hwnd, wParam);
     case EM_GETFIRSTVISIBLELINE: return IsMultiline(hwnd) ? state->firstLine : 0;
-    case EM_GETRECT:
-      if (lParam) *reinterpret_cast<RECT*>(lParam) = FormatRect(hwnd);
-      return 0;
-    case EM_SCROLLCARET:
-      Rescroll(hwnd, *state);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return TRUE;
+    case EM_GETRECT: return OnGetRect(hwnd, reinterpret_cast<RECT*>(lParam));
+    case EM_SCROLLCARET: RescrollAndRepaint(hwnd, *state); return TRUE;
     case EM_GETLINECOUNT:
     case EM_LINEINDEX:
     case EM_LINEFROMCHAR:

@@ -31,8 +31,6 @@ constexpr int UPDOWN_DEFAULT_WIDTH = 16;
 constexpr UINT_PTR UPDOWN_REPEAT_TIMER = 1;
 constexpr UINT UPDOWN_FIRST_DELAY = 400;  // milliseconds before the first repeat
 constexpr UINT UPDOWN_REPEAT_DELAY = 100;
-constexpr WPARAM SB_THUMBPOSITION = 4;
-constexpr WPARAM SB_ENDSCROLL = 8;
 
 enum class Arrow { None, Up, Down };
 

@@ -39,7 +39,8 @@ struct ScreenEvent {
   int x = 0;
   int y = 0;
   UINT key = 0;
-  int wheel = 0;  // WHEEL: the turn, WHEEL_DELTA per notch
+  int wheel = 0;             // WHEEL: the turn, WHEEL_DELTA per notch
+  bool doubleClick = false;  // POINTER_DOWN: the second press of a double click
   const WCHAR* text = nullptr;
   bool focused = false;
 };

@@ -73,6 +73,17 @@ void HeadlessPointer(int x, int y, bool down)
   DeliverInput(event);
 }
 
+void HeadlessDoubleTap(int x, int y)
+{
+  HeadlessTap(x, y);
+  ScreenEvent second{ScreenEvent::POINTER_DOWN};
+  second.x = x;
+  second.y = y;
+  second.doubleClick = true;
+  DeliverInput(second);
+  HeadlessPointer(x, y, false);
+}
+
 void HeadlessPointerMove(int x, int y)
 {
   ScreenEvent event{ScreenEvent::POINTER_MOVE};

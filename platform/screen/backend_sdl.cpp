@@ -50,6 +50,11 @@ bool OpenSdl()
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // screen.cpp turns signals into close requests
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Cairo draws every frame in memory; the window only shows it, scaled. A
+  // software framebuffer and renderer do that with the same pixels, without
+  // the cost of starting OpenGL (with Mesa's software GL, most of a start).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   SdlState& sdl = Sdl();
   int scale = ChooseScale();
@@ -143,6 +148,8 @@ bool TranslateSdlEvent(const SDL_Event& sdl, ScreenEvent* event, std::wstring* t
       *event = ScreenEvent{sdl.type == SDL_MOUSEBUTTONDOWN ? ScreenEvent::POINTER_DOWN : ScreenEvent::POINTER_UP};
       event->x = sdl.button.x;
       event->y = sdl.button.y;
+      // SDL counts the clicks by the desktop's double-click time; every second one pairs.
+      event->doubleClick = sdl.type == SDL_MOUSEBUTTONDOWN && sdl.button.clicks % 2 == 0;
       return true;
     case SDL_MOUSEMOTION:
       // Moves without a button too: a pointer resting on a bar's button shows its tooltip.

@@ -172,7 +172,9 @@ void DeliverInput(const ScreenEvent& event)
   if (sink == nullptr) return;
   switch (event.kind) {
     case ScreenEvent::POINTER_DOWN:
-    case ScreenEvent::POINTER_UP: sink->pointer(event.x, event.y, event.kind == ScreenEvent::POINTER_DOWN); break;
+    case ScreenEvent::POINTER_UP:
+      sink->pointer(event.x, event.y, event.kind == ScreenEvent::POINTER_DOWN, event.doubleClick);
+      break;
     case ScreenEvent::POINTER_MOVE: sink->pointerMove(event.x, event.y); break;
     case ScreenEvent::WHEEL: sink->wheel(event.wheel); break;
     case ScreenEvent::KEY_DOWN:

@@ -64,8 +64,10 @@ bool ScreenPumpInput(bool wait);
 // dropped. Coordinates are screen pixels. Key codes are VK_ values.
 
 struct InputSink {
-  void (*pointer)(int x, int y, bool down);  // stylus down / up
-  void (*pointerMove)(int x, int y);         // drag while down
+  // Stylus down / up; doubleClick: the second press of a double click, as
+  // the desktop counts them.
+  void (*pointer)(int x, int y, bool down, bool doubleClick);
+  void (*pointerMove)(int x, int y);  // drag while down
   void (*key)(UINT virtualKey, bool down);
   void (*text)(const WCHAR* text);     // typed characters (WM_CHAR to the focus)
   void (*desktopFocus)(bool focused);  // the desktop window lost or regained focus

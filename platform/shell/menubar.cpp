@@ -306,6 +306,12 @@ LRESULT MenuBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       // A bar whose window cannot take input (under a modal dialog) takes none either.
       if (state != nullptr && !IsWindowEnabled(state->parent)) return 0;
       break;
+    case WM_ENABLE:
+      // The bar shows at once whether it takes input: the loop running may be
+      // one that takes none of the bar's messages (a help window's own).
+      ToolbarWindowProc(hwnd, message, wParam, lParam);
+      UpdateWindow(hwnd);
+      return 0;
     case WM_KEYDOWN:
       if (state != nullptr && !IsWindowEnabled(state->parent)) return 0;
       if (wParam == VK_TSOFT1 || wParam == VK_TSOFT2 || wParam == VK_F10) {

@@ -284,7 +284,7 @@ LRESULT DefaultDialogHandling(HWND dialog, DialogData* data, UINT message, WPARA
       HWND target = lParam != 0 ? reinterpret_cast<HWND>(wParam)
                                 : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0 ? TRUE : FALSE);
       if (target != nullptr) {
-        SetFocus(target);
+        FocusDialogControl(target);  // an edit box comes with its text selected, as a tab gives it
       }
       return 0;
     }

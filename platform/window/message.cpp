@@ -299,7 +299,17 @@ LPARAM ClientPoint(HWND window, POINT point)
   return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(point.x)), static_cast<WORD>(static_cast<SHORT>(point.y)));
 }
 
-void HandlePointer(int x, int y, bool down)
+// A window whose class takes double clicks (CS_DBLCLKS) gets the second press
+// of one as WM_LBUTTONDBLCLK.
+UINT PressMessage(HWND target, bool doubleClick)
+{
+  const Window* record = doubleClick ? FindWindowRecord(target) : nullptr;
+  const bool takesDoubleClicks =
+      record != nullptr && record->windowClass != nullptr && (record->windowClass->info.style & CS_DBLCLKS) != 0;
+  return takesDoubleClicks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+}
+
+void HandlePointer(int x, int y, bool down, bool doubleClick)
 {
   auto& manager = Wm();
   POINT point{x, y};
@@ -312,7 +322,7 @@ void HandlePointer(int x, int y, bool down)
       return;
     }
     HWND target = PointerTarget(point);
-    PostInput(target, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(target, point), true);
+    PostInput(target, PressMessage(target, doubleClick), MK_LBUTTON, ClientPoint(target, point), true);
     return;
   }
   manager.pointerDown = false;
@@ -418,9 +428,9 @@ void RemoveTimersFor(HWND window)
 
 namespace {
 
-void InputPointer(int x, int y, bool down)
+void InputPointer(int x, int y, bool down, bool doubleClick)
 {
-  Wm().pendingInput.push_back([x, y, down] { HandlePointer(x, y, down); });
+  Wm().pendingInput.push_back([x, y, down, doubleClick] { HandlePointer(x, y, down, doubleClick); });
 }
 
 void InputPointerMove(int x, int y)

@@ -134,17 +134,24 @@ bool EqualNoCase(const std::wstring& a, const WCHAR* b) { return LowerCaseName(a
 
 DWORD CurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
 
+// The top-level windows owner owns, top first.
+std::vector<HWND> OwnedWindows(HWND owner)
+{
+  std::vector<HWND> owned;
+  for (HWND other : Wm().topLevels) {
+    if (LiveWindowRecord(other)->owner == owner) {
+      owned.push_back(other);
+    }
+  }
+  return owned;
+}
+
 // Owned windows stay above their owner: they are moved to just above it, in
 // their own order, and theirs above them.
 void KeepOwnedAbove(HWND owner)
 {
   auto& list = Wm().topLevels;
-  std::vector<HWND> owned;
-  for (HWND other : list) {
-    if (LiveWindowRecord(other)->owner == owner) {
-      owned.push_back(other);
-    }
-  }
+  const std::vector<HWND> owned = OwnedWindows(owner);
   if (owned.empty()) {
     return;
   }
@@ -184,6 +191,82 @@ void ShowWindowNow(Window* window)
   }
 }
 
+void DestroyTree(HWND handle);
+
+// A window on its way out is hidden, so what lay under it repaints; one
+// hidden already still gives up the focus and the activation.
+void TakeOffScreen(HWND handle)
+{
+  Window* window = LiveWindowRecord(handle);
+  if ((window->style & WS_VISIBLE) != 0) {
+    HideWindowNow(window);
+    return;
+  }
+  ReleaseFocusFrom(window);
+  if (Wm().active == handle) {
+    ActivateNextWindow(handle);
+  }
+}
+
+// The children go before the window hears WM_DESTROY; children it makes
+// while handling it go after, with it.
+void DestroyChildrenAround(HWND handle)
+{
+  std::vector<HWND> children = LiveWindowRecord(handle)->children;
+  for (HWND child : children) {
+    DestroyTree(child);
+  }
+  CallProcedure(handle, WM_DESTROY, 0, 0);
+  for (;;) {
+    const std::vector<HWND>& remaining = LiveWindowRecord(handle)->children;
+    auto next = std::find_if(remaining.begin(), remaining.end(),
+                             [](HWND child) { return !LiveWindowRecord(child)->destroying; });
+    if (next == remaining.end()) {
+      return;
+    }
+    DestroyTree(*next);
+  }
+}
+
+// Whatever the window manager keeps of the window goes: its place among its
+// siblings, ownership, queued messages, timers, focus, capture, activation.
+void DropReferencesTo(HWND handle)
+{
+  auto& siblings = SiblingList(LiveWindowRecord(handle));
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
+  for (HWND other : OwnedWindows(handle)) {
+    LiveWindowRecord(other)->owner = nullptr;
+  }
+  RemoveQueuedMessagesFor(handle);
+  RemoveTimersFor(handle);
+  auto& manager = Wm();
+  for (HWND* reference : {&manager.focus, &manager.capture, &manager.active}) {
+    if (*reference == handle) {
+      *reference = nullptr;
+    }
+  }
+  for (HWND other : manager.topLevels) {
+    Window* top = LiveWindowRecord(other);
+    if (top->lastFocus == handle) {
+      top->lastFocus = nullptr;
+    }
+  }
+}
+
+// The record itself, with the dialog font it owns.
+void DeleteWindowRecord(HWND handle)
+{
+  Window* window = LiveWindowRecord(handle);
+  if (window->dialog != nullptr && window->dialog->ownsFont && window->dialog->font != nullptr) {
+    DeleteObject(window->dialog->font);
+  }
+  for (HWND child : window->children) {
+    LiveWindowRecord(child)->parent = nullptr;  // still on its way out, further up the stack
+  }
+  window->windowClass->windowCount -= 1;
+  Wm().windows.erase(handle);
+}
+
 // Owned windows and children go first, each receiving WM_DESTROY and WM_NCDESTROY.
 void DestroyTree(HWND handle)
 {
@@ -192,82 +275,16 @@ void DestroyTree(HWND handle)
     return;
   }
   window->destroying = true;
-
   if (IsTopLevel(window)) {
-    std::vector<HWND> owned;
-    for (HWND other : Wm().topLevels) {
-      if (LiveWindowRecord(other)->owner == handle) {
-        owned.push_back(other);
-      }
-    }
-    for (HWND other : owned) {
+    for (HWND other : OwnedWindows(handle)) {
       DestroyTree(other);
     }
   }
-
-  window = FindWindowRecord(handle);
-  if ((window->style & WS_VISIBLE) != 0) {
-    HideWindowNow(window);
-  } else {
-    ReleaseFocusFrom(window);
-    if (Wm().active == handle) {
-      ActivateNextWindow(handle);
-    }
-  }
-
-  std::vector<HWND> children = LiveWindowRecord(handle)->children;
-  for (HWND child : children) {
-    DestroyTree(child);
-  }
-
-  CallProcedure(handle, WM_DESTROY, 0, 0);
-  // Children made while the window was being destroyed go with it.
-  for (;;) {
-    const std::vector<HWND>& remaining = LiveWindowRecord(handle)->children;
-    auto next = std::find_if(remaining.begin(), remaining.end(),
-                             [](HWND child) { return !LiveWindowRecord(child)->destroying; });
-    if (next == remaining.end()) {
-      break;
-    }
-    DestroyTree(*next);
-  }
+  TakeOffScreen(handle);
+  DestroyChildrenAround(handle);
   CallProcedure(handle, WM_NCDESTROY, 0, 0);
-
-  window = FindWindowRecord(handle);
-  auto& siblings = SiblingList(window);
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
-  for (HWND other : Wm().topLevels) {
-    Window* ownedWindow = FindWindowRecord(other);
-    if (ownedWindow->owner == handle) {
-      ownedWindow->owner = nullptr;
-    }
-  }
-  RemoveQueuedMessagesFor(handle);
-  RemoveTimersFor(handle);
-  auto& manager = Wm();
-  if (manager.focus == handle) {
-    manager.focus = nullptr;
-  }
-  if (manager.capture == handle) {
-    manager.capture = nullptr;
-  }
-  if (manager.active == handle) {
-    manager.active = nullptr;
-  }
-  for (HWND other : manager.topLevels) {
-    Window* top = FindWindowRecord(other);
-    if (top->lastFocus == handle) {
-      top->lastFocus = nullptr;
-    }
-  }
-  if (window->dialog != nullptr && window->dialog->ownsFont && window->dialog->font != nullptr) {
-    DeleteObject(window->dialog->font);
-  }
-  for (HWND child : window->children) {
-    LiveWindowRecord(child)->parent = nullptr;  // still on its way out, further up the stack
-  }
-  window->windowClass->windowCount -= 1;
-  manager.windows.erase(handle);
+  DropReferencesTo(handle);
+  DeleteWindowRecord(handle);
   UpdateNavbar();
 }
 

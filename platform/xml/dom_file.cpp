@@ -12,9 +12,12 @@
 // and leaves out what XML 1.0 cannot carry, so the output is always well-formed.
 // The bytes go to a new file in the target's folder, preferably an unnamed one
 // (O_TMPFILE) so that a crash leaves nothing behind; it is flushed, given a
-// name and renamed over the target, and the folder is flushed.
+// name and renamed over the target, and the folder is flushed. XmlSaveText
+// writes a text its caller made through the same steps, and XmlReadFileBytes
+// reads a file as load does, for a caller that parses it itself.
 #include "platform/xmldom.h"
 
+#include "platform/error.h"
 #include "platform/xml/strict.h"
 #include "platform/xml/tree.h"
 
@@ -27,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,6 +96,11 @@ class FileSink {
 
   void Put(std::string_view text)
   {
+    // A large text goes out from where it lies, without a copy.
+    if (used_ == 0 && text.size() >= CAPACITY) {
+      WriteOut(text.data(), text.size());
+      return;
+    }
     while (text.size() > CAPACITY - used_) {
       const std::size_t room = CAPACITY - used_;
       std::memcpy(buffer_.get() + used_, text.data(), room);
@@ -108,13 +117,21 @@ class FileSink {
     buffer_[used_++] = c;
   }
 
+  // False once a write failed, with errno saying why.
   bool Flush()
   {
-    if (failed_) {
-      used_ = 0;
-      return false;
-    }
-    std::size_t length = used_;
+    WriteOut(buffer_.get(), used_);
+    used_ = 0;
+    if (failed_) errno = error_;
+    return !failed_;
+  }
+
+  bool Failed() const { return failed_; }
+
+ private:
+  void WriteOut(const char* bytes, std::size_t length)
+  {
+    if (failed_) return;
     if (length > 0 && XmlTestFails(XML_CALL_SAVE_WRITE, nullptr)) {
       // As a full disk does: part of the bytes reach the file, then the write fails.
       length /= 2;
@@ -122,27 +139,28 @@ class FileSink {
     }
     std::size_t done = 0;
     while (done < length) {
-      const ssize_t wrote = write(fd_, buffer_.get() + done, length - done);
+      const ssize_t wrote = write(fd_, bytes + done, length - done);
       if (wrote < 0 && errno == EINTR) continue;
       if (wrote <= 0) {
+        if (wrote == 0) errno = ENOSPC;  // no progress: the disk is full
         failed_ = true;
         break;
       }
       done += static_cast<std::size_t>(wrote);
     }
-    if (injected_) failed_ = true;
-    used_ = 0;
-    return !failed_;
+    if (injected_) {
+      errno = ENOSPC;
+      failed_ = true;
+    }
+    if (failed_) error_ = errno;
   }
 
-  bool Failed() const { return failed_; }
-
- private:
   static constexpr std::size_t CAPACITY = 256 * 1024;
   int fd_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   bool failed_ = false;
+  int error_ = 0;
   bool injected_ = false;
 };
 
@@ -284,12 +302,15 @@ class Descriptor {
 
 enum WriteResult { WRITE_DONE, WRITE_FAILED, WRITE_UNNAMED_UNAVAILABLE };
 
-// Writes the document into a new, flushed, closed file in the folder and
+// Puts a whole document's bytes into a sink: the tree's or a text's.
+using ContentWriter = std::function<void(FileSink* sink)>;
+
+// Writes the content into a new, flushed, closed file in the folder and
 // gives its name in *temporaryName. With unnamed, the file has no name until
 // it is complete, so that a crash leaves nothing behind; WRITE_UNNAMED_UNAVAILABLE
 // when the file system or /proc does not allow that. On failure nothing of the
 // file is left in the folder.
-WriteResult WriteTemporaryFile(int folder, const std::string& fileName, const XmlTree& tree, bool unnamed,
+WriteResult WriteTemporaryFile(int folder, const std::string& fileName, const ContentWriter& content, bool unnamed,
                                std::string* temporaryName)
 {
   Descriptor file(unnamed ? openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
@@ -305,19 +326,24 @@ WriteResult WriteTemporaryFile(int folder, const std::string& fileName, const Xm
     }
     if (file.Get() < 0) return WRITE_FAILED;
   }
+  // errno still says why for the caller once the file is gone.
   auto discard = [&] {
+    const int error = errno;
     if (!unnamed) unlinkat(folder, temporaryName->c_str(), 0);
+    errno = error;
     return WRITE_FAILED;
   };
 
   // The umask may have taken bits away; the file is exactly owner read-write.
   if (fchmod(file.Get(), 0600) != 0) return discard();
   FileSink sink(file.Get());
-  sink.Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  PutTree(tree, tree.Root(), &sink);
-  sink.Put('\n');
+  content(&sink);
   if (!sink.Flush()) return discard();
-  if (XmlTestFails(XML_CALL_SAVE_FLUSH, nullptr) || fsync(file.Get()) != 0) return discard();
+  if (XmlTestFails(XML_CALL_SAVE_FLUSH, nullptr)) {
+    errno = EIO;
+    return discard();
+  }
+  if (fsync(file.Get()) != 0) return discard();
   if (unnamed) {
     char procPath[64];
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file.Get());
@@ -396,6 +422,14 @@ void ReserveStorageFor(std::size_t size, XmlTree* tree)
   tree->texts.reserve(tree->texts.size() + size / 2);
 }
 
+// A failed save: its reason as the thread's last error and in the result.
+HRESULT SaveFailed(int error)
+{
+  const DWORD code = ErrorCodeFromErrno(error);
+  SetLastError(code);
+  return HRESULT_FROM_WIN32(code);
+}
+
 }  // namespace
 
 HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
@@ -439,48 +473,92 @@ HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
   }
 }
 
-HRESULT XmlDocument::save(const WCHAR* path) const
+namespace {
+
+// Replaces the file at path with the content, atomically (see XmlDocument::save).
+HRESULT ReplaceFile(const WCHAR* path, const ContentWriter& content)
 {
   if (path == nullptr) return E_POINTER;
-  if (!tree_) return E_POINTER;
   try {
-    if (XmlTestFails(XML_CALL_SAVE, nullptr)) return E_FAIL;
-    if (tree_->Root() == XML_NONE) return E_FAIL;
+    if (XmlTestFails(XML_CALL_SAVE, nullptr)) return SaveFailed(EIO);
     std::string target;
     if (!xmlutf8::AppendUtf8(path, nullptr, &target) || target.empty()) return E_INVALIDARG;
-    // Replace the file a symbolic link points to, not the link.
+    // Replace the file a symbolic link points to, not the link; a link whose
+    // target cannot be reached is never replaced by a file of its own.
     struct stat status {};
     if (lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-      if (char* resolved = realpath(target.c_str(), nullptr)) {
-        target = resolved;
-        std::free(resolved);
-      }
+      char* resolved = realpath(target.c_str(), nullptr);
+      if (resolved == nullptr) return SaveFailed(ELOOP);
+      target = resolved;
+      std::free(resolved);
     }
     std::string folderPath;
     std::string fileName;
     SplitPath(target, &folderPath, &fileName);
     if (fileName.empty()) return E_INVALIDARG;
     const Descriptor folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() < 0) return E_FAIL;
+    if (folder.Get() < 0) return SaveFailed(errno);
+    // Before writing: on a nearly full disk a stale copy may take the room
+    // this save needs. Never at load: another instance loading may find this one saving.
+    RemoveStaleTemporaryFiles(folder.Get(), fileName);
 
     std::string temporaryName;
     WriteResult written = XmlTestWantsNamedFiles()
                               ? WRITE_UNNAMED_UNAVAILABLE
-                              : WriteTemporaryFile(folder.Get(), fileName, *tree_.operator->(), true, &temporaryName);
+                              : WriteTemporaryFile(folder.Get(), fileName, content, true, &temporaryName);
     if (written == WRITE_UNNAMED_UNAVAILABLE)
-      written = WriteTemporaryFile(folder.Get(), fileName, *tree_.operator->(), false, &temporaryName);
-    if (written != WRITE_DONE) return E_FAIL;
-    if (XmlTestFails(XML_CALL_SAVE_RENAME, nullptr) ||
-        renameat(folder.Get(), temporaryName.c_str(), folder.Get(), fileName.c_str()) != 0) {
+      written = WriteTemporaryFile(folder.Get(), fileName, content, false, &temporaryName);
+    if (written != WRITE_DONE) return SaveFailed(errno);
+    const bool renameFails = XmlTestFails(XML_CALL_SAVE_RENAME, nullptr);
+    if (renameFails || renameat(folder.Get(), temporaryName.c_str(), folder.Get(), fileName.c_str()) != 0) {
+      const int error = renameFails ? EIO : errno;
       unlinkat(folder.Get(), temporaryName.c_str(), 0);
-      return E_FAIL;
+      return SaveFailed(error);
     }
     // The new name must reach the disk too, or a power loss could bring back the old file.
-    if (fsync(folder.Get()) != 0) return E_FAIL;
-    // Never at load: another instance loading may find this one saving.
-    RemoveStaleTemporaryFiles(folder.Get(), fileName);
+    if (fsync(folder.Get()) != 0) return SaveFailed(errno);
     return S_OK;
   } catch (const std::bad_alloc&) {
+    return SaveFailed(ENOMEM);
+  }
+}
+
+}  // namespace
+
+HRESULT XmlDocument::save(const WCHAR* path) const
+{
+  if (path == nullptr) return E_POINTER;
+  if (!tree_) return E_POINTER;
+  if (tree_->Root() == XML_NONE) {
+    XmlTestFails(XML_CALL_SAVE, nullptr);  // counted as every save is
     return E_FAIL;
+  }
+  const XmlTree& tree = *tree_.operator->();
+  return ReplaceFile(path, [&tree](FileSink* sink) {
+    sink->Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    PutTree(tree, tree.Root(), sink);
+    sink->Put('\n');
+  });
+}
+
+HRESULT XmlSaveText(const WCHAR* path, std::string_view text)
+{
+  return ReplaceFile(path, [text](FileSink* sink) { sink->Put(text); });
+}
+
+HRESULT XmlReadFileBytes(const WCHAR* path, std::vector<char>* bytes)
+{
+  if (path == nullptr || bytes == nullptr) return E_POINTER;
+  try {
+    std::string file;
+    if (!xmlutf8::AppendUtf8(path, nullptr, &file) || !ReadWholeFile(file, bytes)) {
+      bytes->clear();
+      return S_FALSE;
+    }
+    bytes->push_back(0);
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    bytes->clear();
+    return E_OUTOFMEMORY;
   }
 }

@@ -1,10 +1,12 @@
 // The main window through the real message path on the headless screen:
 // the first activation, the title forms, month and year navigation, the
 // today, start-cycle and clear rules, activation and the data file,
-// hibernation, the View menu's check marks, and the other messages.
+// hibernation, the View menu's check marks, and the other messages. The keys
+// and the mouse in daily use are navigation_test.cpp.
 #include "program_fixture.h"
 
 #include "dialogs/password.h"
+#include "platform/golden_screen.h"
 #include "platform/menu.h"
 #include "platform/shell.h"
 #include "views/drawres.h"
@@ -13,10 +15,10 @@ namespace {
 
 using namespace program_test;
 
-// A diary entry as the store owns them (freed with free).
+// A diary entry as the store owns them (freed with DiaryFreeEntry).
 DiaryEntry* NewEntry(SYSTEMTIME date, int flags)
 {
-  auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+  DiaryEntry* entry = DiaryAllocEntry();
   entry->date = date;
   entry->flags = flags;
   return entry;
@@ -26,14 +28,14 @@ HMENU ViewMenu() { return reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SH
 
 bool Checked(int command) { return (GetMenuState(ViewMenu(), command, MF_BYCOMMAND) & MF_CHECKED) != 0; }
 
-// Answers the next modal box with one key, pressed once its loop waits.
-void AnswerNextBoxWith(UINT key)
+// Answers the next modal box with keys, one each time its loop waits.
+void AnswerNextBoxWith(std::initializer_list<UINT> keys)
 {
-  auto pressed = std::make_shared<bool>(false);
-  HeadlessSetIdleHandler([pressed, key] {
-    if (*pressed) return false;
-    *pressed = true;
-    HeadlessKey(key);
+  auto next = std::make_shared<size_t>(0);
+  std::vector<UINT> sequence(keys);
+  HeadlessSetIdleHandler([next, sequence] {
+    if (*next >= sequence.size()) return false;
+    HeadlessKey(sequence[(*next)++]);
     return true;
   });
 }
@@ -58,7 +60,7 @@ TEST_F(ProgramTest, TheFirstActivationShowsTodayInTheTitleAndTheNavigation)
 {
   Start();
   EXPECT_EQ(Title(), L"Tavrin 3/15/2004");
-  EXPECT_EQ(YearText(), L"2,004");
+  EXPECT_EQ(YearText(), L"2004");  // a year is written without a thousands separator
   EXPECT_EQ(MonthIndex(), 2);
   EXPECT_EQ(GetFocus(), View(IDC_CALENDAR));
 
@@ -92,8 +94,8 @@ struct TitleCase {
 TEST_F(ProgramTest, TheTitleFormsFollowTheLocale)
 {
   Start();
-  for (const TitleCase& c : {TitleCase{"en_US.UTF-8", L"Tavrin 3/15/2004", L"Tavrin Mar 2004", L"2,004"},
-                             TitleCase{"de_DE.UTF-8", L"Tavrin 15.03.2004", L"Tavrin M\u00e4r 2004", L"2.004"}}) {
+  for (const TitleCase& c : {TitleCase{"en_US.UTF-8", L"Tavrin 3/15/2004", L"Tavrin Mar 2004", L"2004"},
+                             TitleCase{"de_DE.UTF-8", L"Tavrin 15.03.2004", L"Tavrin M\u00e4r 2004", L"2004"}}) {
     SCOPED_TRACE(c.locale);
     UseLocale(c.locale);
     UserLocale = GetUserDefaultLCID();
@@ -156,35 +158,6 @@ TEST_F(ProgramTest, TheMonthComboBoxMovesTheShownViewOnASelectionChangeOnly)
   EXPECT_EQ(GetFocus(), View(IDC_CALENDAR));
 }
 
-TEST_F(ProgramTest, TypingAYearMovesTheViewOnceTheTextIsAYearInRange)
-{
-  Start();
-  HWND edit = BarControl(IDC_YEAREDIT);
-  SetFocus(edit);
-  SendMessageW(edit, EM_SETSEL, 0, -1);
-  const WCHAR* typed[] = {L"1", L"9", L"9", L"9"};
-  for (int i = 0; i < 3; ++i) {
-    HeadlessText(typed[i]);
-    Pump();
-    EXPECT_EQ(ViewDate(IDC_CALENDAR).wYear, 2004) << "after " << i + 1 << " digits";
-    EXPECT_EQ(GetFocus(), edit);
-  }
-  EXPECT_EQ(YearText(), L"199");
-  HeadlessText(typed[3]);
-  Pump();
-  EXPECT_EQ(ViewDate(IDC_CALENDAR).wYear, 1999);
-  EXPECT_EQ(YearText(), L"1,999");
-  EXPECT_EQ(Title(), L"Tavrin Mar 1999");
-  EXPECT_EQ(GetFocus(), View(IDC_CALENDAR));
-
-  // Text the control reads as no year in range leaves the view.
-  SetFocus(edit);
-  SendMessageW(edit, EM_SETSEL, 0, -1);
-  HeadlessText(L"1200");
-  Pump();
-  EXPECT_EQ(ViewDate(IDC_CALENDAR).wYear, 1999);
-}
-
 TEST_F(ProgramTest, TheYearControlRunsFrom1601To9999WithItsUpArrowRaisingTheYear)
 {
   Start();
@@ -194,9 +167,11 @@ TEST_F(ProgramTest, TheYearControlRunsFrom1601To9999WithItsUpArrowRaisingTheYear
   EXPECT_EQ(LOWORD(range), 9999);  // upper
   RECT arrows{};
   GetWindowRect(spin, &arrows);
+  SetFocus(BarControl(IDC_YEAREDIT));
   HeadlessTap((arrows.left + arrows.right) / 2, arrows.top + 3);
   Pump();
   EXPECT_EQ(ViewDate(IDC_CALENDAR).wYear, 2005);
+  EXPECT_EQ(GetFocus(), View(IDC_CALENDAR));  // an arrow's step gives the keys back to the view
   HeadlessTap((arrows.left + arrows.right) / 2, arrows.bottom - 3);
   Pump();
   HeadlessTap((arrows.left + arrows.right) / 2, arrows.bottom - 3);
@@ -217,7 +192,7 @@ TEST_F(ProgramTest, TodayWhileTheChartIsShownMovesOnlyTheChart)
   EXPECT_EQ(Title(), L"Tavrin 3/15/2004");
   Command(IDM_CALENDAR);
   EXPECT_EQ(Title(), L"Tavrin Jul 2001");
-  EXPECT_EQ(YearText(), L"2,001");
+  EXPECT_EQ(YearText(), L"2001");
   EXPECT_EQ(MonthIndex(), 6);
 }
 
@@ -266,12 +241,15 @@ TEST_F(ProgramTest, ClearDatabaseAnsweredNoKeepsTheDiaryAndYesEmptiesItAndRepain
   DiaryEntry* entry = NewEntry(Date(2004, 3, 10), FLAG_PMS);
   ASSERT_EQ(DiaryInsert(&entry->date, entry), 1);
 
-  AnswerNextBoxWith(VK_ESCAPE);  // "No"
+  AnswerNextBoxWith({VK_ESCAPE});  // "No"
   Command(IDM_CLEARDB);
   DiaryEntry* found = nullptr;
   EXPECT_EQ(DiaryFind(&entry->date, &found), 1);
+  AnswerNextBoxWith({VK_RETURN});  // "No" is the default button: Enter wipes nothing
+  Command(IDM_CLEARDB);
+  EXPECT_EQ(DiaryFind(&entry->date, &found), 1);
 
-  AnswerNextBoxWith(VK_RETURN);  // "Yes", the default button
+  AnswerNextBoxWith({VK_TAB, VK_RETURN});  // "Yes", chosen on purpose
   Command(IDM_CLEARDB);
   SYSTEMTIME probe = Date(2004, 3, 10);
   EXPECT_EQ(DiaryFind(&probe, &found), 0);
@@ -287,8 +265,7 @@ TEST_F(ProgramTest, DeactivationSavesWithTheBareTitleAndReactivationSyncsToTheCa
   Start();
   SetViewDate(IDC_CALENDAR, Date(2004, 3, 2));
   Command(IDM_STARTCYCLE);
-  ShowChartView(MainWindowHandle);
-  SetViewDate(IDC_CHART, Date(1990, 2, 1));
+  SetFocus(BarControl(IDC_MONTHCOMBO));
   HeadlessDesktopFocus(false);
   Pump();
   EXPECT_EQ(Title(), L"Tavrin");
@@ -297,12 +274,33 @@ TEST_F(ProgramTest, DeactivationSavesWithTheBareTitleAndReactivationSyncsToTheCa
   HeadlessDesktopFocus(true);
   Pump();
   EXPECT_EQ(Title(), L"Tavrin 3/2/2004");
-  EXPECT_EQ(YearText(), L"2,004");
+  EXPECT_EQ(YearText(), L"2004");
   EXPECT_EQ(MonthIndex(), 2);
-  EXPECT_EQ(GetFocus(), View(IDC_CALENDAR));  // the hidden calendar
-  EXPECT_TRUE(IsWindowVisible(View(IDC_CHART)));
-  EXPECT_TRUE(SameDay(ViewDate(IDC_CHART), Date(1990, 2, 1)));  // the year written back moves no view
-  EXPECT_TRUE(IsWindowVisible(MenuBarHandle));                  // the menu bar is back with the activation
+  EXPECT_EQ(GetFocus(), View(IDC_CALENDAR));
+  EXPECT_TRUE(IsWindowVisible(MenuBarHandle));  // the menu bar is back with the activation
+}
+
+// With the chart shown, the title and the bar read the chart's month, not the
+// hidden calendar's, and the chart takes the keys.
+TEST_F(ProgramTest, ReactivationWithTheChartShownSyncsToTheChartAndFocusesIt)
+{
+  Start();
+  SetViewDate(IDC_CALENDAR, Date(2027, 1, 20));
+  ShowChartView(MainWindowHandle);
+  SetViewDate(IDC_CHART, Date(2026, 11, 5));
+  AnswerNextBoxWith({VK_ESCAPE});  // any box over the main window deactivates it
+  Command(IDM_CLEARDB);
+  EXPECT_EQ(Title(), L"Tavrin Nov 2026");
+  EXPECT_EQ(YearText(), L"2026");
+  EXPECT_EQ(MonthIndex(), 10);
+  EXPECT_EQ(GetFocus(), View(IDC_CHART));
+  EXPECT_TRUE(SameDay(ViewDate(IDC_CALENDAR), Date(2027, 1, 20)));  // the year written back moves no view
+
+  HeadlessKey(VK_RIGHT);  // the keys move the chart, not the hidden calendar
+  Pump();
+  EXPECT_TRUE(SameDay(ViewDate(IDC_CHART), Date(2026, 12, 5)));
+  EXPECT_TRUE(SameDay(ViewDate(IDC_CALENDAR), Date(2027, 1, 20)));
+  EXPECT_EQ(Title(), L"Tavrin Dec 2026");
 }
 
 TEST_F(ProgramTest, HibernationReleasesTheResourcesUntilTheNextFullActivation)
@@ -336,6 +334,38 @@ TEST_F(ProgramTest, TheViewMenuChecksTheShownViewAfterTheFirstSwitch)
   Command(IDM_CALENDAR);
   EXPECT_TRUE(Checked(IDM_CALENDAR));
   EXPECT_FALSE(Checked(IDM_CHART));
+}
+
+// The help window runs a loop of its own that takes none of the main window's
+// input: meanwhile the menu bar is drawn disabled, "View" no longer held, and
+// it takes input again once the help window has closed. The picture is the
+// golden help_over_main_window.png.
+TEST_F(ProgramTest, GoldenTheMenuBarIsDisabledWhileTheHelpWindowIsOpen)
+{
+  const std::string guide = std::string(LIRABEL_SOURCE_DIR) + "/resources/lirabel";
+  const std::wstring program(guide.begin(), guide.end());
+  SetTestProgramFileName(program.c_str());  // the shipped page lies beside it
+  Start();
+  for (UINT key : {VK_F1, VK_UP, VK_UP}) {  // "View", from its first item up to "Exit", then "Help"
+    HeadlessKey(key);
+    Pump();
+  }
+  auto barEnabledMeanwhile = std::make_shared<int>(-1);
+  HeadlessSetIdleHandler([barEnabledMeanwhile] {
+    if (*barEnabledMeanwhile != -1) return false;
+    *barEnabledMeanwhile = IsWindowEnabled(MenuBarHandle) ? 1 : 0;
+    golden_screen::ExpectScreenMatches("help_over_main_window", "app");
+    HeadlessKey(VK_ESCAPE);
+    return true;
+  });
+  HeadlessKey(VK_RETURN);  // the help window's loop runs until the Escape
+  Pump();
+  HeadlessSetIdleHandler({});
+  EXPECT_EQ(*barEnabledMeanwhile, 0);
+  EXPECT_TRUE(IsWindowEnabled(MenuBarHandle));
+  EXPECT_TRUE(IsWindowEnabled(MainWindowHandle));
+  EXPECT_EQ(GetActiveWindow(), MainWindowHandle);
+  EXPECT_EQ(GetFocus(), View(IDC_CALENDAR));
 }
 
 TEST_F(ProgramTest, ClosingCancelsTheOpenBoxAndEndsTheLoop)

@@ -1,9 +1,14 @@
-// A save that cannot build or write the whole document leaves the previous
-// file byte for byte as it was, leaves no other file behind, changes no store,
-// and the next save writes everything. Each DOM call is made to fail through
-// the layer's failure hook: first the named rows, then every single call of a
-// save in turn.
+// A save that cannot write the whole document leaves the previous file byte
+// for byte as it was, leaves no other file behind, changes no store, and the
+// next save writes everything. Each step of the layer's file replacement is
+// made to fail through its failure hook: first the named rows, then every
+// single call of a save in turn.
 #include "datafile_fixture.h"
+
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <sched.h>
+#include <unistd.h>
 
 namespace datafile_test {
 namespace {
@@ -54,41 +59,30 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.what; }
 
 class SaveFailureRow : public SaveFailure, public ::testing::WithParamInterface<Row> {};
 
-TEST_P(SaveFailureRow, LeavesThePreviousFile)
+// The reason a failed call gives: the DOM refuses only when memory runs out;
+// a write that stops part-way is a full disk; the rest are the disk's errors.
+DWORD ReasonFor(XmlCall call)
+{
+  switch (call) {
+    case XML_CALL_SAVE_WRITE: return ERROR_DISK_FULL;
+    case XML_CALL_SAVE:
+    case XML_CALL_SAVE_FLUSH:
+    case XML_CALL_SAVE_RENAME: return ERROR_GEN_FAILURE;
+    default: return ERROR_NOT_ENOUGH_MEMORY;
+  }
+}
+
+TEST_P(SaveFailureRow, LeavesThePreviousFileAndSaysWhy)
 {
   XmlFailCallForTest(GetParam().call, GetParam().nth, GetParam().name);
   EXPECT_EQ(SaveDataFile(), 0);
+  EXPECT_EQ(GetDataFileError(), ReasonFor(GetParam().call));
   ExpectUntouchedThenWhole();
+  EXPECT_EQ(GetDataFileError(), ERROR_SUCCESS) << "a save that succeeds clears the reason";
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, SaveFailureRow,
-                         ::testing::Values(Row{"DocumentCannotBeCreated", XML_CALL_CREATE_DOCUMENT, 1, nullptr},
-                                           Row{"Root", XML_CALL_CREATE_ELEMENT, 1, L"lirabel"},
-                                           Row{"PreferencesElement", XML_CALL_CREATE_ELEMENT, 1, L"preferences"},
-                                           Row{"CyclesElement", XML_CALL_CREATE_ELEMENT, 1, L"cycles"},
-                                           Row{"DiaryElement", XML_CALL_CREATE_ELEMENT, 1, L"diary"},
-                                           Row{"FirstPreferenceValue", XML_CALL_CREATE_ELEMENT, 1, L"cyclelength"},
-                                           Row{"LastPreferenceValueText", XML_CALL_CREATE_TEXT_NODE, 6, nullptr},
-                                           Row{"PreferenceValueAppend", XML_CALL_APPEND_CHILD, 1, L"goal"},
-                                           Row{"AppendPreferencesToRoot", XML_CALL_APPEND_CHILD, 1, L"preferences"},
-                                           Row{"AppendCyclesToRoot", XML_CALL_APPEND_CHILD, 1, L"cycles"},
-                                           Row{"AppendDiaryToRoot", XML_CALL_APPEND_CHILD, 1, L"diary"},
-                                           Row{"AppendRootToDocument", XML_CALL_APPEND_CHILD, 1, L"lirabel"},
-                                           Row{"CycleDateElement", XML_CALL_CREATE_ELEMENT, 1, L"cycledate"},
-                                           Row{"CycleDateAttribute", XML_CALL_CREATE_ATTRIBUTE, 1, L"date"},
-                                           Row{"CycleDateAttributeValue", XML_CALL_PUT_NODE_VALUE, 1, nullptr},
-                                           Row{"CycleDateAttributeMap", XML_CALL_GET_ATTRIBUTES, 1, L"cycledate"},
-                                           Row{"CycleDateAttributeSet", XML_CALL_SET_NAMED_ITEM, 1, nullptr},
-                                           Row{"CycleDateAppend", XML_CALL_APPEND_CHILD, 1, L"cycledate"},
-                                           Row{"OneIdElement", XML_CALL_CREATE_ELEMENT, 2, L"id"},
-                                           Row{"OneIdDate", XML_CALL_SET_NAMED_ITEM, 3, nullptr},
-                                           Row{"OneIdAppend", XML_CALL_APPEND_CHILD, 3, L"id"},
-                                           Row{"OneValue", XML_CALL_CREATE_ELEMENT, 1, L"temperature"},
-                                           Row{"OneFlagsElement", XML_CALL_CREATE_ELEMENT, 1, L"flags"},
-                                           Row{"OneFlag", XML_CALL_APPEND_CHILD, 1, L"secret"},
-                                           Row{"OneNote", XML_CALL_APPEND_CHILD, 1, L"note"},
-                                           Row{"OneNoteText", XML_CALL_CREATE_TEXT_NODE, 1, L"#text"},
-                                           Row{"SaveItself", XML_CALL_SAVE, 1, nullptr},
+                         ::testing::Values(Row{"SaveItself", XML_CALL_SAVE, 1, nullptr},
                                            Row{"WriteOfTheBytes", XML_CALL_SAVE_WRITE, 1, nullptr},
                                            Row{"FlushOfTheNewFile", XML_CALL_SAVE_FLUSH, 1, nullptr},
                                            Row{"RenameOverTheOldFile", XML_CALL_SAVE_RENAME, 1, nullptr}),
@@ -103,8 +97,10 @@ TEST_F(SaveFailure, EverySingleCallOfASave)
   int counts[XML_CALL_COUNT];
   for (int call = 0; call < XML_CALL_COUNT; ++call)
     counts[call] = XmlCallCountForTest(static_cast<XmlCall>(call));
-  EXPECT_GT(counts[XML_CALL_CREATE_ELEMENT], 20);
-  EXPECT_GT(counts[XML_CALL_SAVE_WRITE], 0);
+  // The writer builds no document tree: the calls are the file's steps.
+  EXPECT_EQ(counts[XML_CALL_CREATE_ELEMENT], 0);
+  for (XmlCall step : {XML_CALL_SAVE, XML_CALL_SAVE_WRITE, XML_CALL_SAVE_FLUSH, XML_CALL_SAVE_RENAME})
+    EXPECT_GT(counts[step], 0) << "call " << step;
 
   // Start again from the smaller file for every failure.
   int failures = 0;
@@ -119,7 +115,7 @@ TEST_F(SaveFailure, EverySingleCallOfASave)
       ++failures;
     }
   }
-  EXPECT_GT(failures, 50);
+  EXPECT_GE(failures, 4);
   XmlResetForTest();
   ASSERT_EQ(SaveDataFile(), 1);
   EXPECT_EQ(ReadBytes(file_), whole);
@@ -131,6 +127,7 @@ TEST_F(SaveFailure, DocumentsFolderUnavailable)
   fs::rename(documents_, root_ / "away");
   WriteBytes(documents_, "not a folder");
   EXPECT_EQ(SaveDataFile(), 0);
+  EXPECT_EQ(GetDataFileError(), ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(ReadBytes(documents_), "not a folder");
   EXPECT_EQ(ReadBytes(root_ / "away" / "lirabel.xml"), before_);
   EXPECT_EQ(StoredDays(), expected_);
@@ -142,6 +139,34 @@ TEST_F(SaveFailure, FailedSaveAfterAFailedOneStillWritesLater)
   EXPECT_EQ(SaveDataFile(), 0);
   EXPECT_EQ(SaveDataFile(), 0);
   ExpectUntouchedThenWhole();
+}
+
+// The disk's own refusals, in a child process with its own mount namespace:
+// the documents folder on a read-only mount, then on a full one.
+TEST_F(SaveFailure, AReadOnlyOrFullDiskIsTheReason)
+{
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(77);
+    if (mount(documents_.c_str(), documents_.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, documents_.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+      _exit(77);
+    if (SaveDataFile() != 0 || GetDataFileError() != ERROR_WRITE_PROTECT) _exit(10);
+    if (ReadBytes(file_) != before_) _exit(11);
+    if (umount(documents_.c_str()) != 0) _exit(12);
+    if (mount("tmpfs", documents_.c_str(), "tmpfs", 0, "size=16k,mode=0700") != 0) _exit(77);
+    for (int day = 1; day <= 28; ++day)
+      for (int month = 1; month <= 3; ++month)
+        AddDay({2025, month, day, 1, 5, 0, std::wstring(400, L'x')});
+    if (SaveDataFile() != 0 || GetDataFileError() != ERROR_DISK_FULL) _exit(13);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no permission to mount here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "step that failed in the child";
 }
 
 }  // namespace

@@ -87,6 +87,28 @@ TEST_F(PreferencesTest, ARefusedValueShowsItsMessageKeepsTheDialogAndChangesNoth
   }
 }
 
+// After the message the refused box has the focus with its text selected, so
+// that what she types next replaces it: "40", then "30" typed gives 30.
+TEST_F(PreferencesTest, TheRefusedBoxTakesTheFocusWithItsTextSelected)
+{
+  std::wstring message;
+  bool refusedBoxFocused = false;
+  Type(IDC_CYCLE_LENGTH, L"26");
+  Type(IDC_LUTEAL_PHASE_LENGTH, L"40");
+  Tap(IDM_DONE);
+  AnswerMessage(&message);
+  Inspect([&refusedBoxFocused](HWND dialog) {
+    refusedBoxFocused = GetFocus() == GetDlgItem(dialog, IDC_LUTEAL_PHASE_LENGTH);
+  });
+  Then([] { HeadlessText(L"13"); });
+  Tap(IDM_DONE);
+  ShowPreferencesDialog(owner);
+  EXPECT_EQ(message, LoadText(40026));
+  EXPECT_TRUE(refusedBoxFocused);
+  EXPECT_EQ(GetLutealPhaseLength(), 13);
+  EXPECT_EQ(GetCycleLength(), 26);
+}
+
 TEST_F(PreferencesTest, MessagesOfTheTwoShortRangesSayWhichField)
 {
   EXPECT_EQ(LoadText(40022), L"Menstrual period length must be between 1 and 8 days!");

@@ -73,6 +73,21 @@ TEST_F(SecurityTest, DifferentEntriesShowTheMessageKeepTheDialogAndStoreNothing)
   EXPECT_EQ(GetRequirePassword(), 0);
 }
 
+// The retyped entry takes the focus with its text selected: typing it again replaces it.
+TEST_F(SecurityTest, AfterDifferentEntriesTheRetypedOneIsSelectedForTypingAgain)
+{
+  std::wstring message;
+  Type(IDC_PASSWORD, L"lilac");
+  Type(IDC_PASSWORD_AGAIN, L"Lilac");
+  Tap(IDM_DONE);
+  AnswerMessage(&message);
+  Then([] { HeadlessText(L"lilac"); });
+  Tap(IDM_DONE);
+  ShowSecurityDialog(owner);
+  EXPECT_EQ(message, L"Your passwords do not match");
+  EXPECT_STREQ(GetLockPassword(), L"lilac");
+}
+
 TEST_F(SecurityTest, ThreeHundredCharactersKeepTheirFirst254)
 {
   const std::wstring typed = Letters(300);

@@ -404,6 +404,25 @@ TEST_F(EditClipboardTest, CopyCutAndPasteMoveTextBetweenBoxes)
   EXPECT_EQ(Text(to), L"hello world");
 }
 
+TEST_F(EditClipboardTest, InsertKeysCopyAndPasteAndControlASelectsAll)
+{
+  HWND edit = MakeEdit(ES_AUTOHSCROLL);
+  SetWindowTextW(edit, L"abc");
+  Focus(edit);
+  Control('A');
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{0}, DWORD{3}));
+  Control(VK_INSERT);  // copies
+  SendMessageW(edit, EM_SETSEL, 3, 3);
+  Key(VK_INSERT);  // alone: nothing
+  EXPECT_EQ(Text(edit), L"abc");
+  HeadlessKeyState(VK_SHIFT, true);
+  Key(VK_INSERT);  // pastes
+  HeadlessKeyState(VK_SHIFT, false);
+  Pump();
+  EXPECT_EQ(Text(edit), L"abcabc");
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{6}, DWORD{6}));
+}
+
 TEST_F(EditClipboardTest, PasteFollowsTheBoxsRules)
 {
   HWND source = Make(WC_EDITW, L"", ES_MULTILINE | WS_BORDER, 10, 100, 150, 60, 1);

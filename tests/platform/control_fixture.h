@@ -41,6 +41,14 @@ inline LRESULT& NotifyAnswer()
   return answer;
 }
 
+// Runs in the parent's WM_NOTIFY handling, after the code is recorded: it may
+// answer in the notification's record.
+inline std::function<void(NMHDR*)>& OnNotify()
+{
+  static std::function<void(NMHDR*)> handler;
+  return handler;
+}
+
 // WM_VSCROLL requests received: the scroll code in the low word of wParam.
 inline std::vector<WORD>& ScrollCodes()
 {
@@ -59,6 +67,7 @@ inline LRESULT ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (message == WM_NOTIFY) {
     NotifyCodes().push_back(reinterpret_cast<const NMHDR*>(lParam)->code);
+    if (OnNotify()) OnNotify()(reinterpret_cast<NMHDR*>(lParam));
     return NotifyAnswer();
   }
   if (message == WM_VSCROLL) {
@@ -102,6 +111,7 @@ class ControlTest : public ::testing::Test {
   void TearDown() override
   {
     OnNotification() = nullptr;
+    OnNotify() = nullptr;
     DestroyWindow(parent_);
     Pump();
     Notifications().clear();

@@ -15,6 +15,7 @@ namespace {
 
 using control_test::ControlTest;
 using control_test::NotifyCodes;
+using control_test::OnNotify;
 
 constexpr int PICKER_ID = 1021;
 constexpr int PICKER_WIDTH = 190;
@@ -190,6 +191,38 @@ TEST_F(DatePickerTest, UnreadableTextKeepsThePreviousDate)
     EXPECT_EQ(Text(picker), L"3/17/2004") << typed;
   }
   EXPECT_EQ(Count(DTN_DATETIMECHANGE), 0);
+  EXPECT_EQ(Count(DTN_USERSTRINGW), 4);  // the parent heard every text, read once each
+}
+
+// The parent hears each typed text with the picker's reading (DTN_USERSTRINGW)
+// and may read it otherwise: its date is taken, its refusal keeps the old one.
+TEST_F(DatePickerTest, TheParentHearsTheTypedTextAndMayReadItItself)
+{
+  HWND picker = MakePicker();
+  ASSERT_TRUE(Set(picker, march17_));
+  std::vector<std::pair<std::wstring, DWORD>> heard;
+  OnNotify() = [&heard](NMHDR* header) {
+    if (header->code != DTN_USERSTRINGW) return;
+    auto* typed = reinterpret_cast<NMDATETIMESTRINGW*>(header);
+    heard.emplace_back(typed->pszUserString, typed->dwFlags);
+    if (std::wstring(typed->pszUserString) == L"tomorrow") {
+      typed->st.wDay = 18;
+      typed->dwFlags = GDT_VALID;
+    } else if (std::wstring(typed->pszUserString) == L"4/1/2005") {
+      typed->dwFlags = static_cast<DWORD>(GDT_ERROR);
+    }
+  };
+  for (const wchar_t* typed : {L"tomorrow", L"4/1/2005"}) {
+    SetFocus(picker);
+    Pump();
+    Type(typed);
+    Key(VK_RETURN);
+  }
+  EXPECT_EQ(heard, (std::vector<std::pair<std::wstring, DWORD>>{{L"tomorrow", static_cast<DWORD>(GDT_ERROR)},
+                                                                {L"4/1/2005", static_cast<DWORD>(GDT_VALID)}}));
+  EXPECT_EQ(Get(picker).wDay, 18);  // the parent's reading of "tomorrow"
+  EXPECT_EQ(Get(picker).wMonth, 3);
+  EXPECT_EQ(Text(picker), L"3/18/2004");
 }
 
 TEST_F(DatePickerTest, TappedDayIsChosenAndClosesTheCalendar)

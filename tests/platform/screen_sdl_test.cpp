@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "platform/gdi.h"
 #include "platform/headless.h"
 #include "platform/screen/screen.h"
@@ -35,6 +37,7 @@ constexpr int EXIT_CLICKED_THEN_CLOSED = 42;
 constexpr int EXIT_CLOSED_WITHOUT_CLICK = 43;
 constexpr int EXIT_CLICK_ELSEWHERE = 44;
 constexpr int EXIT_NO_WINDOW = 45;
+constexpr int EXIT_ACCELERATED = 46;  // the window draws through OpenGL or another accelerated renderer
 
 TEST(SdlScreen, OpensARealWindowThatAnswersAClickAndCloseSignal)
 {
@@ -95,7 +98,7 @@ TEST(SdlScreen, OpensARealWindowThatAnswersAClickAndCloseSignal)
   }
   close(report[0]);
   kill(child, SIGTERM);
-  EXPECT_EQ(WaitExit(child, 20), EXIT_CLICKED_THEN_CLOSED);
+  EXPECT_EQ(WaitExit(child, 20), EXIT_CLICKED_THEN_CLOSED) << "46: the window is drawn through OpenGL";
   kill(server, SIGTERM);
   WaitExit(server, 10);
 }
@@ -146,6 +149,22 @@ LRESULT ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   }
 }
 
+// The layer's one SDL window shows its frames through SDL's software renderer
+// into a plain framebuffer: no OpenGL context is ever made for it.
+bool DrawsInSoftware()
+{
+  for (Uint32 id = 1; id < 16; ++id) {
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(id);
+    if (sdlWindow == nullptr) continue;
+    SDL_RendererInfo info{};
+    SDL_Renderer* renderer = SDL_GetRenderer(sdlWindow);
+    return renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+           std::strcmp(info.name, "software") == 0 && (info.flags & SDL_RENDERER_ACCELERATED) == 0 &&
+           (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_OPENGL) == 0 && SDL_GL_GetCurrentContext() == nullptr;
+  }
+  return false;
+}
+
 // Run only as the child of the case above, on its Xvfb display: a real main
 // window and message loop over the SDL screen.
 TEST(SdlScreenChild, ExitsWithAKnownCodeWhenClickedAndClosed)
@@ -162,6 +181,7 @@ TEST(SdlScreenChild, ExitsWithAKnownCodeWhenClickedAndClosed)
   HWND window = CreateWindowExW(0, L"LirabelSdlCheck", L"Lirabel SDL check", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
   if (window == nullptr) std::_Exit(EXIT_NO_WINDOW);
+  if (!DrawsInSoftware()) std::_Exit(EXIT_ACCELERATED);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0)
     DispatchMessageW(&message);
