@@ -2,7 +2,9 @@
 // done by datafile/export.cpp.
 #include "app/command_line.h"
 
+#include "app/settings.h"
 #include "datafile/export.h"
+#include "platform/display.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,9 @@ constexpr const char USAGE[] =
     "  --export-csv FILE  write the diary as CSV (UTF-8) to FILE\n"
     "  --export-ics FILE  write the predicted menstruation days and fertile windows\n"
     "                     of the next 12 cycles to FILE as an iCalendar file\n"
+    "  --scale N          show the window N times the handheld's 240 x 320 pixels\n"
+    "                     (1 to 8; without it, scale=N in ~/.config/lirabel/lirabel.conf,\n"
+    "                     else the largest that fits the display)\n"
     "  -h, --help         show this help and end\n"
     "\n"
     "FILE \"-\" is the standard output. The exports read the data file, lirabel.xml\n"
@@ -50,22 +55,38 @@ CommandLineAction ActionOf(const std::vector<char*>& arguments, const char** fil
   return csv ? COMMAND_EXPORT_CSV : COMMAND_EXPORT_ICS;
 }
 
+// --scale's N, whole, 1 to 8; 0 and the message on standard error otherwise.
+int ScaleOf(const char* value)
+{
+  const int scale = ParseScale(value);
+  if (scale == 0) {
+    std::fprintf(stderr, "lirabel: --scale needs a whole number from 1 to %d\nTry 'lirabel --help'.\n",
+                 SCREEN_SCALE_LARGEST);
+  }
+  return scale;
+}
+
 }  // namespace
 
 void ParseCommandLine(int argc, char** argv, CommandLine* out)
 {
-  *out = CommandLine{COMMAND_RUN_WINDOW, false, false, nullptr};
+  *out = CommandLine{COMMAND_RUN_WINDOW, false, false, 0, nullptr};
   std::vector<char*> others;
+  bool wrongScale = false;
   for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
     if (Is(argv[i], "--headless")) {
       out->headless = true;
     } else if (Is(argv[i], "--test-save-loop")) {
       out->saveLoop = true;
+    } else if (Is(argv[i], "--scale") || std::strncmp(argv[i], "--scale=", 8) == 0) {
+      const char* value = argv[i][7] == '=' ? argv[i] + 8 : (i + 1 < argc ? argv[++i] : nullptr);
+      out->scale = ScaleOf(value);
+      wrongScale = wrongScale || out->scale == 0;
     } else {
       others.push_back(argv[i]);
     }
   }
-  out->action = ActionOf(others, &out->file);
+  out->action = wrongScale ? COMMAND_WRONG : ActionOf(others, &out->file);
 }
 
 int RunCommandLine(const CommandLine* commandLine)

@@ -56,6 +56,36 @@ TEST(CommandLineTest, EachFormAsksForItsAction)
   }
 }
 
+// --scale N may stand anywhere, as --scale=N too; anything but a whole
+// number from 1 to 8 makes the command line wrong.
+TEST(CommandLineTest, ScaleTakesAWholeNumberFromOneToEight)
+{
+  struct Case {
+    std::vector<std::string> arguments;
+    CommandLineAction action;
+    int scale;
+  };
+  const Case cases[] = {
+      {{"--scale", "2"}, COMMAND_RUN_WINDOW, 2},
+      {{"--scale=3"}, COMMAND_RUN_WINDOW, 3},
+      {{"--headless", "--scale", "8"}, COMMAND_RUN_WINDOW, 8},
+      {{"--scale", "1", "--export-csv", "-"}, COMMAND_EXPORT_CSV, 1},
+      {{"--scale", "0"}, COMMAND_WRONG, 0},
+      {{"--scale", "9"}, COMMAND_WRONG, 0},
+      {{"--scale", "2x"}, COMMAND_WRONG, 0},
+      {{"--scale=-1"}, COMMAND_WRONG, 0},
+      {{"--scale="}, COMMAND_WRONG, 0},
+      {{"--scale"}, COMMAND_WRONG, 0},
+      {{}, COMMAND_RUN_WINDOW, 0},
+  };
+  for (const Case& c : cases) {
+    const CommandLine parsed = Parse(c.arguments);
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(parsed.action, c.action) << shown;
+    EXPECT_EQ(parsed.scale, c.scale) << shown;
+  }
+}
+
 TEST(CommandLineTest, HelpEndsWithZeroAndAWrongCommandLineWithTwo)
 {
   CommandLine help = Parse({"--help"});

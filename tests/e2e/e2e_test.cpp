@@ -125,16 +125,21 @@ class EndToEnd : public testing::Test {
             "ASAN_OPTIONS=detect_leaks=0"};
   }
 
-  std::unique_ptr<Child> StartProgram()
+  std::unique_ptr<Child> StartProgram(const std::vector<std::string>& arguments = {})
   {
-    auto program = std::make_unique<Child>(LIRABEL_PROGRAM, std::vector<std::string>{}, Environment());
+    auto program = std::make_unique<Child>(LIRABEL_PROGRAM, arguments, Environment());
     window_ = RunCommand("timeout 20 xdotool search --sync --name '^Tavrin' | head -1");
     EXPECT_FALSE(window_.empty()) << "no window appeared";
-    std::string geometry = RunCommand("xdotool getwindowgeometry --shell " + window_);
-    sscanf(geometry.c_str() + geometry.find("X="), "X=%d\nY=%d\nWIDTH=%d", &x_, &y_, &width_);
+    ReadGeometry();
     scale_ = width_ / SCREEN_WIDTH;
     Focus();
     return program;
+  }
+
+  void ReadGeometry()
+  {
+    std::string geometry = RunCommand("xdotool getwindowgeometry --shell " + window_);
+    sscanf(geometry.c_str() + geometry.find("X="), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &x_, &y_, &width_, &height_);
   }
 
   void Focus()
@@ -209,7 +214,7 @@ class EndToEnd : public testing::Test {
   std::string display_;
   std::string shots_;
   std::string window_;
-  int x_ = 0, y_ = 0, width_ = 0, scale_ = 1;
+  int x_ = 0, y_ = 0, width_ = 0, height_ = 0, scale_ = 1;
 };
 
 // Red (menstruation) and green (fertile) day shades in a picture of the calendar.
@@ -294,6 +299,51 @@ TEST_F(EndToEnd, ASecondLaunchBringsTheInactiveFirstForwardAndEndsWithOne)
   }
   EXPECT_GT(menuBarInk, 50);
   EXPECT_TRUE(program->Running());
+}
+
+// --scale 1 makes the window the handheld's own size; resized, it shows the
+// screen at the largest whole factor that fits, centred, and her clicks land
+// where she sees them. Her settings file chooses the factor as well.
+TEST_F(EndToEnd, TheScaleOptionAndSettingSizeTheWindowAndAResizedOneStaysWholeAndCentred)
+{
+  auto program = StartProgram({"--scale", "1"});
+  EXPECT_EQ(width_, 240);
+  EXPECT_EQ(height_, 320);
+  RunCommand("xdotool windowsize --sync " + window_ + " 600 700");
+  Settle();
+  ReadGeometry();
+  ASSERT_EQ(width_, 600);
+  ASSERT_EQ(height_, 700);
+  // Factor 2: the 480 x 640 picture 60 pixels from the left, 30 from the top.
+  constexpr int LEFT = 60;
+  constexpr int TOP = 30;
+  x_ += LEFT;
+  y_ += TOP;
+  scale_ = 2;
+  std::string before = Title();
+  Click(206, 38);  // the command bar's "next month" arrow, through the mapping
+  EXPECT_NE(Title(), before);
+  EXPECT_EQ(Title().rfind("Tavrin ", 0), 0u);
+
+  std::string xwd = shots_ + "/resized.xwd";
+  RunCommand("xwd -silent -id " + window_ + " -out " + xwd);
+  Picture window;
+  ASSERT_TRUE(ReadXwd(xwd, &window));
+  WritePng(window, shots_ + "/resized.png");
+  EXPECT_EQ(window.At(LEFT - 1, 350), 0x000000u);  // the margins are black
+  EXPECT_EQ(window.At(LEFT + 480, 350), 0x000000u);
+  EXPECT_NE(window.At(LEFT + 1, TOP + 1), 0x000000u);                        // the navigation bar begins at the corner
+  EXPECT_EQ(window.At(LEFT + 1, TOP + 1), window.At(LEFT + 478, TOP + 50));  // and spans the picture
+  kill(program->Pid(), SIGTERM);
+  EXPECT_EQ(program->Wait(10000), 0);
+
+  std::filesystem::create_directories(home_.path + "/.config/lirabel");
+  std::ofstream(home_.path + "/.config/lirabel/lirabel.conf") << "scale=1\n";
+  auto again = StartProgram();
+  EXPECT_EQ(width_, 240);
+  EXPECT_EQ(height_, 320);
+  kill(again->Pid(), SIGTERM);
+  EXPECT_EQ(again->Wait(10000), 0);
 }
 
 TEST_F(EndToEnd, SigtermSavesAndEndsWithZero)
