@@ -28,11 +28,11 @@ DiaryEntry* MarkerEntry()
   date.wDay = SAVE_LOOP_DAY;
   DiaryEntry* entry = nullptr;
   if (DiaryFind(&date, &entry)) return entry;
-  entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+  entry = DiaryAllocEntry();
   if (entry == nullptr) return nullptr;
   entry->date = date;
   if (!DiaryInsert(&date, entry)) {
-    std::free(entry);
+    DiaryFreeEntry(entry, nullptr);
     return nullptr;
   }
   return entry;
@@ -54,8 +54,10 @@ bool StepSaveLoop()
   if (SaveLoopFocused) {
     DiaryEntry* entry = MarkerEntry();
     if (entry == nullptr) return false;
+    WCHAR note[DIARY_NOTE_CHARS];
+    std::swprintf(note, DIARY_NOTE_CHARS, L"save %d %d", static_cast<int>(getpid()), SaveLoopRound + 1);
+    if (!DiarySetNote(entry, note)) return false;
     ++SaveLoopRound;
-    std::swprintf(entry->note, DIARY_NOTE_CHARS, L"save %d %d", static_cast<int>(getpid()), SaveLoopRound);
     SaveLoopFocused = false;
     HeadlessDesktopFocus(false);
   } else {

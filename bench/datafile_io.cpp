@@ -61,13 +61,14 @@ void FillDiary(int count, bool oneDay = false)
   SetCycleStart(&start);
   SYSTEMTIME date = start;
   for (int i = 0; i < count; ++i) {
-    auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+    DiaryEntry* entry = DiaryAllocEntry();
     entry->date = date;
     entry->fluid = 1 + i % 6;
     entry->temperature = 1 + i % 45;
     entry->flags = FLAG_ALL;
-    std::swprintf(entry->note, DIARY_NOTE_CHARS, L"Day %d: slept badly, cramps in the evening, took a walk & tea <3",
-                  i);
+    WCHAR note[DIARY_NOTE_CHARS];
+    std::swprintf(note, DIARY_NOTE_CHARS, L"Day %d: slept badly, cramps in the evening, took a walk & tea <3", i);
+    DiarySetNote(entry, note);
     DiaryInsert(&entry->date, entry);
     if (!oneDay) AddDays(&date, 1);
   }

@@ -52,7 +52,7 @@ struct BenchWorld {
     SYSTEMTIME day;
     MakeDate(&day, 2003, 1, 1);
     for (int i = 0; i < 3 * 365; ++i) {
-      auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+      DiaryEntry* entry = DiaryAllocEntry();
       entry->date = day;
       entry->temperature = 1 + i % 45;
       entry->flags = i % 3 == 0 ? FLAG_LOVE : 0;

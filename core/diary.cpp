@@ -1,10 +1,13 @@
 // The diary store: a fixed table of DIARY_BUCKETS chains. The bucket order and
 // the order within a chain are the order in which a save writes the diary, so
-// the hash must stay exactly as it is.
+// the hash must stay exactly as it is. Entries and nodes come from two record
+// pools; notes are UTF-8 of their exact length. Start reading at DiaryInsertKey.
 #include "core/diary.h"
+#include "platform/base/utf8.h"
 #include "resources/resource_ids.h"
 
 #include <cstdlib>
+#include <cstring>
 
 DiaryNode* DiaryStore[DIARY_BUCKETS];
 
@@ -14,6 +17,88 @@ namespace {
 // the chain: a file may hold any number of entries of one day. Kept in step
 // with DiaryStore by every function here that changes a chain.
 DiaryNode* chainTails[DIARY_BUCKETS];
+
+// Records of one size, carved one after the other from blocks of POOL_BLOCK_BYTES
+// taken from the heap as the last one fills. A block this large comes
+// straight from the system, untouched: only the records handed out are ever
+// written. Records given back are handed out again first; once the last one
+// is back, the blocks go back to the heap.
+constexpr std::size_t POOL_BLOCK_BYTES = 256 * 1024;
+
+struct PoolBlock {
+  PoolBlock* previous;
+};
+
+struct RecordPool {
+  std::size_t recordBytes;  // a multiple of the records' alignment, at least a pointer's size
+  PoolBlock* newest;        // null before the first record
+  std::size_t used;         // bytes of the newest block handed out, its head included
+  void* given;              // the records given back, each holding the address of the next
+  std::size_t live;         // records handed out and not given back
+};
+
+constexpr std::size_t POOL_HEAD_BYTES = alignof(std::max_align_t);
+static_assert(sizeof(PoolBlock) <= POOL_HEAD_BYTES);
+
+RecordPool entryPool = {sizeof(DiaryEntry), nullptr, 0, nullptr, 0};
+RecordPool nodePool = {sizeof(DiaryNode), nullptr, 0, nullptr, 0};
+
+void ReleasePool(RecordPool* pool)
+{
+  while (pool->newest != nullptr) {
+    PoolBlock* previous = pool->newest->previous;
+    std::free(pool->newest);
+    pool->newest = previous;
+  }
+  pool->used = 0;
+  pool->given = nullptr;
+  pool->live = 0;
+}
+
+// A zero-filled record, or null when the heap has no block left.
+void* TakeRecord(RecordPool* pool)
+{
+  void* record = pool->given;
+  if (record != nullptr) {
+    std::memcpy(&pool->given, record, sizeof(void*));
+  } else {
+    if (pool->newest == nullptr || pool->used + pool->recordBytes > POOL_BLOCK_BYTES) {
+      auto* block = static_cast<PoolBlock*>(std::malloc(POOL_BLOCK_BYTES));
+      if (block == nullptr) return nullptr;
+      block->previous = pool->newest;
+      pool->newest = block;
+      pool->used = POOL_HEAD_BYTES;
+    }
+    record = reinterpret_cast<char*>(pool->newest) + pool->used;
+    pool->used += pool->recordBytes;
+  }
+  ++pool->live;
+  std::memset(record, 0, pool->recordBytes);
+  return record;
+}
+
+void GiveRecord(RecordPool* pool, void* record)
+{
+  std::memcpy(record, &pool->given, sizeof(void*));
+  pool->given = record;
+  if (--pool->live == 0) ReleasePool(pool);
+}
+
+// Replaces the entry's note with a copy of bytes bytes of UTF-8 (none: no
+// note). 0 when out of memory, the note then unchanged.
+int ReplaceNote(DiaryEntry* entry, const char* text, std::size_t bytes)
+{
+  char* copy = nullptr;
+  if (bytes > 0) {
+    copy = static_cast<char*>(std::malloc(bytes));
+    if (copy == nullptr) return 0;
+    std::memcpy(copy, text, bytes);
+  }
+  std::free(entry->noteText);
+  entry->noteText = copy;
+  entry->noteBytes = static_cast<std::uint32_t>(bytes);
+  return 1;
+}
 
 }  // namespace
 
@@ -28,12 +113,8 @@ const FluidInfo FluidList[FLUID_COUNT] = {
 };
 
 const DayFlagInfo DayFlagList[DAY_FLAG_COUNT] = {
-    {FLAG_DOCTOR, L"Dr's appt.", L"doctor"},
-    {FLAG_CRAMPS, L"Cramps", L"cramps"},
-    {FLAG_PMS, L"PMS", L"pms"},
-    {FLAG_LOVE, L"Love", L"love"},
-    {FLAG_PROTECTION, L"Protection", L"protection"},
-    {FLAG_SECRET, L"Secret", L"secret"},
+    {FLAG_DOCTOR, L"Dr's appt."}, {FLAG_CRAMPS, L"Cramps"},         {FLAG_PMS, L"PMS"},
+    {FLAG_LOVE, L"Love"},         {FLAG_PROTECTION, L"Protection"}, {FLAG_SECRET, L"Secret"},
 };
 
 const float CelsiusSteps[TEMPERATURE_STEPS] = {34.0f,  34.5f,  35.0f,  35.5f,  36.0f,  36.05f, 36.10f, 36.15f, 36.20f,
@@ -50,6 +131,78 @@ const float FahrenheitSteps[TEMPERATURE_STEPS] = {
 float CelsiusStepValue(int step) { return step >= 0 && step < TEMPERATURE_STEPS ? CelsiusSteps[step] : 0.0f; }
 
 float FahrenheitStepValue(int step) { return step >= 0 && step < TEMPERATURE_STEPS ? FahrenheitSteps[step] : 0.0f; }
+
+DiaryEntry* DiaryAllocEntry() { return static_cast<DiaryEntry*>(TakeRecord(&entryPool)); }
+
+int DiaryHasNote(const DiaryEntry* entry) { return entry->noteBytes > 0 ? 1 : 0; }
+
+int DiaryGetNote(const DiaryEntry* entry, WCHAR* text, int chars)
+{
+  const std::string_view note(entry->noteText, entry->noteBytes);
+  int count = 0;
+  for (std::size_t at = 0; at < note.size() && count < chars - 1;) {
+    const long c = platform::Utf8DecodeOne(note, &at);
+    if (c >= 0) text[count++] = static_cast<WCHAR>(c);
+  }
+  text[count] = 0;
+  return count;
+}
+
+int DiarySetNote(DiaryEntry* entry, const WCHAR* text)
+{
+  char utf8[4 * (DIARY_NOTE_CHARS - 1)];
+  std::size_t bytes = 0;
+  for (int i = 0; text != nullptr && i < DIARY_NOTE_CHARS - 1 && text[i] != 0; ++i) {
+    char32_t c = platform::CodePointOf(text[i]);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < DIARY_NOTE_CHARS - 1) {
+      const char32_t low = platform::CodePointOf(text[i + 1]);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        ++i;
+      }
+    }
+    bytes += static_cast<std::size_t>(platform::Utf8EncodeOne(c, utf8 + bytes));
+  }
+  return ReplaceNote(entry, utf8, bytes);
+}
+
+int DiarySetNoteUtf8(DiaryEntry* entry, const char* text, std::size_t bytes)
+{
+  // Characters are counted by their lead bytes: the cut falls before the
+  // first byte of character DIARY_NOTE_CHARS.
+  int characters = 0;
+  std::size_t kept = 0;
+  for (; kept < bytes; ++kept) {
+    if ((static_cast<unsigned char>(text[kept]) & 0xC0) != 0x80 && ++characters == DIARY_NOTE_CHARS) break;
+  }
+  return ReplaceNote(entry, text, kept);
+}
+
+const char* DiaryNoteUtf8(const DiaryEntry* entry, std::size_t* bytes)
+{
+  *bytes = entry->noteBytes;
+  return entry->noteText;
+}
+
+int DiaryCopyEntry(DiaryEntry* to, const DiaryEntry* from)
+{
+  if (to == from) return 1;
+  DiaryEntry copy = *from;
+  copy.noteText = nullptr;
+  copy.noteBytes = 0;
+  if (!ReplaceNote(&copy, from->noteText, from->noteBytes)) return 0;
+  DiaryMoveEntry(to, &copy);
+  return 1;
+}
+
+void DiaryMoveEntry(DiaryEntry* to, DiaryEntry* from)
+{
+  if (to == from) return;
+  std::free(to->noteText);
+  *to = *from;
+  from->noteText = nullptr;
+  from->noteBytes = 0;
+}
 
 int DiaryInit()
 {
@@ -81,7 +234,7 @@ int DiaryHash(DayKey key)
 
 DiaryNode* DiaryInsertKey(DayKey key, DiaryEntry* entry)
 {
-  auto* node = static_cast<DiaryNode*>(std::calloc(1, sizeof(DiaryNode)));
+  auto* node = static_cast<DiaryNode*>(TakeRecord(&nodePool));
   if (node == nullptr) return nullptr;
   node->key = key;
   node->entry = entry;
@@ -129,7 +282,7 @@ int DiaryRemoveKey(DayKey key)
       node->next->prev = node->prev;
     else
       chainTails[bucket] = node->prev;
-    std::free(node);
+    GiveRecord(&nodePool, node);
     return 1;
   }
   return 0;
@@ -159,12 +312,8 @@ int DiaryWalk(DiaryWalkFn fn, void* context)
   while (node != nullptr) {
     DiaryNode* following = FollowingNode(node, &bucket);
     // The entries lie anywhere in memory: the next one is fetched while fn
-    // works on this one (its fields and the start of its note).
-    if (following != nullptr) {
-      const char* next = reinterpret_cast<const char*>(following->entry);
-      for (int line = 0; line < 4; ++line)
-        __builtin_prefetch(next + 64 * line);
-    }
+    // works on this one.
+    if (following != nullptr) __builtin_prefetch(following->entry);
     if (fn(node->entry, context) == 0) return 0;
     node = following;
   }
@@ -173,13 +322,9 @@ int DiaryWalk(DiaryWalkFn fn, void* context)
 
 int DiaryFreeNodes()
 {
+  // Every node lies in a chain: all of them go at once with their blocks.
+  ReleasePool(&nodePool);
   for (int bucket = 0; bucket < DIARY_BUCKETS; ++bucket) {
-    DiaryNode* node = DiaryStore[bucket];
-    while (node != nullptr) {
-      DiaryNode* next = node->next;
-      std::free(node);
-      node = next;
-    }
     DiaryStore[bucket] = nullptr;
     chainTails[bucket] = nullptr;
   }
@@ -188,7 +333,8 @@ int DiaryFreeNodes()
 
 int DiaryFreeEntry(DiaryEntry* entry, void* /*context*/)
 {
-  std::free(entry);
+  std::free(entry->noteText);
+  GiveRecord(&entryPool, entry);
   return 1;
 }
 

@@ -3,16 +3,26 @@
 // Also the meaning of the entry fields: the fluid list, the day flags and the
 // two temperature step tables.
 //
-// Ownership: entries are plain records allocated zero-filled with
-// calloc(1, sizeof(DiaryEntry)) by whoever creates them and handed to the
-// store; removing a node does not free its entry, DiaryClearAll frees all.
+// Records: entries come from DiaryAllocEntry, zero-filled, and are handed to
+// the store with DiaryInsert; removing a node does not free its entry,
+// DiaryFreeEntry does, and DiaryClearAll frees all. Entries and nodes are
+// carved from blocks the store takes as it grows, so a record costs only its
+// own bytes, and memory never used is never touched.
+//
+// Notes: a note lies out of line, as UTF-8 owned by its entry, and only the
+// note functions below read or write it: an entry without a note costs nothing
+// for it. A DiaryEntry made on the stack (a working copy) owns its note too
+// and gives it back with DiarySetNote(entry, nullptr).
 #pragma once
 
 #include "core/dates.h"
 
+#include <cstddef>
 #include <cstdint>
 
-inline constexpr int DIARY_NOTE_CHARS = 512;  // note buffer, zero-terminated: at most 511 characters
+// A note holds at most DIARY_NOTE_CHARS - 1 (511) characters; a wide buffer
+// of DIARY_NOTE_CHARS holds any note with its terminator.
+inline constexpr int DIARY_NOTE_CHARS = 512;
 inline constexpr int DIARY_BUCKETS = 10007;
 
 // Cervical fluid or bleeding; 0 (dry) doubles as nothing recorded.
@@ -48,8 +58,7 @@ inline constexpr std::uint32_t FLAG_ALL = 63;
 
 struct DayFlagInfo {
   std::uint32_t bit;
-  const WCHAR* text;      // check box text of the day entry dialog
-  const WCHAR* fileName;  // element name in the data file
+  const WCHAR* text;  // check box text of the day entry dialog
 };
 extern const DayFlagInfo DayFlagList[DAY_FLAG_COUNT];
 
@@ -68,7 +77,10 @@ struct DiaryEntry {
   std::int32_t fluid;        // index into FluidList, 0 = nothing recorded
   std::int32_t temperature;  // 0 = none; 1..45 = step temperature - 1
   std::uint32_t flags;       // FLAG_ bits
-  WCHAR note[DIARY_NOTE_CHARS];
+  // The note, through the note functions only: noteBytes bytes of UTF-8 at
+  // noteText (0 and null for none), allocated for this entry alone.
+  std::uint32_t noteBytes;
+  char* noteText;
 };
 
 struct DiaryNode {
@@ -83,6 +95,39 @@ extern DiaryNode* DiaryStore[DIARY_BUCKETS];
 
 // Visits one entry; non-zero goes on, 0 stops the walk.
 using DiaryWalkFn = int (*)(DiaryEntry* entry, void* context);
+
+// A new zero-filled entry (no note) for DiaryInsert, or null when out of memory.
+DiaryEntry* DiaryAllocEntry();
+
+// 1 when the entry has a note (of at least one character).
+int DiaryHasNote(const DiaryEntry* entry);
+
+// Copies the note into text (chars wide characters, chars > 0), cut to
+// chars - 1 characters and zero-terminated. Returns the characters copied.
+int DiaryGetNote(const DiaryEntry* entry, WCHAR* text, int chars);
+
+// Makes the first DIARY_NOTE_CHARS - 1 characters of text the note (null or
+// empty: no note). A surrogate pair becomes the one character it encodes;
+// what is no Unicode character (a lone surrogate, a value beyond U+10FFFF)
+// has no UTF-8 form and is left out. 1 when set; 0 when out of memory (the
+// note is then as it was).
+int DiarySetNote(DiaryEntry* entry, const WCHAR* text);
+
+// The same from UTF-8 that is known to be well-formed (a loader's checked
+// text): its first DIARY_NOTE_CHARS - 1 characters.
+int DiarySetNoteUtf8(DiaryEntry* entry, const char* text, std::size_t bytes);
+
+// The note as UTF-8: *bytes bytes at the result (0 and null for no note),
+// valid until the note changes.
+const char* DiaryNoteUtf8(const DiaryEntry* entry, std::size_t* bytes);
+
+// Makes to a copy of from, its note included (to's own note is given back).
+// 0 when out of memory, and to is then as it was.
+int DiaryCopyEntry(DiaryEntry* to, const DiaryEntry* from);
+
+// Gives to the fields and the note of from, which keeps no note; to's own
+// note is given back. Needs no memory, so it cannot fail.
+void DiaryMoveEntry(DiaryEntry* to, DiaryEntry* from);
 
 // Sets every bucket to null without freeing anything. Returns 1.
 int DiaryInit();
@@ -113,7 +158,8 @@ int DiaryWalk(DiaryWalkFn fn, void* context);
 // Frees every node and empties every bucket; entries are left alone. Returns 1.
 int DiaryFreeNodes();
 
-// Frees the entry (a DiaryWalkFn; context is ignored). Returns 1.
+// Frees an entry of DiaryAllocEntry and its note (a DiaryWalkFn; context is
+// ignored). Returns 1.
 int DiaryFreeEntry(DiaryEntry* entry, void* context);
 
 // Frees all entries and all nodes; the store is empty afterwards. Returns 1.

@@ -1,7 +1,9 @@
-// What loading and saving share: the data file's path, the safety options of
-// the DOM document, and keeping an unreadable file aside so that no save ever
-// overwrites what could not be read.
+// What loading and saving share: the file's names, the data file's path, the
+// safety options of the DOM document, and keeping an unreadable file aside so
+// that no save ever overwrites what could not be read.
 #include "datafile/datafile_internal.h"
+
+#include "core/preferences.h"
 
 #include "platform/datetime.h"
 #include "platform/folders.h"
@@ -38,6 +40,43 @@ int MakePrivate(const WCHAR* path)
 }
 
 }  // namespace
+
+const DataFileFormat FileFormat = {
+    "lirabel",
+    "preferences",
+    "cycles",
+    "diary",
+    "cycledate",
+    "id",
+    "date",
+    "fluid",
+    "temperature",
+    "flags",
+    "note",
+    {
+        {"cyclelength", GetCycleLength, SetCycleLength},
+        {"fertileperiod", GetFertilePeriod, SetFertilePeriod},
+        {"menstrualperiod", GetMenstrualPeriod, SetMenstrualPeriod},
+        {"lutealphaselength", GetLutealPhaseLength, SetLutealPhaseLength},
+        {"goal", GetGoal, SetGoal},
+        {"temperatureformat", GetTemperatureFormat, SetTemperatureFormat},
+    },
+    {
+        {FLAG_DOCTOR, "doctor"},
+        {FLAG_CRAMPS, "cramps"},
+        {FLAG_PMS, "pms"},
+        {FLAG_LOVE, "love"},
+        {FLAG_PROTECTION, "protection"},
+        {FLAG_SECRET, "secret"},
+    },
+};
+
+bool IsName(std::wstring_view name, const char* ascii)
+{
+  for (WCHAR c : name)
+    if (*ascii == 0 || c != static_cast<unsigned char>(*ascii++)) return false;
+  return *ascii == 0;
+}
 
 int BuildDataFilePath(WCHAR* path)
 {

@@ -1,27 +1,56 @@
-// Inside the data file: the readers and writers LoadDataFile and SaveDataFile
-// are made of, the save progress bits, and what loading and saving share (the
-// path, the safety options, keeping an unreadable file aside). Only
-// datafile/*.cpp and the data file's tests include this.
+// Inside the data file: the file's names, the readers and the writer
+// LoadDataFile and SaveDataFile are made of, and what loading and saving
+// share (the path, the safety options, keeping an unreadable file aside).
+// Only datafile/*.cpp and the data file's tests include this.
 #pragma once
 
 #include "core/diary.h"
 #include "datafile/datafile.h"
 #include "platform/xmldom.h"
 
-// Save progress: the parts of the new document that were completed.
-enum : unsigned {
-  SAVE_PREFERENCES = 1,  // "preferences" got all six values and was appended to the root
-  SAVE_CYCLES = 2,       // "cycles" was completed and appended
-  SAVE_DIARY = 4,        // "diary" got every entry and was appended
-  SAVE_ROOT = 8,         // the root was appended to the document
-  SAVE_ALL = 15,
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// ---- The file's names (datafile_common.cpp) --------------------------------------
+
+// A preference: its element in "preferences" and its field's getter and setter.
+struct PreferenceName {
+  const char* element;
+  int (*get)();
+  int (*set)(int);
 };
 
-// Handed through DiaryWalk to WriteDiaryEntry; owns neither.
-struct DiaryWriteContext {
-  XmlDocument* document;
-  XmlElement* diary;
+// A day flag: its bit and its empty element in "flags".
+struct FlagName {
+  std::uint32_t bit;
+  const char* element;
 };
+
+inline constexpr int PREFERENCE_COUNT = 6;
+
+// Every name of the file, here and nowhere else: the loaders match these
+// (case included) and the saver writes them, each list in its writing order.
+// All are ASCII.
+struct DataFileFormat {
+  const char* root;  // the document element
+  const char* preferences;
+  const char* cycles;
+  const char* diary;
+  const char* cycleDate;  // the child of "cycles" that holds the cycle start
+  const char* day;        // the child of "diary" that holds one entry
+  const char* date;       // the attribute of cycleDate and day
+  const char* fluid;      // the children of day
+  const char* temperature;
+  const char* flags;
+  const char* note;
+  PreferenceName preferenceNames[PREFERENCE_COUNT];
+  FlagName flagNames[DAY_FLAG_COUNT];
+};
+extern const DataFileFormat FileFormat;
+
+// 1 when a name the DOM gave is the ASCII name.
+bool IsName(std::wstring_view name, const char* ascii);
 
 // ---- Loading (datafile_load.cpp) ---------------------------------------------------
 
@@ -53,26 +82,11 @@ void ReadDateText(const WCHAR* text, SYSTEMTIME* date);
 
 // ---- Saving (datafile_save.cpp) -----------------------------------------------------
 
-// 1 when all six value elements were appended, 0 at the first failure.
-int WritePreferencesElement(XmlDocument* document, XmlElement* element);
-// 1 when no cycle start is set, or its "cycledate" was appended with its date.
-int WriteCyclesElement(XmlDocument* document, XmlElement* element);
-// 1 when the element got the attribute date="text".
-int SetDateAttribute(XmlDocument* document, XmlElement* element, const WCHAR* text);
-// 1 when every diary entry was written (DiaryWalk with WriteDiaryEntry).
-int WriteDiaryElement(XmlDocument* document, XmlElement* element);
-// A DiaryWalkFn: appends one "id" element for entry (read only) to the diary of
-// context (a DiaryWriteContext). 0, which ends the walk and so the save, when
-// any part of the entry could not be written.
-int WriteDiaryEntry(DiaryEntry* entry, void* context);
-// 1 when <name>text</name> was appended to parent.
-int AppendTextElement(XmlDocument* document, XmlNode* parent, const WCHAR* name, const WCHAR* text);
-// The empty element <name/> appended to parent, or a null handle.
-XmlNode AppendChildElement(XmlDocument* document, XmlNode* parent, const WCHAR* name);
-
-// Copies note into out (DIARY_NOTE_CHARS wide characters) leaving out what XML
-// 1.0 cannot carry; a surrogate pair becomes the one character it encodes.
-void CopyNoteForFile(const WCHAR* note, WCHAR* out);
+// Replaces *text with the whole data file for the stores, exactly as it is
+// written: UTF-8, the declaration, no white space between elements, an "id"
+// with only its children that hold something, note characters XML 1.0
+// cannot carry left out. The stores are only read. Throws std::bad_alloc.
+void WriteDataFileText(std::string* text);
 
 // ---- Shared (datafile_common.cpp) ----------------------------------------------------
 

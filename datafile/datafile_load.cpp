@@ -77,8 +77,9 @@ int ReadDateAttribute(const XmlNode* node, SYSTEMTIME* date, bool* present)
     NoteReadFault();
     return 0;
   }
+  static const std::wstring DATE(FileFormat.date, FileFormat.date + std::strlen(FileFormat.date));
   std::wstring& value = dateValue;
-  const HRESULT result = element.getAttribute(L"date", &value);
+  const HRESULT result = element.getAttribute(DATE.c_str(), &value);
   if (FAILED(result)) {
     NoteReadFault();
     return 0;
@@ -145,18 +146,6 @@ VARIANT_BOOL LoadXmlFile(const WCHAR* path, XmlDocument* document)
 
 void ReadPreferencesElement(const XmlNode* node)
 {
-  struct Key {
-    const WCHAR* name;
-    int (*set)(int);
-  };
-  static const Key KEYS[] = {
-      {L"cyclelength", SetCycleLength},
-      {L"fertileperiod", SetFertilePeriod},
-      {L"menstrualperiod", SetMenstrualPeriod},
-      {L"lutealphaselength", SetLutealPhaseLength},
-      {L"goal", SetGoal},
-      {L"temperatureformat", SetTemperatureFormat},
-  };
   XmlNodeList children;
   LONG length = 0;
   if (!GetChildren(node, &children, &length)) return;
@@ -174,8 +163,8 @@ void ReadPreferencesElement(const XmlNode* node)
       NoteReadFault();
       continue;
     }
-    for (const Key& key : KEYS) {
-      if (name == key.name) {
+    for (const PreferenceName& key : FileFormat.preferenceNames) {
+      if (IsName(name, key.element)) {
         // A refused value leaves the field as it was.
         key.set(static_cast<int>(ReadLeadingInteger(text.c_str())));
         break;
@@ -192,7 +181,7 @@ void ReadCyclesElement(const XmlNode* node)
   std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    if (!GetChild(&children, i, &child, &name) || name != L"cycledate") continue;
+    if (!GetChild(&children, i, &child, &name) || !IsName(name, FileFormat.cycleDate)) continue;
     SYSTEMTIME date{};
     bool present = false;
     // SetCycleStart refuses a date with a zero part, so a bad date changes nothing.
@@ -205,20 +194,12 @@ void ReadFlagsElement(const XmlNode* node, DiaryEntry* entry)
   XmlNodeList children;
   LONG length = 0;
   if (!GetChildren(node, &children, &length)) return;
-  // The flag names as views, made once: comparing one is mostly comparing
-  // two lengths.
-  static const auto FLAG_NAMES = [] {
-    std::array<std::wstring_view, DAY_FLAG_COUNT> names;
-    for (int i = 0; i < DAY_FLAG_COUNT; ++i)
-      names[static_cast<std::size_t>(i)] = DayFlagList[i].fileName;
-    return names;
-  }();
   std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
     if (!GetChild(&children, i, &child, &name)) continue;
-    for (int flag = 0; flag < DAY_FLAG_COUNT; ++flag)
-      if (name == FLAG_NAMES[static_cast<std::size_t>(flag)]) entry->flags |= DayFlagList[flag].bit;
+    for (const FlagName& flag : FileFormat.flagNames)
+      if (IsName(name, flag.element)) entry->flags |= flag.bit;
   }
 }
 
@@ -241,18 +222,15 @@ static int ReadDiaryValues(const XmlNode* id, DiaryEntry* entry)
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
     if (!GetChild(&children, i, &child, &name)) continue;
-    if (name == L"fluid") {
+    if (IsName(name, FileFormat.fluid)) {
       if (ReadElementText(&child, &text)) entry->fluid = static_cast<std::int32_t>(ReadLeadingInteger(text.c_str()));
-    } else if (name == L"temperature") {
+    } else if (IsName(name, FileFormat.temperature)) {
       if (ReadElementText(&child, &text))
         entry->temperature = static_cast<std::int32_t>(ReadLeadingInteger(text.c_str()));
-    } else if (name == L"note") {
-      if (ReadElementText(&child, &text)) {
-        // The field is zero-filled, so the copy stays terminated.
-        const std::size_t count = text.size() < DIARY_NOTE_CHARS - 1 ? text.size() : DIARY_NOTE_CHARS - 1;
-        std::wmemcpy(entry->note, text.c_str(), count);
-      }
-    } else if (name == L"flags") {
+    } else if (IsName(name, FileFormat.note)) {
+      // The store keeps the first DIARY_NOTE_CHARS - 1 characters.
+      if (ReadElementText(&child, &text) && !DiarySetNote(entry, text.c_str())) NoteReadFault();
+    } else if (IsName(name, FileFormat.flags)) {
       ReadFlagsElement(&child, entry);
     }
   }
@@ -267,25 +245,25 @@ void ReadDiaryElement(const XmlNode* node)
   std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    if (!GetChild(&children, i, &child, &name) || name != L"id") continue;
+    if (!GetChild(&children, i, &child, &name) || !IsName(name, FileFormat.day)) continue;
     // A missing date leaves 0-0-0; the entry is still added.
     SYSTEMTIME date{};
     bool present = false;
     ReadDateAttribute(&child, &date, &present);
-    auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+    DiaryEntry* entry = DiaryAllocEntry();
     if (entry == nullptr) {
       NoteReadFault();
       continue;
     }
     entry->date = date;
     if (!ReadDiaryValues(&child, entry)) {
-      std::free(entry);
+      DiaryFreeEntry(entry, nullptr);
       continue;
     }
     // Entries are never merged: a day named twice gives two records.
     if (!DiaryInsert(&entry->date, entry)) {
       NoteReadFault();
-      std::free(entry);
+      DiaryFreeEntry(entry, nullptr);
     }
   }
 }
@@ -329,11 +307,11 @@ int LoadDataFile()
     XmlNode section;
     std::wstring_view name;
     if (!GetChild(&sections, i, &section, &name)) continue;
-    if (name == L"preferences")
+    if (IsName(name, FileFormat.preferences))
       ReadPreferencesElement(&section);
-    else if (name == L"cycles")
+    else if (IsName(name, FileFormat.cycles))
       ReadCyclesElement(&section);
-    else if (name == L"diary")
+    else if (IsName(name, FileFormat.diary))
       ReadDiaryElement(&section);
   }
   if (readFaults) {

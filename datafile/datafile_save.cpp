@@ -1,229 +1,218 @@
-// Saving the data file: SaveDataFile builds a new document from the stores
-// (they are only read) and saves it over the previous file, but only when
-// every part was built: each section is appended to the root only once it is
-// complete, the root to the document only after the sections, and the save
-// progress bits must all be set. Any failure, down to one flag of one entry,
-// leaves the previous file exactly as it was; the document's save itself
-// replaces the file atomically.
+// Saving the data file: WriteDataFileText streams the stores (they are only
+// read) into one buffer in one pass, in the layout of datafile.h, and
+// SaveDataFile hands the buffer to the layer, which replaces the file
+// atomically. Either the whole new file is written or the previous one stays
+// exactly as it was. The bytes are those the XML DOM's own serializer wrote
+// for the same tree: a test holds the writer to them byte for byte.
 #include "datafile/backup.h"
 #include "datafile/datafile_internal.h"
 
 #include "core/preferences.h"
 
-#include <cwchar>
+#include <cstring>
+#include <new>
 
 namespace {
 
-// A value needs at most 11 characters; a date three 16-bit numbers and two hyphens.
-constexpr int VALUE_CHARS = 16;
-constexpr int DATE_CHARS = 18;
+// The buffer of the last save, kept: a save rewrites memory that is already
+// the program's instead of asking the system for new pages every time.
+std::string saveBuffer;
 
-// Writes value as "%d" does (no leading zeros, a minus sign only when
-// negative) at text and returns the position after it; no terminator.
-WCHAR* PutDecimal(long long value, WCHAR* text)
+// Note bytes that need more than copying: what XML escapes in text, the
+// control characters it cannot carry, and the first byte of U+FFFE and
+// U+FFFF (EF BF BE, EF BF BF), the only other characters a note holds that
+// XML 1.0 has no place for.
+struct NoteByteTable {
+  bool special[256];
+  constexpr NoteByteTable() : special()
+  {
+    for (int c = 0; c < 256; ++c)
+      special[c] = c < 0x20 || c == '<' || c == '>' || c == '&' || c == 0xEF;
+  }
+};
+constexpr NoteByteTable NOTE_BYTES;
+
+void Open(std::string* text, const char* name)
 {
-  WCHAR digits[24];
+  *text += '<';
+  *text += name;
+  *text += '>';
+}
+
+void Close(std::string* text, const char* name)
+{
+  *text += "</";
+  *text += name;
+  *text += '>';
+}
+
+// Closes the element whose start tag ends at opened; one that got nothing
+// since becomes the empty-element tag <name/>, as the DOM writes it.
+void CloseOrEmpty(std::string* text, const char* name, std::size_t opened)
+{
+  if (text->size() == opened) {
+    text->back() = '/';
+    *text += '>';
+  } else {
+    Close(text, name);
+  }
+}
+
+// "%d" of value: no leading zeros, a minus sign only when negative.
+void PutDecimal(std::string* text, long long value)
+{
+  char digits[24];
   int count = 0;
   unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
   do {
-    digits[count++] = static_cast<WCHAR>(L'0' + magnitude % 10);
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (value < 0) *text++ = L'-';
+  if (value < 0) *text += '-';
   while (count > 0)
-    *text++ = digits[--count];
-  return text;
+    *text += digits[--count];
 }
 
-// "%d" of a 32-bit value into a buffer of VALUE_CHARS.
-void FormatValue(long long value, WCHAR* text) { *PutDecimal(value, text) = 0; }
-
-// "%d-%d-%d" of year, month and day into a buffer of DATE_CHARS.
-void FormatDate(const SYSTEMTIME* date, WCHAR* text)
+// <name>value</name>
+void PutValueElement(std::string* text, const char* name, long long value)
 {
-  WCHAR* at = PutDecimal(date->wYear, text);
-  *at++ = L'-';
-  at = PutDecimal(date->wMonth, at);
-  *at++ = L'-';
-  *PutDecimal(date->wDay, at) = 0;
+  Open(text, name);
+  PutDecimal(text, value);
+  Close(text, name);
 }
 
-// Appends a completed section to the root; 1 on success.
-int AppendSection(XmlElement* root, XmlElement* section)
+// date="year-month-day" with the attribute's leading blank.
+void PutDateAttribute(std::string* text, const SYSTEMTIME* date)
 {
-  XmlNode appended;
-  return SUCCEEDED(root->appendChild(*section, &appended)) && appended ? 1 : 0;
+  *text += ' ';
+  *text += FileFormat.date;
+  *text += "=\"";
+  PutDecimal(text, date->wYear);
+  *text += '-';
+  PutDecimal(text, date->wMonth);
+  *text += '-';
+  PutDecimal(text, date->wDay);
+  *text += '"';
 }
 
-}  // namespace
-
-int AppendTextElement(XmlDocument* document, XmlNode* parent, const WCHAR* name, const WCHAR* text)
+// Appends the note's characters that XML 1.0 can carry, escaped as character
+// data; returns false, appending nothing, when none is left.
+bool PutNoteText(std::string* text, const char* note, std::size_t bytes)
 {
-  XmlElement element;
-  if (FAILED(document->createElement(name, &element))) return 0;
-  XmlNode appended;
-  if (FAILED(parent->appendChild(element, &appended)) || !appended) return 0;
-  XmlNode textNode;
-  if (FAILED(document->createTextNode(text, &textNode))) return 0;  // the empty element stays in the parent
-  XmlNode appendedText;
-  return SUCCEEDED(appended.appendChild(textNode, &appendedText)) && appendedText ? 1 : 0;
-}
-
-XmlNode AppendChildElement(XmlDocument* document, XmlNode* parent, const WCHAR* name)
-{
-  XmlElement element;
-  if (FAILED(document->createElement(name, &element))) return XmlNode();
-  XmlNode appended;
-  if (FAILED(parent->appendChild(element, &appended)) || !appended) return XmlNode();
-  return appended;
-}
-
-int WritePreferencesElement(XmlDocument* document, XmlElement* element)
-{
-  struct Key {
-    const WCHAR* name;
-    int (*get)();
-  };
-  static const Key KEYS[] = {
-      {L"cyclelength", GetCycleLength},
-      {L"fertileperiod", GetFertilePeriod},
-      {L"menstrualperiod", GetMenstrualPeriod},
-      {L"lutealphaselength", GetLutealPhaseLength},
-      {L"goal", GetGoal},
-      {L"temperatureformat", GetTemperatureFormat},
-  };
-  for (const Key& key : KEYS) {
-    WCHAR text[VALUE_CHARS];
-    FormatValue(key.get(), text);
-    if (!AppendTextElement(document, element, key.name, text)) return 0;
-  }
-  return 1;
-}
-
-int SetDateAttribute(XmlDocument* document, XmlElement* element, const WCHAR* text)
-{
-  XmlNode attribute;
-  if (FAILED(document->createAttribute(L"date", &attribute)) || FAILED(attribute.put_nodeValue(text))) return 0;
-  XmlNamedNodeMap attributes;
-  if (FAILED(element->get_attributes(&attributes))) return 0;
-  XmlNode added;
-  return SUCCEEDED(attributes.setNamedItem(attribute, &added)) && added ? 1 : 0;
-}
-
-int WriteCyclesElement(XmlDocument* document, XmlElement* element)
-{
-  SYSTEMTIME start{};
-  if (!GetCycleStart(&start)) return 1;  // no cycle start: "cycles" stays empty
-  WCHAR text[DATE_CHARS];
-  FormatDate(&start, text);
-  XmlElement cycleDate;
-  if (FAILED(document->createElement(L"cycledate", &cycleDate))) return 0;
-  const int dated = SetDateAttribute(document, &cycleDate, text);
-  XmlNode appended;
-  const int placed = SUCCEEDED(element->appendChild(cycleDate, &appended)) && appended ? 1 : 0;
-  return dated && placed ? 1 : 0;
-}
-
-void CopyNoteForFile(const WCHAR* note, WCHAR* out)
-{
-  int written = 0;
-  for (int i = 0; i < DIARY_NOTE_CHARS && note[i] != 0 && written < DIARY_NOTE_CHARS - 1; ++i) {
-    char32_t c = static_cast<char32_t>(note[i]);
-    // Most of a note is below the surrogates and carried as it is.
-    if (c >= 0x20 && c < 0xD800) {
-      out[written++] = note[i];
-      continue;
+  const std::size_t start = text->size();
+  std::size_t at = 0;
+  while (at < bytes) {
+    std::size_t run = at;
+    while (run < bytes && !NOTE_BYTES.special[static_cast<unsigned char>(note[run])])
+      ++run;
+    text->append(note + at, run - at);
+    if (run >= bytes) break;
+    const char c = note[run];
+    at = run + 1;
+    switch (c) {
+      case '<': *text += "&lt;"; break;
+      case '>': *text += "&gt;"; break;
+      case '&': *text += "&amp;"; break;
+      case '\r': *text += "&#13;"; break;  // as a reference it survives end-of-line handling
+      case '\n':
+      case '\t': *text += c; break;
+      default:
+        if (static_cast<unsigned char>(c) == 0xEF) {
+          // The store's notes are well-formed UTF-8: two more bytes follow.
+          const bool nonCharacter =
+              static_cast<unsigned char>(note[at]) == 0xBF && (static_cast<unsigned char>(note[at + 1]) & 0xFE) == 0xBE;
+          if (!nonCharacter) text->append(note + run, 3);
+          at = run + 3;
+        }
+        // Other control characters have no place in XML 1.0.
+        break;
     }
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < DIARY_NOTE_CHARS) {
-      const auto low = static_cast<char32_t>(note[i + 1]);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-        ++i;
-      }
-    }
-    const bool carried = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-                         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-    if (carried) out[written++] = static_cast<WCHAR>(c);
   }
-  out[written] = 0;
+  return text->size() > start;
 }
 
 int WriteDiaryEntry(DiaryEntry* entry, void* context)
 {
-  const DiaryEntry* day = entry;
-  auto* write = static_cast<DiaryWriteContext*>(context);
-  XmlDocument* document = write->document;
-
-  WCHAR dateText[DATE_CHARS];
-  FormatDate(&day->date, dateText);
-  XmlElement id;
-  if (FAILED(document->createElement(L"id", &id))) return 0;
-  // A part that cannot be written ends the walk: a file without it would lose her data.
-  if (!SetDateAttribute(document, &id, dateText)) return 0;
-  WCHAR value[VALUE_CHARS];
-  if (day->fluid != 0) {
-    FormatValue(day->fluid, value);
-    if (!AppendTextElement(document, &id, L"fluid", value)) return 0;
+  auto* text = static_cast<std::string*>(context);
+  const DataFileFormat& f = FileFormat;
+  *text += '<';
+  *text += f.day;
+  PutDateAttribute(text, &entry->date);
+  *text += '>';
+  const std::size_t dayOpened = text->size();
+  if (entry->fluid != 0) PutValueElement(text, f.fluid, entry->fluid);
+  if (entry->temperature != 0) PutValueElement(text, f.temperature, entry->temperature);
+  if (entry->flags != 0) {
+    Open(text, f.flags);
+    const std::size_t flagsOpened = text->size();
+    for (const FlagName& flag : f.flagNames) {
+      if ((entry->flags & flag.bit) != 0) {
+        *text += '<';
+        *text += flag.element;
+        *text += "/>";
+      }
+    }
+    CloseOrEmpty(text, f.flags, flagsOpened);  // bits this program does not know: <flags/>
   }
-  if (day->temperature != 0) {
-    FormatValue(day->temperature, value);
-    if (!AppendTextElement(document, &id, L"temperature", value)) return 0;
+  std::size_t noteBytes = 0;
+  const char* note = DiaryNoteUtf8(entry, &noteBytes);
+  if (noteBytes > 0) {
+    const std::size_t before = text->size();
+    Open(text, f.note);
+    if (PutNoteText(text, note, noteBytes))
+      Close(text, f.note);
+    else
+      text->resize(before);  // nothing left to carry: no note element
   }
-  if (day->flags != 0) {
-    XmlNode flags = AppendChildElement(document, &id, L"flags");
-    if (!flags) return 0;
-    for (const DayFlagInfo& flag : DayFlagList)
-      if ((day->flags & flag.bit) != 0 && !AppendChildElement(document, &flags, flag.fileName)) return 0;
-  }
-  WCHAR note[DIARY_NOTE_CHARS];
-  CopyNoteForFile(day->note, note);
-  if (note[0] != 0 && !AppendTextElement(document, &id, L"note", note)) return 0;
-  XmlNode appended;
-  return SUCCEEDED(write->diary->appendChild(id, &appended)) && appended ? 1 : 0;
+  CloseOrEmpty(text, f.day, dayOpened);
+  return 1;
 }
 
-int WriteDiaryElement(XmlDocument* document, XmlElement* element)
+}  // namespace
+
+void WriteDataFileText(std::string* text)
 {
-  DiaryWriteContext context{document, element};
-  return DiaryWalk(WriteDiaryEntry, &context);
+  const DataFileFormat& f = FileFormat;
+  text->clear();
+  *text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  Open(text, f.root);
+  Open(text, f.preferences);
+  for (const PreferenceName& key : f.preferenceNames)
+    PutValueElement(text, key.element, key.get());
+  Close(text, f.preferences);
+  Open(text, f.cycles);
+  const std::size_t cyclesOpened = text->size();
+  SYSTEMTIME start{};
+  if (GetCycleStart(&start)) {
+    *text += '<';
+    *text += f.cycleDate;
+    PutDateAttribute(text, &start);
+    *text += "/>";
+  }
+  CloseOrEmpty(text, f.cycles, cyclesOpened);
+  Open(text, f.diary);
+  const std::size_t diaryOpened = text->size();
+  DiaryWalk(WriteDiaryEntry, text);
+  CloseOrEmpty(text, f.diary, diaryOpened);
+  Close(text, f.root);
+  *text += '\n';
 }
 
 int SaveDataFile()
 {
   WCHAR path[MAX_PATH];
   if (!BuildDataFilePath(path)) return 0;
-  XmlDocument document;
-  if (FAILED(XmlCreateDocument(&document))) return 0;
-  ClearSafetyOptions(&document);
-  document.put_validateOnParse(VARIANT_FALSE);
-  document.put_resolveExternals(VARIANT_FALSE);
-  document.put_preserveWhiteSpace(VARIANT_FALSE);
-  document.put_async(VARIANT_TRUE);
-
-  unsigned progress = 0;
-  XmlElement root;
-  if (SUCCEEDED(document.createElement(L"lirabel", &root))) {
-    XmlElement preferences;
-    if (SUCCEEDED(document.createElement(L"preferences", &preferences)) &&
-        WritePreferencesElement(&document, &preferences) && AppendSection(&root, &preferences))
-      progress |= SAVE_PREFERENCES;
-    XmlElement cycles;
-    if (SUCCEEDED(document.createElement(L"cycles", &cycles)) && WriteCyclesElement(&document, &cycles) &&
-        AppendSection(&root, &cycles))
-      progress |= SAVE_CYCLES;
-    XmlElement diary;
-    if (SUCCEEDED(document.createElement(L"diary", &diary)) && WriteDiaryElement(&document, &diary) &&
-        AppendSection(&root, &diary))
-      progress |= SAVE_DIARY;
-    XmlNode appended;
-    if (SUCCEEDED(document.appendChild(root, &appended)) && appended) progress |= SAVE_ROOT;
+  try {
+    WriteDataFileText(&saveBuffer);
+  } catch (const std::bad_alloc&) {
+    saveBuffer = std::string();
+    return 0;
   }
-  if (progress != SAVE_ALL) return 0;
   // What could not be read at start goes aside first, so this save cannot destroy it.
   if (GetKeepDataFile()) {
     if (!KeepUnreadableDataFile(path)) return 0;
     SetKeepDataFile(0);
   }
   BackUpDataFile(path);  // the day's first save keeps the file it replaces; a failure does not stop the save
-  return SUCCEEDED(document.save(path)) ? 1 : 0;
+  return SUCCEEDED(XmlSaveText(path, saveBuffer)) ? 1 : 0;
 }

@@ -172,7 +172,9 @@ void BuildDiaryCsv(std::string* out)
     for (const DayFlagInfo& flag : DayFlagList)
       *out += (entry->flags & flag.bit) != 0 ? ",1" : ",0";
     *out += ',';
-    AppendCsvField(out, Utf8Of(entry->note), true);
+    std::size_t noteBytes = 0;
+    const char* note = DiaryNoteUtf8(entry, &noteBytes);
+    AppendCsvField(out, std::string(note != nullptr ? note : "", noteBytes), true);
     *out += "\r\n";
   }
 }

@@ -62,7 +62,7 @@ int IsEntryEmpty(const DiaryEntry* entry)
   if (entry == nullptr) {
     return 0;
   }
-  return entry->fluid == 0 && entry->temperature == 0 && entry->flags == 0 && entry->note[0] == L'\0' ? 1 : 0;
+  return entry->fluid == 0 && entry->temperature == 0 && entry->flags == 0 && !DiaryHasNote(entry) ? 1 : 0;
 }
 
 void EditDay(HWND owner, const SYSTEMTIME* date)
@@ -71,32 +71,35 @@ void EditDay(HWND owner, const SYSTEMTIME* date)
     return;
   }
   HWND focus = GetFocus();
+  // The working copy owns a copy of the note; without memory for it the
+  // dialog does not open, since "Done" would then lose the note.
   DiaryEntry copy{};
   DiaryEntry* stored = nullptr;
-  if (DiaryFind(date, &stored)) {
-    copy = *stored;
+  if (DiaryFind(date, &stored) && !DiaryCopyEntry(&copy, stored)) {
+    return;
   }
   copy.date = *date;
   if (ShowDayEntryDialog(owner, &copy) != 0) {
     if (stored != nullptr) {
-      *stored = copy;
+      DiaryMoveEntry(stored, &copy);
       if (IsEntryEmpty(stored)) {
         DiaryRemove(date);
-        std::free(stored);
+        DiaryFreeEntry(stored, nullptr);
       }
     } else if (!IsEntryEmpty(&copy)) {
-      auto* added = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+      DiaryEntry* added = DiaryAllocEntry();
       if (added != nullptr) {
-        *added = copy;
+        DiaryMoveEntry(added, &copy);
         added->date.wYear = date->wYear;
         added->date.wMonth = date->wMonth;
         added->date.wDay = date->wDay;
         if (!DiaryInsert(date, added)) {
-          std::free(added);
+          DiaryFreeEntry(added, nullptr);
         }
       }
     }
   }
+  DiarySetNote(&copy, nullptr);
   if (focus != nullptr && IsWindow(focus)) {
     SetFocus(focus);
   }
@@ -117,10 +120,7 @@ INT_PTR DayEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     return TRUE;
   }
   switch (DialogRequestOf(message, wParam)) {
-    case REQUEST_DONE:
-      ReadDayEntryDialog(dialog);
-      EndDialog(dialog, 1);
-      return TRUE;
+    case REQUEST_DONE: EndDialog(dialog, ReadDayEntryDialog(dialog)); return TRUE;
     case REQUEST_CANCEL:
     case REQUEST_CLOSE: EndDialog(dialog, 0); return TRUE;
     default: return message == WM_HOTKEY;
@@ -155,7 +155,9 @@ int InitDayEntryDialog(HWND dialog, DiaryEntry* entry)
 
   // The box takes no more than the note keeps, so nothing typed is lost unseen.
   SendDlgItemMessageW(dialog, IDC_NOTE, EM_LIMITTEXT, DIARY_NOTE_CHARS - 1, 0);
-  SetDlgItemTextW(dialog, IDC_NOTE, entry->note);
+  WCHAR note[DIARY_NOTE_CHARS];
+  DiaryGetNote(entry, note, DIARY_NOTE_CHARS);
+  SetDlgItemTextW(dialog, IDC_NOTE, note);
   return 1;
 }
 
@@ -165,6 +167,11 @@ int ReadDayEntryDialog(HWND dialog)
   if (entry == nullptr) {
     return 1;
   }
+  WCHAR note[DIARY_NOTE_CHARS];
+  GetDlgItemTextW(dialog, IDC_NOTE, note, DIARY_NOTE_CHARS);
+  if (!DiarySetNote(entry, note)) {
+    return 0;
+  }
   entry->fluid = ReadListPosition(dialog, IDC_FLUID, entry->fluid);
   entry->temperature = ReadListPosition(dialog, IDC_TEMPERATURE, entry->temperature);
   entry->flags = 0;
@@ -173,6 +180,5 @@ int ReadDayEntryDialog(HWND dialog)
       entry->flags |= DayFlagList[i].bit;
     }
   }
-  GetDlgItemTextW(dialog, IDC_NOTE, entry->note, DIARY_NOTE_CHARS);
   return 1;
 }

@@ -13,6 +13,8 @@ void EditDay(HWND owner, const SYSTEMTIME* date);
 INT_PTR ShowDayEntryDialog(HWND owner, DiaryEntry* entry);
 INT_PTR DayEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 int InitDayEntryDialog(HWND dialog, DiaryEntry* entry);
+// Writes the controls into the working copy. 0, the copy untouched, when
+// there is no memory for the note: the dialog then ends as if cancelled.
 int ReadDayEntryDialog(HWND dialog);
 // 1 when the entry holds nothing worth keeping.
 int IsEntryEmpty(const DiaryEntry* entry);

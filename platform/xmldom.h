@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using VARIANT_BOOL = SHORT;
 inline constexpr VARIANT_BOOL VARIANT_TRUE = -1;
@@ -262,6 +263,20 @@ class XmlDocument : public XmlNode {
 
 // Makes a new, empty document (in place of creating the DOM object).
 HRESULT XmlCreateDocument(XmlDocument* document);
+
+// ---- A document as bytes, for a program with a reader and writer of its own --------
+
+// Writes text, which the caller vouches is a whole well-formed XML 1.0
+// document in UTF-8, to path as XmlDocument::save writes a document: the
+// same atomic replacement, mode 0600, symbolic links and clean-up, and the
+// same failure hooks (XML_CALL_SAVE, _SAVE_WRITE, _SAVE_FLUSH, _SAVE_RENAME).
+HRESULT XmlSaveText(const WCHAR* path, std::string_view text);
+
+// The bytes of the file at path, read as XmlDocument::load reads a file (a
+// regular file of at most XML_MAX_FILE_BYTES, opened without waiting),
+// followed by one zero byte that is no part of the file; nothing is checked.
+// S_OK; S_FALSE and no bytes when there is no such file or it cannot be read.
+HRESULT XmlReadFileBytes(const WCHAR* path, std::vector<char>* bytes);
 
 // ---- Failure hook, for tests only; the program never calls these ----------------
 

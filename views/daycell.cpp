@@ -71,7 +71,7 @@ void PaintDiaryMarks(const CellDrawInfo* info)
     DrawOwnSizeIcon(info->dc, cell.right - DIARY_ICON_WIDTH, cell.bottom - DIARY_ICON_HEIGHT,
                     SharedResources.temperatureIcon);
   }
-  if (entry->flags != 0 || entry->note[0] != 0 || entry->fluid != 0) {
+  if (entry->flags != 0 || DiaryHasNote(entry) || entry->fluid != 0) {
     DrawOwnSizeIcon(info->dc, cell.right - 2 * DIARY_ICON_WIDTH, cell.bottom - DIARY_ICON_HEIGHT,
                     SharedResources.noteIcon);
   }

@@ -11,7 +11,9 @@
 // and leaves out what XML 1.0 cannot carry, so the output is always well-formed.
 // The bytes go to a new file in the target's folder, preferably an unnamed one
 // (O_TMPFILE) so that a crash leaves nothing behind; it is flushed, given a
-// name and renamed over the target, and the folder is flushed.
+// name and renamed over the target, and the folder is flushed. XmlSaveText
+// writes a text its caller made through the same steps, and XmlReadFileBytes
+// reads a file as load does, for a caller that parses it itself.
 #include "platform/xmldom.h"
 
 #include "platform/xml/strict.h"
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +94,11 @@ class FileSink {
 
   void Put(std::string_view text)
   {
+    // A large text goes out from where it lies, without a copy.
+    if (used_ == 0 && text.size() >= CAPACITY) {
+      WriteOut(text.data(), text.size());
+      return;
+    }
     while (text.size() > CAPACITY - used_) {
       const std::size_t room = CAPACITY - used_;
       std::memcpy(buffer_.get() + used_, text.data(), room);
@@ -109,11 +117,17 @@ class FileSink {
 
   bool Flush()
   {
-    if (failed_) {
-      used_ = 0;
-      return false;
-    }
-    std::size_t length = used_;
+    WriteOut(buffer_.get(), used_);
+    used_ = 0;
+    return !failed_;
+  }
+
+  bool Failed() const { return failed_; }
+
+ private:
+  void WriteOut(const char* bytes, std::size_t length)
+  {
+    if (failed_) return;
     if (length > 0 && XmlTestFails(XML_CALL_SAVE_WRITE, nullptr)) {
       // As a full disk does: part of the bytes reach the file, then the write fails.
       length /= 2;
@@ -121,7 +135,7 @@ class FileSink {
     }
     std::size_t done = 0;
     while (done < length) {
-      const ssize_t wrote = write(fd_, buffer_.get() + done, length - done);
+      const ssize_t wrote = write(fd_, bytes + done, length - done);
       if (wrote < 0 && errno == EINTR) continue;
       if (wrote <= 0) {
         failed_ = true;
@@ -130,13 +144,8 @@ class FileSink {
       done += static_cast<std::size_t>(wrote);
     }
     if (injected_) failed_ = true;
-    used_ = 0;
-    return !failed_;
   }
 
-  bool Failed() const { return failed_; }
-
- private:
   static constexpr std::size_t CAPACITY = 256 * 1024;
   int fd_;
   std::unique_ptr<char[]> buffer_;
@@ -283,12 +292,15 @@ class Descriptor {
 
 enum WriteResult { WRITE_DONE, WRITE_FAILED, WRITE_UNNAMED_UNAVAILABLE };
 
-// Writes the document into a new, flushed, closed file in the folder and
+// Puts a whole document's bytes into a sink: the tree's or a text's.
+using ContentWriter = std::function<void(FileSink* sink)>;
+
+// Writes the content into a new, flushed, closed file in the folder and
 // gives its name in *temporaryName. With unnamed, the file has no name until
 // it is complete, so that a crash leaves nothing behind; WRITE_UNNAMED_UNAVAILABLE
 // when the file system or /proc does not allow that. On failure nothing of the
 // file is left in the folder.
-WriteResult WriteTemporaryFile(int folder, const std::string& fileName, const XmlTree& tree, bool unnamed,
+WriteResult WriteTemporaryFile(int folder, const std::string& fileName, const ContentWriter& content, bool unnamed,
                                std::string* temporaryName)
 {
   Descriptor file(unnamed ? openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
@@ -312,9 +324,7 @@ WriteResult WriteTemporaryFile(int folder, const std::string& fileName, const Xm
   // The umask may have taken bits away; the file is exactly owner read-write.
   if (fchmod(file.Get(), 0600) != 0) return discard();
   FileSink sink(file.Get());
-  sink.Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  PutTree(tree, tree.Root(), &sink);
-  sink.Put('\n');
+  content(&sink);
   if (!sink.Flush()) return discard();
   if (XmlTestFails(XML_CALL_SAVE_FLUSH, nullptr) || fsync(file.Get()) != 0) return discard();
   if (unnamed) {
@@ -434,13 +444,14 @@ HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
   }
 }
 
-HRESULT XmlDocument::save(const WCHAR* path) const
+namespace {
+
+// Replaces the file at path with the content, atomically (see XmlDocument::save).
+HRESULT ReplaceFile(const WCHAR* path, const ContentWriter& content)
 {
   if (path == nullptr) return E_POINTER;
-  if (!tree_) return E_POINTER;
   try {
     if (XmlTestFails(XML_CALL_SAVE, nullptr)) return E_FAIL;
-    if (tree_->Root() == XML_NONE) return E_FAIL;
     std::string target;
     if (!xmlutf8::AppendUtf8(path, nullptr, &target) || target.empty()) return E_INVALIDARG;
     // Replace the file a symbolic link points to, not the link.
@@ -461,9 +472,9 @@ HRESULT XmlDocument::save(const WCHAR* path) const
     std::string temporaryName;
     WriteResult written = XmlTestWantsNamedFiles()
                               ? WRITE_UNNAMED_UNAVAILABLE
-                              : WriteTemporaryFile(folder.Get(), fileName, *tree_.operator->(), true, &temporaryName);
+                              : WriteTemporaryFile(folder.Get(), fileName, content, true, &temporaryName);
     if (written == WRITE_UNNAMED_UNAVAILABLE)
-      written = WriteTemporaryFile(folder.Get(), fileName, *tree_.operator->(), false, &temporaryName);
+      written = WriteTemporaryFile(folder.Get(), fileName, content, false, &temporaryName);
     if (written != WRITE_DONE) return E_FAIL;
     if (XmlTestFails(XML_CALL_SAVE_RENAME, nullptr) ||
         renameat(folder.Get(), temporaryName.c_str(), folder.Get(), fileName.c_str()) != 0) {
@@ -477,5 +488,45 @@ HRESULT XmlDocument::save(const WCHAR* path) const
     return S_OK;
   } catch (const std::bad_alloc&) {
     return E_FAIL;
+  }
+}
+
+}  // namespace
+
+HRESULT XmlDocument::save(const WCHAR* path) const
+{
+  if (path == nullptr) return E_POINTER;
+  if (!tree_) return E_POINTER;
+  if (tree_->Root() == XML_NONE) {
+    XmlTestFails(XML_CALL_SAVE, nullptr);  // counted as every save is
+    return E_FAIL;
+  }
+  const XmlTree& tree = *tree_.operator->();
+  return ReplaceFile(path, [&tree](FileSink* sink) {
+    sink->Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    PutTree(tree, tree.Root(), sink);
+    sink->Put('\n');
+  });
+}
+
+HRESULT XmlSaveText(const WCHAR* path, std::string_view text)
+{
+  return ReplaceFile(path, [text](FileSink* sink) { sink->Put(text); });
+}
+
+HRESULT XmlReadFileBytes(const WCHAR* path, std::vector<char>* bytes)
+{
+  if (path == nullptr || bytes == nullptr) return E_POINTER;
+  try {
+    std::string file;
+    if (!xmlutf8::AppendUtf8(path, nullptr, &file) || !ReadWholeFile(file, bytes)) {
+      bytes->clear();
+      return S_FALSE;
+    }
+    bytes->push_back(0);
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    bytes->clear();
+    return E_OUTOFMEMORY;
   }
 }

@@ -15,10 +15,10 @@ namespace {
 
 using namespace program_test;
 
-// A diary entry as the store owns them (freed with free).
+// A diary entry as the store owns them (freed with DiaryFreeEntry).
 DiaryEntry* NewEntry(SYSTEMTIME date, int flags)
 {
-  auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+  DiaryEntry* entry = DiaryAllocEntry();
   entry->date = date;
   entry->flags = flags;
   return entry;

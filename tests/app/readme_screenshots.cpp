@@ -65,12 +65,12 @@ TEST_F(ReadmeScreenshots, DISABLED_CalendarChartAndDayEntry)
   ASSERT_EQ(SetTemperatureFormat(1), 0);
   Start();  // its AppInit starts an empty diary: the sample month comes after
   for (const SampleDay& sample : SAMPLE_MONTH) {
-    auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+    DiaryEntry* entry = DiaryAllocEntry();
     entry->date = Date(2026, 11, static_cast<WORD>(sample.day));
     entry->fluid = sample.fluid;
     entry->temperature = sample.temperature;
     entry->flags = sample.flags;
-    std::wcsncpy(entry->note, sample.note, DIARY_NOTE_CHARS - 1);
+    ASSERT_EQ(DiarySetNote(entry, sample.note), 1);
     ASSERT_EQ(DiaryInsert(&entry->date, entry), 1);
   }
   InvalidateRect(View(IDC_CALENDAR), nullptr, TRUE);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cwchar>
+#include <string>
 #include <vector>
 
 namespace {
@@ -15,7 +17,7 @@ using core_test::Day;
 
 DiaryEntry* NewEntry(const SYSTEMTIME& date, int fluid = 0)
 {
-  auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+  DiaryEntry* entry = DiaryAllocEntry();
   entry->date = date;
   entry->fluid = fluid;
   return entry;
@@ -105,7 +107,7 @@ TEST_F(DiaryTest, DaysSharingABucketStayApart)
 
   // Removing the head leaves the second first in its chain.
   ASSERT_EQ(DiaryRemove(&jan4), 1);
-  std::free(first);
+  DiaryFreeEntry(first, nullptr);
   EXPECT_EQ(DiaryStore[9652]->entry, second);
   EXPECT_EQ(DiaryStore[9652]->prev, nullptr);
   EXPECT_EQ(DiaryFind(&jan4, &found), 0);
@@ -128,14 +130,14 @@ TEST_F(DiaryTest, RemovesTheMiddleAndTheTailOfAChain)
     ASSERT_EQ(DiaryInsert(&d, entries.back()), 1);
   }
   ASSERT_EQ(DiaryRemove(&sameBucket[1]), 1);
-  std::free(entries[1]);
+  DiaryFreeEntry(entries[1], nullptr);
   DiaryNode* head = DiaryStore[bucket];
   EXPECT_EQ(head->entry, entries[0]);
   ASSERT_EQ(head->next->entry, entries[2]);
   EXPECT_EQ(head->next->prev, head);
   EXPECT_EQ(head->next->next, nullptr);
   ASSERT_EQ(DiaryRemove(&sameBucket[2]), 1);
-  std::free(entries[2]);
+  DiaryFreeEntry(entries[2], nullptr);
   EXPECT_EQ(head->next, nullptr);
   EXPECT_EQ(DiaryRemoveKey(DayKeyOf(&sameBucket[2])), 0);
 }
@@ -151,7 +153,7 @@ TEST_F(DiaryTest, ADayInsertedTwiceFindsTheFirstUntilItIsRemoved)
   ASSERT_EQ(DiaryFind(&day, &found), 1);
   EXPECT_EQ(found, first);
   ASSERT_EQ(DiaryRemove(&day), 1);
-  std::free(first);
+  DiaryFreeEntry(first, nullptr);
   ASSERT_EQ(DiaryFind(&day, &found), 1);
   EXPECT_EQ(found, second);
 }
@@ -195,7 +197,7 @@ TEST_F(DiaryTest, AppendsAtTheEndAfterRemovalsAndClearing)
   ASSERT_EQ(DiaryInsert(&jan4, NewEntry(jan4, 1)), 1);
   ASSERT_EQ(DiaryInsert(&feb9, last), 1);
   ASSERT_EQ(DiaryRemove(&feb9), 1);
-  std::free(last);
+  DiaryFreeEntry(last, nullptr);
   ASSERT_EQ(DiaryInsert(&jan4, NewEntry(jan4, 3)), 1);
   EXPECT_EQ(fluids(), (std::vector<int>{1, 3}));
   DiaryClearAll();
@@ -209,7 +211,7 @@ TEST_F(DiaryTest, AppendsAtTheEndAfterRemovalsAndClearing)
   for (int i = 0; i < 3; ++i)
     ASSERT_EQ(DiaryRemove(&day), 1);
   for (DiaryEntry* entry : entries)
-    std::free(entry);
+    DiaryFreeEntry(entry, nullptr);
   for (int fluid = 4; fluid <= 5; ++fluid)
     ASSERT_EQ(DiaryInsert(&day, NewEntry(day, fluid)), 1);
   EXPECT_EQ(fluids(), (std::vector<int>{4, 5}));
@@ -260,7 +262,7 @@ TEST_F(DiaryTest, FreeNodesLeavesTheEntriesToTheCaller)
   ASSERT_EQ(DiaryInsert(&day, entry), 1);
   EXPECT_EQ(DiaryFreeNodes(), 1);
   EXPECT_EQ(entry->fluid, 3);  // still ours, still readable
-  std::free(entry);
+  DiaryFreeEntry(entry, nullptr);
 }
 
 TEST(TemperatureSteps, TablesHoldTheStepValues)
@@ -295,7 +297,132 @@ TEST(DiaryTables, FluidListAndFlagsMatchTheirValues)
   }
   EXPECT_EQ(all, FLAG_ALL);
   EXPECT_STREQ(DayFlagList[0].text, L"Dr's appt.");
-  EXPECT_STREQ(DayFlagList[5].fileName, L"secret");
+  EXPECT_STREQ(DayFlagList[5].text, L"Secret");
+}
+
+std::wstring NoteOf(const DiaryEntry* entry)
+{
+  WCHAR note[DIARY_NOTE_CHARS];
+  const int count = DiaryGetNote(entry, note, DIARY_NOTE_CHARS);
+  EXPECT_EQ(count, static_cast<int>(std::wcslen(note)));
+  return note;
+}
+
+std::string Utf8NoteOf(const DiaryEntry* entry)
+{
+  std::size_t bytes = 0;
+  const char* note = DiaryNoteUtf8(entry, &bytes);
+  return std::string(note != nullptr ? note : "", bytes);
+}
+
+TEST_F(DiaryTest, ANoteIsHeldAsItsUtf8AndReadBackAsWritten)
+{
+  DiaryEntry* entry = DiaryAllocEntry();
+  EXPECT_EQ(DiaryHasNote(entry), 0);
+  EXPECT_EQ(NoteOf(entry), L"");
+  ASSERT_EQ(DiarySetNote(entry, L"caf\u00e9 \u4e2d\r\n\U0001F338 <&>\x01"), 1);
+  EXPECT_EQ(DiaryHasNote(entry), 1);
+  EXPECT_EQ(Utf8NoteOf(entry), "caf\xC3\xA9 \xE4\xB8\xAD\r\n\xF0\x9F\x8C\xB8 <&>\x01");
+  EXPECT_EQ(NoteOf(entry), L"caf\u00e9 \u4e2d\r\n\U0001F338 <&>\x01");
+  // A small buffer gets the note's start, terminated.
+  WCHAR small[4];
+  EXPECT_EQ(DiaryGetNote(entry, small, 4), 3);
+  EXPECT_STREQ(small, L"caf");
+  // The empty text and null both take the note away.
+  ASSERT_EQ(DiarySetNote(entry, L""), 1);
+  EXPECT_EQ(DiaryHasNote(entry), 0);
+  ASSERT_EQ(DiarySetNote(entry, L"x"), 1);
+  ASSERT_EQ(DiarySetNote(entry, nullptr), 1);
+  EXPECT_EQ(DiaryHasNote(entry), 0);
+  DiaryFreeEntry(entry, nullptr);
+}
+
+TEST_F(DiaryTest, ANoteKeepsItsFirst511CharactersWhateverTheirLength)
+{
+  struct Case {
+    std::wstring text;
+    std::wstring kept;
+  } cases[] = {
+      {std::wstring(600, L'a'), std::wstring(511, L'a')},
+      {std::wstring(511, L'\u00e9'), std::wstring(511, L'\u00e9')},
+      {std::wstring(510, L'b') + L"\U0001F338\U0001F338", std::wstring(510, L'b') + L"\U0001F338"},
+      // A pair is one character; a pair cut by the limit leaves nothing.
+      {std::wstring(510, L'c') + static_cast<WCHAR>(0xD83C) + static_cast<WCHAR>(0xDF38), std::wstring(510, L'c')},
+  };
+  DiaryEntry* entry = DiaryAllocEntry();
+  for (const Case& c : cases) {
+    ASSERT_EQ(DiarySetNote(entry, c.text.c_str()), 1);
+    EXPECT_EQ(NoteOf(entry), c.kept) << c.text.size();
+    // The loaders' UTF-8 is cut at the same place.
+    const std::string utf8 = Utf8NoteOf(entry) + "\xE2\x82\xAC";
+    ASSERT_EQ(DiarySetNoteUtf8(entry, utf8.data(), utf8.size()), 1);
+    EXPECT_EQ(NoteOf(entry), c.kept.size() == 511 ? c.kept : c.kept + L"\u20ac") << c.text.size();
+  }
+  DiaryFreeEntry(entry, nullptr);
+}
+
+TEST_F(DiaryTest, ANoteJoinsSurrogatePairsAndLeavesOutWhatIsNoCharacter)
+{
+  std::wstring text = L"a";
+  text += static_cast<WCHAR>(0xD83C);  // a pair: one character
+  text += static_cast<WCHAR>(0xDF38);
+  text += static_cast<WCHAR>(0xDC00);  // a low surrogate alone
+  text += static_cast<WCHAR>(0x110000);
+  text += static_cast<WCHAR>(-5);
+  text += L"\uFFFE";  // a non-character, but a character all the same
+  DiaryEntry entry{};
+  ASSERT_EQ(DiarySetNote(&entry, text.c_str()), 1);
+  EXPECT_EQ(NoteOf(&entry), L"a\U0001F338\uFFFE");
+  // Only what has no place at all leaves nothing.
+  std::wstring none(1, static_cast<WCHAR>(0xD800));
+  ASSERT_EQ(DiarySetNote(&entry, none.c_str()), 1);
+  EXPECT_EQ(DiaryHasNote(&entry), 0);
+}
+
+TEST_F(DiaryTest, CopiesOwnTheirNoteAndAMoveHandsItOver)
+{
+  DiaryEntry* stored = DiaryAllocEntry();
+  stored->date = Day(2004, 3, 7);
+  stored->fluid = 3;
+  stored->temperature = 12;
+  stored->flags = FLAG_PMS;
+  ASSERT_EQ(DiarySetNote(stored, L"stored"), 1);
+  DiaryEntry copy{};
+  ASSERT_EQ(DiaryCopyEntry(&copy, stored), 1);
+  ASSERT_EQ(DiarySetNote(&copy, L"edited"), 1);
+  EXPECT_EQ(NoteOf(stored), L"stored");
+  EXPECT_EQ(copy.fluid, 3);
+  EXPECT_EQ(copy.temperature, 12);
+  EXPECT_EQ(copy.flags, static_cast<std::uint32_t>(FLAG_PMS));
+  EXPECT_EQ(copy.date.wDay, 7);
+  copy.fluid = 5;
+  DiaryMoveEntry(stored, &copy);
+  EXPECT_EQ(NoteOf(stored), L"edited");
+  EXPECT_EQ(stored->fluid, 5);
+  EXPECT_EQ(DiaryHasNote(&copy), 0);
+  DiaryFreeEntry(stored, nullptr);
+}
+
+TEST_F(DiaryTest, RecordsGivenBackAreHandedOutAgainZeroFilled)
+{
+  std::vector<DiaryEntry*> entries;
+  for (int i = 0; i < 20000; ++i) {  // more than one block
+    entries.push_back(DiaryAllocEntry());
+    ASSERT_NE(entries.back(), nullptr);
+    entries.back()->fluid = i + 1;
+    ASSERT_EQ(DiarySetNote(entries.back(), L"n"), 1);
+  }
+  DiaryEntry* given = entries[123];
+  DiaryFreeEntry(given, nullptr);
+  DiaryEntry* again = DiaryAllocEntry();
+  EXPECT_EQ(again, given);
+  EXPECT_EQ(again->fluid, 0);
+  EXPECT_EQ(DiaryHasNote(again), 0);
+  entries[123] = again;
+  for (std::size_t i = 0; i + 1 < entries.size(); ++i)
+    EXPECT_NE(entries[i], entries[i + 1]);
+  for (DiaryEntry* entry : entries)
+    DiaryFreeEntry(entry, nullptr);
 }
 
 }  // namespace

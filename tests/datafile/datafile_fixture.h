@@ -52,14 +52,21 @@ inline std::ostream& operator<<(std::ostream& out, const Day& d)
   return out;
 }
 
+inline std::wstring NoteOf(const DiaryEntry* entry)
+{
+  WCHAR note[DIARY_NOTE_CHARS];
+  DiaryGetNote(entry, note, DIARY_NOTE_CHARS);
+  return note;
+}
+
 // Every entry of the store, sorted (the store's order is the file's, not the date's).
 inline std::vector<Day> StoredDays()
 {
   std::vector<Day> days;
   DiaryWalk(
       [](DiaryEntry* e, void* context) {
-        static_cast<std::vector<Day>*>(context)->push_back(Day{e->date.wYear, e->date.wMonth, e->date.wDay, e->fluid,
-                                                               e->temperature, e->flags, std::wstring(e->note)});
+        static_cast<std::vector<Day>*>(context)->push_back(
+            Day{e->date.wYear, e->date.wMonth, e->date.wDay, e->fluid, e->temperature, e->flags, NoteOf(e)});
         return 1;
       },
       &days);
@@ -69,14 +76,14 @@ inline std::vector<Day> StoredDays()
 
 inline DiaryEntry* AddDay(const Day& d)
 {
-  auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+  DiaryEntry* entry = DiaryAllocEntry();
   entry->date.wYear = static_cast<WORD>(d.year);
   entry->date.wMonth = static_cast<WORD>(d.month);
   entry->date.wDay = static_cast<WORD>(d.day);
   entry->fluid = d.fluid;
   entry->temperature = d.temperature;
   entry->flags = d.flags;
-  std::wcsncpy(entry->note, d.note.c_str(), DIARY_NOTE_CHARS - 1);
+  EXPECT_EQ(DiarySetNote(entry, d.note.c_str()), 1);
   EXPECT_EQ(DiaryInsert(&entry->date, entry), 1);
   return entry;
 }

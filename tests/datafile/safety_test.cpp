@@ -193,18 +193,6 @@ TEST_F(Preservation, TakenNameGetsANumber)
   EXPECT_EQ(ReadBytes(documents_ / (std::string(KEPT_NAME) + "-2")), "garbage");
 }
 
-TEST_F(Preservation, SaveThatCannotBeBuiltMovesNothing)
-{
-  EXPECT_EQ(LoadText("garbage"), 0);
-  XmlFailCallForTest(XML_CALL_CREATE_ELEMENT, 1, L"diary");
-  EXPECT_EQ(SaveDataFile(), 0);
-  EXPECT_EQ(Listing(), std::vector<std::string>{"lirabel.xml"});
-  EXPECT_EQ(ReadBytes(file_), "garbage");
-  XmlResetForTest();
-  ASSERT_EQ(SaveDataFile(), 1);
-  EXPECT_EQ(ReadBytes(documents_ / KEPT_NAME), "garbage");
-}
-
 TEST_F(Preservation, WriteFailureAfterTheMoveKeepsTheFileAside)
 {
   EXPECT_EQ(LoadText("garbage"), 0);

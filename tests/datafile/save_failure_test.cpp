@@ -1,8 +1,8 @@
-// A save that cannot build or write the whole document leaves the previous
-// file byte for byte as it was, leaves no other file behind, changes no store,
-// and the next save writes everything. Each DOM call is made to fail through
-// the layer's failure hook: first the named rows, then every single call of a
-// save in turn.
+// A save that cannot write the whole document leaves the previous file byte
+// for byte as it was, leaves no other file behind, changes no store, and the
+// next save writes everything. Each step of the layer's file replacement is
+// made to fail through its failure hook: first the named rows, then every
+// single call of a save in turn.
 #include "datafile_fixture.h"
 
 namespace datafile_test {
@@ -62,33 +62,7 @@ TEST_P(SaveFailureRow, LeavesThePreviousFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, SaveFailureRow,
-                         ::testing::Values(Row{"DocumentCannotBeCreated", XML_CALL_CREATE_DOCUMENT, 1, nullptr},
-                                           Row{"Root", XML_CALL_CREATE_ELEMENT, 1, L"lirabel"},
-                                           Row{"PreferencesElement", XML_CALL_CREATE_ELEMENT, 1, L"preferences"},
-                                           Row{"CyclesElement", XML_CALL_CREATE_ELEMENT, 1, L"cycles"},
-                                           Row{"DiaryElement", XML_CALL_CREATE_ELEMENT, 1, L"diary"},
-                                           Row{"FirstPreferenceValue", XML_CALL_CREATE_ELEMENT, 1, L"cyclelength"},
-                                           Row{"LastPreferenceValueText", XML_CALL_CREATE_TEXT_NODE, 6, nullptr},
-                                           Row{"PreferenceValueAppend", XML_CALL_APPEND_CHILD, 1, L"goal"},
-                                           Row{"AppendPreferencesToRoot", XML_CALL_APPEND_CHILD, 1, L"preferences"},
-                                           Row{"AppendCyclesToRoot", XML_CALL_APPEND_CHILD, 1, L"cycles"},
-                                           Row{"AppendDiaryToRoot", XML_CALL_APPEND_CHILD, 1, L"diary"},
-                                           Row{"AppendRootToDocument", XML_CALL_APPEND_CHILD, 1, L"lirabel"},
-                                           Row{"CycleDateElement", XML_CALL_CREATE_ELEMENT, 1, L"cycledate"},
-                                           Row{"CycleDateAttribute", XML_CALL_CREATE_ATTRIBUTE, 1, L"date"},
-                                           Row{"CycleDateAttributeValue", XML_CALL_PUT_NODE_VALUE, 1, nullptr},
-                                           Row{"CycleDateAttributeMap", XML_CALL_GET_ATTRIBUTES, 1, L"cycledate"},
-                                           Row{"CycleDateAttributeSet", XML_CALL_SET_NAMED_ITEM, 1, nullptr},
-                                           Row{"CycleDateAppend", XML_CALL_APPEND_CHILD, 1, L"cycledate"},
-                                           Row{"OneIdElement", XML_CALL_CREATE_ELEMENT, 2, L"id"},
-                                           Row{"OneIdDate", XML_CALL_SET_NAMED_ITEM, 3, nullptr},
-                                           Row{"OneIdAppend", XML_CALL_APPEND_CHILD, 3, L"id"},
-                                           Row{"OneValue", XML_CALL_CREATE_ELEMENT, 1, L"temperature"},
-                                           Row{"OneFlagsElement", XML_CALL_CREATE_ELEMENT, 1, L"flags"},
-                                           Row{"OneFlag", XML_CALL_APPEND_CHILD, 1, L"secret"},
-                                           Row{"OneNote", XML_CALL_APPEND_CHILD, 1, L"note"},
-                                           Row{"OneNoteText", XML_CALL_CREATE_TEXT_NODE, 1, L"#text"},
-                                           Row{"SaveItself", XML_CALL_SAVE, 1, nullptr},
+                         ::testing::Values(Row{"SaveItself", XML_CALL_SAVE, 1, nullptr},
                                            Row{"WriteOfTheBytes", XML_CALL_SAVE_WRITE, 1, nullptr},
                                            Row{"FlushOfTheNewFile", XML_CALL_SAVE_FLUSH, 1, nullptr},
                                            Row{"RenameOverTheOldFile", XML_CALL_SAVE_RENAME, 1, nullptr}),
@@ -103,8 +77,10 @@ TEST_F(SaveFailure, EverySingleCallOfASave)
   int counts[XML_CALL_COUNT];
   for (int call = 0; call < XML_CALL_COUNT; ++call)
     counts[call] = XmlCallCountForTest(static_cast<XmlCall>(call));
-  EXPECT_GT(counts[XML_CALL_CREATE_ELEMENT], 20);
-  EXPECT_GT(counts[XML_CALL_SAVE_WRITE], 0);
+  // The writer builds no document tree: the calls are the file's steps.
+  EXPECT_EQ(counts[XML_CALL_CREATE_ELEMENT], 0);
+  for (XmlCall step : {XML_CALL_SAVE, XML_CALL_SAVE_WRITE, XML_CALL_SAVE_FLUSH, XML_CALL_SAVE_RENAME})
+    EXPECT_GT(counts[step], 0) << "call " << step;
 
   // Start again from the smaller file for every failure.
   int failures = 0;
@@ -119,7 +95,7 @@ TEST_F(SaveFailure, EverySingleCallOfASave)
       ++failures;
     }
   }
-  EXPECT_GT(failures, 50);
+  EXPECT_GE(failures, 4);
   XmlResetForTest();
   ASSERT_EQ(SaveDataFile(), 1);
   EXPECT_EQ(ReadBytes(file_), whole);

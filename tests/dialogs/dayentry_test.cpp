@@ -60,7 +60,7 @@ TEST_F(DayEntryTest, LoveAloneStoresANewEntryWithItsBit)
   EXPECT_EQ(entry->flags, 8u);
   EXPECT_EQ(entry->fluid, 0);
   EXPECT_EQ(entry->temperature, 0);
-  EXPECT_STREQ(entry->note, L"");
+  EXPECT_EQ(NoteOf(entry), L"");
   EXPECT_EQ(entry->date.wYear, 2004);
   EXPECT_EQ(entry->date.wMonth, 3);
   EXPECT_EQ(entry->date.wDay, 17);
@@ -92,7 +92,7 @@ TEST_F(DayEntryTest, EveryChoiceReachesTheStoredEntryInPlace)
   EXPECT_EQ(stored->fluid, FLUID_NORMAL_BLEEDING);
   EXPECT_EQ(stored->temperature, 12);
   EXPECT_EQ(stored->flags, static_cast<std::uint32_t>(FLAG_CRAMPS));
-  EXPECT_STREQ(stored->note, L"caf\u00e9\r\ntired");
+  EXPECT_EQ(NoteOf(stored), L"caf\u00e9\r\ntired");
 }
 
 TEST_F(DayEntryTest, CancelEscapeAndClosingChangeNothing)
@@ -114,7 +114,7 @@ TEST_F(DayEntryTest, CancelEscapeAndClosingChangeNothing)
     EXPECT_EQ(stored->fluid, 2);
     EXPECT_EQ(stored->temperature, 7);
     EXPECT_EQ(stored->flags, static_cast<std::uint32_t>(FLAG_PMS));
-    EXPECT_STREQ(stored->note, L"note");
+    EXPECT_EQ(NoteOf(stored), L"note");
   }
 }
 
@@ -227,7 +227,7 @@ TEST_F(DayEntryTest, ANoteOf600CharactersTypedStopsAtThe511ThatAreKept)
   EXPECT_EQ(shown, typed.substr(0, 511));
   DiaryEntry* entry = Find(day);
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(std::wstring(entry->note), shown);
+  EXPECT_EQ(NoteOf(entry), shown);
 }
 
 TEST_F(DayEntryTest, AStoredValueWithoutListItemIsKeptOnDone)
@@ -264,9 +264,10 @@ TEST(EntryEmptiness, OnlyAnEntryWithNothingRecordedIsEmpty)
   DiaryEntry entry{};
   EXPECT_EQ(IsEntryEmpty(&entry), 1);
   EXPECT_EQ(IsEntryEmpty(nullptr), 0);
-  entry.note[0] = L' ';
+  ASSERT_EQ(DiarySetNote(&entry, L" "), 1);
   EXPECT_EQ(IsEntryEmpty(&entry), 0);
-  entry = DiaryEntry{};
+  DiarySetNote(&entry, nullptr);
+  EXPECT_EQ(IsEntryEmpty(&entry), 1);
   entry.temperature = 1;
   EXPECT_EQ(IsEntryEmpty(&entry), 0);
 }

@@ -75,15 +75,22 @@ class DialogsTest : public window_test::WindowTest {
     return date;
   }
 
+  static std::wstring NoteOf(const DiaryEntry* entry)
+  {
+    WCHAR note[DIARY_NOTE_CHARS];
+    DiaryGetNote(entry, note, DIARY_NOTE_CHARS);
+    return note;
+  }
+
   // Puts an entry for date into the diary, which owns it from then on.
   static DiaryEntry* Store(const SYSTEMTIME& date, int fluid, int temperature, DWORD flags, const WCHAR* note)
   {
-    auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+    DiaryEntry* entry = DiaryAllocEntry();
     entry->date = date;
     entry->fluid = fluid;
     entry->temperature = temperature;
     entry->flags = flags;
-    std::wcsncpy(entry->note, note, DIARY_NOTE_CHARS - 1);
+    EXPECT_EQ(DiarySetNote(entry, note), 1);
     EXPECT_EQ(DiaryInsert(&date, entry), 1);
     return entry;
   }

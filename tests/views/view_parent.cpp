@@ -182,14 +182,14 @@ SYSTEMTIME ViewTest::GetDate(HWND view)
 
 void ViewTest::AddEntry(WORD year, WORD month, WORD day, int fluid, int temperature, DWORD flags, const WCHAR* note)
 {
-  auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+  DiaryEntry* entry = DiaryAllocEntry();
   ASSERT_NE(entry, nullptr);
   MakeDate(&entry->date, year, month, day);
   entry->fluid = fluid;
   entry->temperature = temperature;
   entry->flags = flags;
   if (note != nullptr) {
-    std::wcsncpy(entry->note, note, DIARY_NOTE_CHARS - 1);
+    DiarySetNote(entry, note);
   }
   ASSERT_EQ(DiaryInsert(&entry->date, entry), 1);
 }

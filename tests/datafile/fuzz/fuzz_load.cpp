@@ -37,9 +37,10 @@ std::vector<std::string> StoredEntries()
   std::vector<std::string> entries;
   DiaryWalk(
       [](DiaryEntry* entry, void* list) {
-        entry->note[DIARY_NOTE_CHARS - 1] = 0;
-        std::string bytes(reinterpret_cast<const char*>(entry), offsetof(DiaryEntry, note));
-        bytes.append(reinterpret_cast<const char*>(entry->note), std::wcslen(entry->note) * sizeof(WCHAR));
+        std::string bytes(reinterpret_cast<const char*>(entry), offsetof(DiaryEntry, noteBytes));
+        std::size_t noteBytes = 0;
+        const char* note = DiaryNoteUtf8(entry, &noteBytes);
+        bytes.append(note != nullptr ? note : "", noteBytes);
         static_cast<std::vector<std::string>*>(list)->push_back(std::move(bytes));
         return 1;
       },
