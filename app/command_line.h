@@ -30,5 +30,7 @@ void ParseCommandLine(int argc, char** argv, CommandLine* out);
 
 // Does what a command line without the window asks (help or an export) and
 // returns the exit code: 0 done, 1 failed, 2 a wrong command line. The help
+// and the iCalendar file come in her language (the language module of her
+// locale); the CSV keeps its English column names, a file format's. The help
 // goes to standard output, messages to standard error.
 int RunCommandLine(const CommandLine* commandLine);

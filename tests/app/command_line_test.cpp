@@ -2,8 +2,13 @@
 // that cannot be done. The exports themselves are tested in tests/datafile/.
 #include "app/command_line.h"
 
+#include "platform/locale.h"
+#include "platform/resource.h"
+#include "shellstate/shellstate.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -84,6 +89,37 @@ TEST(CommandLineTest, ScaleTakesAWholeNumberFromOneToEight)
     EXPECT_EQ(parsed.action, c.action) << shown;
     EXPECT_EQ(parsed.scale, c.scale) << shown;
   }
+}
+
+// The help speaks her language: the language module of her locale, found
+// beside the program file as the window's is.
+TEST(CommandLineTest, TheHelpComesInHerLanguage)
+{
+  std::string program = LIRABEL_PROGRAM;
+  std::wstring wide(program.begin(), program.end());
+  SetTestProgramFileName(wide.c_str());
+  const char* lang = std::getenv("LANG");
+  const std::string saved = lang != nullptr ? lang : "";
+  struct Case {
+    const char* locale;
+    const char* first;
+  };
+  for (const Case& c :
+       {Case{"de_AT.UTF-8", "Aufruf: lirabel [OPTION]"}, Case{"es_ES.UTF-8", "Uso: lirabel [OPCI\u00d3N]"},
+        Case{"en_GB.UTF-8", "Usage: lirabel [OPTION]"}}) {
+    setenv("LANG", c.locale, 1);
+    SetTestLocale(c.locale);
+    CommandLine help = Parse({"--help"});
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunCommandLine(&help), 0);
+    const std::string shown = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown.rfind(c.first, 0), 0u) << c.locale << ":\n" << shown;
+    if (ResourceInstance != ProgramInstance) FreeLibrary(ResourceInstance);
+    ResourceInstance = nullptr;
+  }
+  SetTestLocale(nullptr);
+  setenv("LANG", saved.c_str(), 1);
+  SetTestProgramFileName(nullptr);
 }
 
 TEST(CommandLineTest, HelpEndsWithZeroAndAWrongCommandLineWithTwo)

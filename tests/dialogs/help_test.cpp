@@ -171,6 +171,33 @@ TEST_F(HelpTest, TheShippedGuideLoadsWithEveryLinkTarget)
   EXPECT_TRUE(missing.empty()) << "missing anchors, first: " << std::string(missing[0].begin(), missing[0].end());
 }
 
+// With a language module in use, its page beside the program file, named by
+// the module's four digits, when there is one; the English page otherwise.
+TEST_F(HelpTest, ThePageOfTheLanguageModuleInUseIsShownWhenThereIsOne)
+{
+  WritePage(PROBE_PAGE);
+  HMODULE german = LoadLibraryW(L"" LIRABEL_LANGUAGE_MODULES L"/lirabel.0407.mui");
+  ASSERT_NE(german, nullptr);
+  ResourceInstance = german;
+  const std::wstring folderText = folder.wstring();
+  WCHAR path[260];
+  GetHelpFilePath(path, 260);
+  EXPECT_EQ(std::wstring(path), folderText + L"/help.html") << "no German page yet";
+  std::ofstream(folder / "help.0407.html", std::ios::binary)
+      << "<html><body><p><a name=\"deutsch\">Deutsch</a></p></body></html>";
+  GetHelpFilePath(path, 260);
+  EXPECT_EQ(std::wstring(path), folderText + L"/help.0407.html");
+  BOOL german_page = FALSE;
+  Inspect([&german_page](HWND) { german_page = HasAnchor(L"deutsch"); });
+  TapOk();
+  ShowHelpWindow(owner);
+  EXPECT_TRUE(german_page);
+  ResourceInstance = ProgramInstance;
+  GetHelpFilePath(path, 260);
+  EXPECT_EQ(std::wstring(path), folderText + L"/help.html") << "the program's own texts: the English page";
+  FreeLibrary(german);
+}
+
 TEST(HelpFilePath, IsTheProgramFilesFolderAndTheNameOrTheBareFolderWhenThatDoesNotFit)
 {
   struct Case {
