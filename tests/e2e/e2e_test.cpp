@@ -206,6 +206,22 @@ class EndToEnd : public testing::Test {
     return std::string(wide.begin(), wide.end());
   }
 
+  // A date of this month's in the title's forms (en_US).
+  static std::string DateText(int monthsOn, const WCHAR* picture, DWORD flags = 0)
+  {
+    SetTestLocale("en_US.UTF-8");
+    SYSTEMTIME date{};
+    GetLocalTime(&date);
+    int index = date.wYear * 12 + date.wMonth - 1 + monthsOn;
+    date.wYear = static_cast<WORD>(index / 12);
+    date.wMonth = static_cast<WORD>(index % 12 + 1);
+    date.wDay = 1;
+    WCHAR text[64] = {};
+    GetDateFormatW(GetUserDefaultLCID(), flags, &date, picture, text, 64);
+    std::wstring wide(text);
+    return std::string(wide.begin(), wide.end());
+  }
+
   int WindowCount() { return std::stoi("0" + RunCommand("xdotool search --name '^Tavrin' | wc -l")); }
 
   PrivateFolder home_;
@@ -344,6 +360,58 @@ TEST_F(EndToEnd, TheScaleOptionAndSettingSizeTheWindowAndAResizedOneStaysWholeAn
   EXPECT_EQ(height_, 320);
   kill(again->Pid(), SIGTERM);
   EXPECT_EQ(again->Wait(10000), 0);
+}
+
+// With the chart shown, coming back from a dialog shows the chart's month in
+// the title, and the arrow keys go on moving the chart.
+TEST_F(EndToEnd, BackFromADialogTheChartKeepsItsMonthAndTheKeys)
+{
+  auto program = StartProgram();
+  Click(15, 307);  // "View"
+  Click(40, 241);  // "Chart"
+  Key("Right");
+  EXPECT_EQ(Title(), "Tavrin " + DateText(1, L"MMM yyyy"));
+  Click(55, 307);  // "Menu"
+  Click(80, 241);  // "Preferences"
+  Screenshot("1-preferences-over-the-chart");
+  Key("Escape");
+  Picture back = Screenshot("2-back-to-the-chart");
+  EXPECT_EQ(Title(), "Tavrin " + DateText(1, L"MMM yyyy")) << "the chart's month, not the calendar's";
+  Key("Right");
+  EXPECT_EQ(Title(), "Tavrin " + DateText(2, L"MMM yyyy")) << "the keys move the chart";
+  Screenshot("3-chart-moved-by-the-key");
+  EXPECT_EQ(CountShaded(back, true), 0);  // the chart, not the calendar
+  kill(program->Pid(), SIGTERM);
+  EXPECT_EQ(program->Wait(10000), 0);
+}
+
+// The year box keeps the keys while she types a year; Enter goes back to the
+// calendar without opening a day, and the calendar has the keys again.
+TEST_F(EndToEnd, SheTypesAYearAndEnterGoesBackToTheCalendar)
+{
+  auto program = StartProgram();
+  Key("Return");   // today becomes the cycle start, so that Enter on a day would open its diary
+  Click(150, 37);  // the year box
+  Key("ctrl+a");
+  RunCommand("xdotool type --delay 150 1999");
+  Settle();
+  Screenshot("1-year-typed");
+  std::string month = DateText(0, L"MMM");
+  EXPECT_EQ(Title(), "Tavrin " + month + " 1999");
+  Key("Return");
+  EXPECT_EQ(Title(), "Tavrin " + month + " 1999") << "no day's diary opened";
+  Key("Right");  // the calendar has the keys: the next day, in the day form
+  Screenshot("2-calendar-has-the-keys");
+  EXPECT_EQ(Title().rfind("Tavrin ", 0), 0u);
+  EXPECT_NE(Title().find("/1999"), std::string::npos) << Title();
+  Click(150, 37);
+  Key("ctrl+a");
+  RunCommand("xdotool type --delay 150 ab");
+  Key("Escape");
+  Screenshot("3-escape-restores");
+  EXPECT_NE(Title().find("/1999"), std::string::npos) << Title();
+  kill(program->Pid(), SIGTERM);
+  EXPECT_EQ(program->Wait(10000), 0);
 }
 
 TEST_F(EndToEnd, SigtermSavesAndEndsWithZero)
