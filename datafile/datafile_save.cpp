@@ -2,13 +2,16 @@
 // read) into one buffer in one pass, in the layout of datafile.h, and
 // SaveDataFile hands the buffer to the layer, which replaces the file
 // atomically. Either the whole new file is written or the previous one stays
-// exactly as it was. The bytes are those the XML DOM's own serializer wrote
+// exactly as it was, and GetDataFileError says why. The bytes are those the XML DOM's own serializer wrote
 // for the same tree: a test holds the writer to them byte for byte.
 #include "datafile/backup.h"
 #include "datafile/datafile_internal.h"
 
+#include "core/dates.h"
 #include "core/preferences.h"
+#include "platform/error.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -95,6 +98,15 @@ void PutDateAttribute(std::string* text, const SYSTEMTIME* date)
   *text += '"';
 }
 
+// <cycledate date="year-month-day"/>
+void PutCycleDate(std::string* text, const SYSTEMTIME* start)
+{
+  *text += '<';
+  *text += FileFormat.cycleDate;
+  PutDateAttribute(text, start);
+  *text += "/>";
+}
+
 // Appends the note's characters that XML 1.0 can carry, escaped as character
 // data; returns false, appending nothing, when none is left.
 bool PutNoteText(std::string* text, const char* note, std::size_t bytes)
@@ -179,15 +191,19 @@ void WriteDataFileText(std::string* text)
   Open(text, f.preferences);
   for (const PreferenceName& key : f.preferenceNames)
     PutValueElement(text, key.element, key.get());
+  if (f.temperatureShift.get() != 0) PutValueElement(text, f.temperatureShift.element, f.temperatureShift.get());
   Close(text, f.preferences);
   Open(text, f.cycles);
   const std::size_t cyclesOpened = text->size();
-  SYSTEMTIME start{};
-  if (GetCycleStart(&start)) {
-    *text += '<';
-    *text += f.cycleDate;
-    PutDateAttribute(text, &start);
-    *text += "/>";
+  SYSTEMTIME inForce{};
+  if (GetCycleStart(&inForce)) {
+    // The earlier starts in date order, the start in force last: a reader that
+    // keeps only the last "cycledate" still ends with the start in force.
+    for (int index = 0; index < GetCycleStartCount(); ++index) {
+      SYSTEMTIME start{};
+      if (GetCycleStartAt(index, &start) && !SameDay(&start, &inForce)) PutCycleDate(text, &start);
+    }
+    PutCycleDate(text, &inForce);
   }
   CloseOrEmpty(text, f.cycles, cyclesOpened);
   Open(text, f.diary);
@@ -198,21 +214,33 @@ void WriteDataFileText(std::string* text)
   *text += '\n';
 }
 
+// The error code a failed call's result carries (facility 7), else a general failure.
+static DWORD ReasonOf(HRESULT result)
+{
+  const auto value = static_cast<std::uint32_t>(result);
+  return (value & 0xFFFF0000u) == 0x80070000u ? value & 0xFFFFu : ERROR_GEN_FAILURE;
+}
+
 int SaveDataFile()
 {
   WCHAR path[MAX_PATH];
   if (!BuildDataFilePath(path)) return 0;
+  // Her file may be where the link leads once the share is back: never hide it.
+  if (GetDataFileState() == DATAFILE_UNREACHABLE) return FailDataFile(ERROR_CANT_RESOLVE_FILENAME);
   try {
     WriteDataFileText(&saveBuffer);
   } catch (const std::bad_alloc&) {
     saveBuffer = std::string();
-    return 0;
+    return FailDataFile(ERROR_NOT_ENOUGH_MEMORY);
   }
   // What could not be read at start goes aside first, so this save cannot destroy it.
   if (GetKeepDataFile()) {
-    if (!KeepUnreadableDataFile(path)) return 0;
+    if (!KeepUnreadableDataFile(path, nullptr)) return 0;
     SetKeepDataFile(0);
   }
   BackUpDataFile(path);  // the day's first save keeps the file it replaces; a failure does not stop the save
-  return SUCCEEDED(XmlSaveText(path, saveBuffer)) ? 1 : 0;
+  const HRESULT saved = XmlSaveText(path, saveBuffer);
+  if (FAILED(saved)) return FailDataFile(ReasonOf(saved));
+  SetDataFileError(ERROR_SUCCESS);
+  return 1;
 }

@@ -246,11 +246,15 @@ class XmlDocument : public XmlNode {
   // Writes the document to path, replacing the file atomically: the bytes go
   // to a new file of mode 0600 in the same folder, which is flushed, renamed
   // over path, and the folder flushed. When path is a symbolic link, the file
-  // it points to is replaced. On any failure the previous file is left as it
-  // was and no temporary file stays behind. After a save that succeeded, the
-  // temporary files an earlier save killed half-way left in the folder are
-  // removed (names of exactly that form only). E_FAIL also for a document
-  // without a root element.
+  // it points to is replaced; a link whose target cannot be reached is left
+  // alone and the save fails. Before writing, the temporary files an earlier
+  // save killed half-way left in the folder are removed (names of exactly
+  // that form only), so that they never take the room this save needs. On any
+  // failure the previous file is left as it was, no temporary file stays
+  // behind, and the result is HRESULT_FROM_WIN32 of the reason, which is also
+  // the thread's last error (ERROR_DISK_FULL, ERROR_ACCESS_DENIED,
+  // ERROR_WRITE_PROTECT, ERROR_CANT_RESOLVE_FILENAME for such a link, ...;
+  // see ErrorCodeFromErrno). E_FAIL for a document without a root element.
   HRESULT save(const WCHAR* path) const;
 
  private:

@@ -479,11 +479,24 @@ TEST_F(XmlDomTest, SaveIsPrivateAtomicAndFollowsALink)
   EXPECT_TRUE(fs::is_symlink(folder_ / "link.xml"));
   EXPECT_NE(Read("real/target.xml").find("<root>new</root>"), std::string::npos);
 
+  // A link whose target cannot be reached stays as it is.
+  fs::create_symlink(folder_ / "unmounted" / "target.xml", folder_ / "dangling.xml");
+  EXPECT_EQ(document_.save(Path("dangling.xml").c_str()), HRESULT_FROM_WIN32(ERROR_CANT_RESOLVE_FILENAME));
+  EXPECT_EQ(GetLastError(), ERROR_CANT_RESOLVE_FILENAME);
+  EXPECT_TRUE(fs::is_symlink(folder_ / "dangling.xml"));
+  EXPECT_FALSE(fs::exists(folder_ / "unmounted"));
+
   XmlDocument empty;
   ASSERT_EQ(XmlCreateDocument(&empty), S_OK);
   EXPECT_EQ(empty.save(Path("empty.xml").c_str()), E_FAIL);
-  EXPECT_EQ(document_.save(Path("missing/out.xml").c_str()), E_FAIL);
+  EXPECT_EQ(document_.save(Path("missing/out.xml").c_str()), HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
   EXPECT_FALSE(fs::exists(folder_ / "empty.xml"));
+}
+
+// The reason of a failed step, in the result and as the last error.
+HRESULT SaveResultFor(XmlCall call)
+{
+  return HRESULT_FROM_WIN32(call == XML_CALL_SAVE_WRITE ? ERROR_DISK_FULL : ERROR_GEN_FAILURE);
 }
 
 TEST_F(XmlDomTest, FailedSaveStepsLeaveTheOldFileAlone)
@@ -493,7 +506,8 @@ TEST_F(XmlDomTest, FailedSaveStepsLeaveTheOldFileAlone)
     Write("out.xml", "old bytes");
     XmlResetForTest();
     XmlFailCallForTest(call, 1);
-    EXPECT_EQ(document_.save(Path("out.xml").c_str()), E_FAIL) << call;
+    EXPECT_EQ(document_.save(Path("out.xml").c_str()), SaveResultFor(call)) << call;
+    EXPECT_EQ(HRESULT_FROM_WIN32(GetLastError()), SaveResultFor(call)) << call;
     EXPECT_EQ(Read("out.xml"), "old bytes") << call;
     EXPECT_EQ(Listing(), std::vector<std::string>{"out.xml"}) << call;
   }
@@ -510,7 +524,7 @@ TEST_F(XmlDomTest, NamedTemporaryFilesAreRemovedOnFailure)
     XmlResetForTest();
     XmlUseNamedTemporaryFilesForTest(true);
     XmlFailCallForTest(call, 1);
-    EXPECT_EQ(document_.save(Path("out.xml").c_str()), E_FAIL) << call;
+    EXPECT_EQ(document_.save(Path("out.xml").c_str()), SaveResultFor(call)) << call;
     EXPECT_EQ(Read("out.xml"), "old bytes") << call;
     EXPECT_EQ(Listing(), std::vector<std::string>{"out.xml"}) << call;
   }
