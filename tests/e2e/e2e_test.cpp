@@ -367,14 +367,12 @@ TEST_F(EndToEnd, TheScaleOptionAndSettingSizeTheWindowAndAResizedOneStaysWholeAn
 TEST_F(EndToEnd, BackFromADialogTheChartKeepsItsMonthAndTheKeys)
 {
   auto program = StartProgram();
-  Click(15, 307);  // "View"
-  Click(40, 241);  // "Chart"
+  Click(124, 307);  // the menu bar's chart button
   Key("Right");
   EXPECT_EQ(Title(), "Tavrin " + DateText(1, L"MMM yyyy"));
-  Click(55, 307);  // "Menu"
-  Click(80, 241);  // "Preferences"
-  Screenshot("1-preferences-over-the-chart");
-  Key("Escape");
+  Click(220, 307);  // its "Clear Database" button: a question over the chart
+  Screenshot("1-question-over-the-chart");
+  Key("Escape");  // "No"
   Picture back = Screenshot("2-back-to-the-chart");
   EXPECT_EQ(Title(), "Tavrin " + DateText(1, L"MMM yyyy")) << "the chart's month, not the calendar's";
   Key("Right");
