@@ -160,13 +160,8 @@ void PaintGroupBox(HWND hwnd, HDC hdc, const RECT& client, const std::wstring& t
   DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &label, DT_LEFT | DT_TOP | DT_SINGLELINE);
 }
 
-void OnPaint(HWND hwnd, ButtonState& state)
+void DrawButton(HWND hwnd, HDC hdc, const RECT& client, ButtonState& state)
 {
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
   HGDIOBJ oldFont = SelectObject(hdc, state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT));
   std::wstring text = WindowText(hwnd);
   DWORD type = ButtonType(hwnd);
@@ -178,7 +173,6 @@ void OnPaint(HWND hwnd, ButtonState& state)
     PaintCheckable(hwnd, hdc, state, client, text);
   }
   SelectObject(hdc, oldFont);
-  EndPaint(hwnd, &paint);
 }
 
 LRESULT OnGetDlgCode(HWND hwnd)
@@ -234,7 +228,7 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
   switch (message) {
     case WM_NCDESTROY: buttonStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_PAINT: PaintControl(hwnd, *state, DrawButton); return 0;
     case WM_ERASEBKGND: return 1;  // WM_PAINT covers every pixel
     case WM_GETDLGCODE: return OnGetDlgCode(hwnd);
     case WM_SETFOCUS:

@@ -16,6 +16,7 @@
 #include "platform/controls.h"
 #include "platform/controls/control_state.h"
 #include "platform/controls/monthcal.h"
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/painter.h"
 #include "platform/datepicker.h"
 #include "platform/datetime.h"
@@ -227,13 +228,8 @@ void OnCalendarClosed(HWND hwnd, DatePickerState& state, bool chosen, const SYST
 
 // ---- Painting ------------------------------------------------------------------------------
 
-void OnPaint(HWND hwnd, const DatePickerState& state)
+void DrawPicker(HWND hwnd, HDC hdc, const RECT& client, const DatePickerState& state)
 {
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
   bool enabled = IsWindowEnabled(hwnd) != 0;
   PaintDropDownBox(hdc, client, ButtonRect(hwnd), state.calendar != nullptr, enabled);
   RECT check = CheckRect(hwnd);
@@ -251,7 +247,6 @@ void OnPaint(HWND hwnd, const DatePickerState& state)
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(hdc, old);
   }
-  EndPaint(hwnd, &paint);
 }
 
 // ---- Input ---------------------------------------------------------------------------------
@@ -451,7 +446,7 @@ LRESULT DatePickerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       if (state->calendar) CloseMonthCalendar(state->calendar, false);
       return 0;
     case WM_NCDESTROY: pickerStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_PAINT: PaintControl(hwnd, *state, DrawPicker); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: OnSize(hwnd, *state); return 0;
     case WM_SETFONT:

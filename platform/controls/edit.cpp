@@ -571,7 +571,7 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case WM_CREATE: return OnCreate(hwnd, *state, reinterpret_cast<const CREATESTRUCTW*>(lParam));
     case WM_NCDESTROY: editStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT: PaintEdit(hwnd, *state); return 0;
+    case WM_PAINT: PaintControl(hwnd, *state, DrawEdit); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: RescrollAndRepaint(hwnd, *state); return 0;
     case WM_SETFONT: return OnSetFont(hwnd, *state, wParam, lParam);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/painter.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
@@ -340,12 +341,8 @@ void OnKey(UINT key)
   if (!(unhandled && unhandled(key)) && (key == VK_F10 || key == VK_MENU)) CloseMenu(0);
 }
 
-void PaintLevel(HWND hwnd, const MenuLevel& level)
+void DrawLevel(HWND /*hwnd*/, HDC hdc, const RECT& client, const MenuLevel& level)
 {
-  PAINTSTRUCT paint{};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  RECT client{};
-  GetClientRect(hwnd, &client);
   PaintMenuFrame(hdc, client);
   HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
   int oldMode = SetBkMode(hdc, TRANSPARENT);
@@ -376,7 +373,6 @@ void PaintLevel(HWND hwnd, const MenuLevel& level)
   }
   SetBkMode(hdc, oldMode);
   SelectObject(hdc, oldFont);
-  EndPaint(hwnd, &paint);
 }
 
 void CloseOnActivationChange()
@@ -434,7 +430,7 @@ LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   int level = LevelOf(hwnd);
   if (level < 0 || current->closing) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
-    case WM_PAINT: PaintLevel(hwnd, current->levels[static_cast<size_t>(level)]); return 0;
+    case WM_PAINT: PaintControl(hwnd, current->levels[static_cast<size_t>(level)], DrawLevel); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/controls/control_state.h"
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/painter.h"
 #include "platform/datetime.h"
 #include "platform/gdi.h"
@@ -218,13 +219,8 @@ void PaintToday(HDC hdc, const MonthGrid& grid)
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
-void OnPaint(HWND hwnd, const CalendarState& state)
+void DrawCalendar(HWND /*hwnd*/, HDC hdc, const RECT& client, const CalendarState& state)
 {
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
   PaintSolid(hdc, client, PainterWindowColor());
   HGDIOBJ old = SelectObject(hdc, FontOf(state));
   SetBkMode(hdc, TRANSPARENT);
@@ -234,7 +230,6 @@ void OnPaint(HWND hwnd, const CalendarState& state)
   PaintToday(hdc, grid);
   PaintFrame(hdc, client, PainterFrameColor());
   SelectObject(hdc, old);
-  EndPaint(hwnd, &paint);
 }
 
 // Highlights another day and shows its month.
@@ -436,7 +431,7 @@ LRESULT MonthCalendarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   int x = GET_X_LPARAM(lParam);
   int y = GET_Y_LPARAM(lParam);
   switch (message) {
-    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_PAINT: PaintControl(hwnd, *state, DrawCalendar); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: OnStylusDown(hwnd, *state, x, y); return 0;

@@ -83,13 +83,8 @@ UINT TextFormat(DWORD style)
   return format;
 }
 
-void OnPaint(HWND hwnd, StaticState& state)
+void DrawStatic(HWND hwnd, HDC hdc, const RECT& client, StaticState& state)
 {
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
   SetTextColor(hdc, PainterTextColor(true));
   FillRect(hdc, &client, BackgroundBrush(hwnd, hdc));
   DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
@@ -106,7 +101,6 @@ void OnPaint(HWND hwnd, StaticState& state)
     DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &area, TextFormat(style));
     SelectObject(hdc, oldFont);
   }
-  EndPaint(hwnd, &paint);
 }
 
 }  // namespace
@@ -125,7 +119,7 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       DropIcon(*state);
       staticStates.Destroy(hwnd);
       return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_PAINT: PaintControl(hwnd, *state, DrawStatic); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_LBUTTONDOWN:

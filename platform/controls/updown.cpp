@@ -197,13 +197,8 @@ Arrow ArrowAt(HWND hwnd, int x, int y)
   return y < client.bottom / 2 ? Arrow::Up : Arrow::Down;
 }
 
-void OnPaint(HWND hwnd, const UpDownState& state)
+void DrawUpDown(HWND hwnd, HDC hdc, const RECT& client, const UpDownState& state)
 {
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
   bool horizontal = (Style(hwnd) & UDS_HORZ) != 0;
   bool enabled = IsWindowEnabled(hwnd) != 0;
   RECT up = client;
@@ -223,7 +218,6 @@ void OnPaint(HWND hwnd, const UpDownState& state)
   PaintPushButton(hdc, down, look);
   PaintArrow(hdc, up, horizontal ? ArrowDirection::Right : ArrowDirection::Up, enabled);
   PaintArrow(hdc, down, horizontal ? ArrowDirection::Left : ArrowDirection::Down, enabled);
-  EndPaint(hwnd, &paint);
 }
 
 void Release(HWND hwnd, UpDownState& state)
@@ -258,7 +252,7 @@ LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     case WM_NCDESTROY: upDownStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_PAINT: PaintControl(hwnd, *state, DrawUpDown); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {

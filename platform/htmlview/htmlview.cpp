@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/base/utf8.h"
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/control_state.h"
 #include "platform/controls/painter.h"
 #include "platform/controls/scrollbar.h"
@@ -226,15 +227,9 @@ void PaintPage(HWND page, ViewState& state)
   EndPaint(page, &paint);
 }
 
-void PaintFrameWindow(HWND hwnd)
+void DrawFrameWindow(HWND hwnd, HDC hdc, const RECT& client)
 {
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
   if (GetWindowLongW(hwnd, GWL_STYLE) & WS_BORDER) PaintFrame(hdc, client, PainterFrameColor());
-  EndPaint(hwnd, &paint);
 }
 
 // ---- Input ---------------------------------------------------------------------------------
@@ -408,7 +403,7 @@ LRESULT HtmlViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   switch (message) {
     case WM_CREATE: return OnCreate(hwnd, *state);
     case WM_NCDESTROY: viewStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT: PaintFrameWindow(hwnd); return 0;
+    case WM_PAINT: PaintControl(hwnd, DrawFrameWindow); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE:
       if (state->page) PlacePage(hwnd, *state);
