@@ -70,18 +70,7 @@ void ShowAboutDialog(HWND owner) { RunModalDialog(owner, IDD_ABOUT, AboutDialogP
 
 INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-  if (message == WM_INITDIALOG) {
-    if (!InitAboutDialog(dialog)) {
-      EndDialog(dialog, -1);
-    }
-    return TRUE;
-  }
-  switch (DialogRequestOf(message, wParam)) {
-    case REQUEST_DONE: EndDialog(dialog, 1); return TRUE;
-    case REQUEST_CANCEL:
-    case REQUEST_CLOSE: EndDialog(dialog, 0); return TRUE;
-    default: return FALSE;
-  }
+  return AnswerPlainDialog(dialog, message, wParam, InitAboutDialog, nullptr);
 }
 
 int InitAboutDialog(HWND dialog)

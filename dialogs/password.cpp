@@ -76,20 +76,5 @@ void ShowSecurityDialog(HWND owner) { RunModalDialog(owner, IDD_SECURITY, Securi
 
 INT_PTR SecurityDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-  if (message == WM_INITDIALOG) {
-    if (!InitSecurityDialog(dialog)) {
-      EndDialog(dialog, -1);
-    }
-    return TRUE;
-  }
-  switch (DialogRequestOf(message, wParam)) {
-    case REQUEST_DONE:
-      if (ApplySecurityDialog(dialog)) {
-        EndDialog(dialog, 1);
-      }
-      return TRUE;
-    case REQUEST_CANCEL:
-    case REQUEST_CLOSE: EndDialog(dialog, 0); return TRUE;
-    default: return message == WM_HOTKEY;
-  }
+  return AnswerPlainDialog(dialog, message, wParam, InitSecurityDialog, ApplySecurityDialog) || message == WM_HOTKEY;
 }

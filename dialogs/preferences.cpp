@@ -58,22 +58,8 @@ void ShowPreferencesDialog(HWND owner) { RunModalDialog(owner, IDD_PREFERENCES, 
 
 INT_PTR PreferencesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-  if (message == WM_INITDIALOG) {
-    if (!InitPreferencesDialog(dialog)) {
-      EndDialog(dialog, -1);
-    }
-    return TRUE;
-  }
-  switch (DialogRequestOf(message, wParam)) {
-    case REQUEST_DONE:
-      if (ApplyPreferencesDialog(dialog)) {
-        EndDialog(dialog, 1);
-      }
-      return TRUE;
-    case REQUEST_CANCEL:
-    case REQUEST_CLOSE: EndDialog(dialog, 0); return TRUE;
-    default: return message == WM_HOTKEY;
-  }
+  return AnswerPlainDialog(dialog, message, wParam, InitPreferencesDialog, ApplyPreferencesDialog) ||
+         message == WM_HOTKEY;
 }
 
 int InitPreferencesDialog(HWND dialog)
