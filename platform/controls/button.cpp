@@ -216,18 +216,12 @@ void OnTrackResult(HWND hwnd, TrackResult result)
   if (result == TrackResult::Clicked && ButtonType(hwnd) != BS_GROUPBOX) OnClicked(hwnd);
 }
 
-}  // namespace
-
-LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT OnButtonMessage(HWND hwnd, ButtonState* state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-  if (message == WM_CREATE) buttonStates.Create(hwnd);
-  ButtonState* state = buttonStates.Find(hwnd);
-  if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
   LRESULT result = 0;
   if (HandleFontTextEnable(hwnd, &state->font, message, wParam, lParam, &result)) return result;
 
   switch (message) {
-    case WM_NCDESTROY: buttonStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT: PaintControl(hwnd, *state, DrawButton); return 0;
     case WM_ERASEBKGND: return 1;  // WM_PAINT covers every pixel
     case WM_GETDLGCODE: return OnGetDlgCode(hwnd);
@@ -275,6 +269,13 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  return buttonStates.Dispatch(hwnd, message, wParam, lParam, OnButtonMessage);
 }
 
 }  // namespace platform

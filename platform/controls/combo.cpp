@@ -24,6 +24,7 @@
 #include "platform/controls/scrollbar.h"
 #include "platform/screen/screen.h"
 #include "platform/window.h"
+#include "platform/window/class_registry.h"
 
 namespace platform {
 
@@ -140,19 +141,9 @@ void CloseList(HWND hwnd, ComboState& state, bool choose)
   if (changed && IsWindow(hwnd)) NotifyParent(hwnd, CBN_SELCHANGE);
 }
 
-bool RegisterListClass()
-{
-  WNDCLASSW existing = {};
-  if (GetClassInfoW(nullptr, COMBO_LIST_CLASS, &existing)) return true;
-  WNDCLASSW windowClass = {};
-  windowClass.lpfnWndProc = ComboListWindowProc;
-  windowClass.lpszClassName = COMBO_LIST_CLASS;
-  return RegisterClassW(&windowClass) != 0;
-}
-
 void OpenList(HWND hwnd, ComboState& state)
 {
-  if (state.list || !RegisterListClass()) return;
+  if (state.list || !RegisterLayerClass(COMBO_LIST_CLASS, ComboListWindowProc)) return;
   NotifyParent(hwnd, CBN_DROPDOWN);
   if (!IsWindow(hwnd)) return;  // the parent destroyed the box meanwhile
   RECT box = {};
@@ -595,16 +586,13 @@ LRESULT ComboListWindowProc(HWND list, UINT message, WPARAM wParam, LPARAM lPara
   }
 }
 
-LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-  if (message == WM_CREATE) comboStates.Create(hwnd);
-  ComboState* state = comboStates.Find(hwnd);
-  if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
+namespace {
 
+LRESULT OnComboMessage(HWND hwnd, ComboState* state, UINT message, WPARAM wParam, LPARAM lParam)
+{
   switch (message) {
     case WM_CREATE: return OnCreate(hwnd, *state, reinterpret_cast<const CREATESTRUCTW*>(lParam));
     case WM_DESTROY: CloseList(hwnd, *state, false); return 0;
-    case WM_NCDESTROY: comboStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT: PaintControl(hwnd, *state, DrawBox); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT: return OnSetFont(hwnd, *state, wParam, lParam);
@@ -635,6 +623,13 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case CB_GETDROPPEDSTATE: return state->list ? TRUE : FALSE;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  return comboStates.Dispatch(hwnd, message, wParam, lParam, OnComboMessage);
 }
 
 }  // namespace platform

@@ -433,19 +433,13 @@ LRESULT OnGetDlgCode(const DatePickerState& state, const MSG* pending)
   return code;
 }
 
-}  // namespace
-
-LRESULT DatePickerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT OnPickerMessage(HWND hwnd, DatePickerState* state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-  if (message == WM_CREATE) pickerStates.Create(hwnd);
-  DatePickerState* state = pickerStates.Find(hwnd);
-  if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_CREATE: OnCreate(hwnd, *state); return 0;
     case WM_DESTROY:
       if (state->calendar) CloseMonthCalendar(state->calendar, false);
       return 0;
-    case WM_NCDESTROY: pickerStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT: PaintControl(hwnd, *state, DrawPicker); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: OnSize(hwnd, *state); return 0;
@@ -490,6 +484,13 @@ LRESULT DatePickerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case DTM_GETMONTHCAL: return reinterpret_cast<LRESULT>(state->calendar);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT DatePickerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  return pickerStates.Dispatch(hwnd, message, wParam, lParam, OnPickerMessage);
 }
 
 }  // namespace platform

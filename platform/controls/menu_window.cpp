@@ -17,6 +17,7 @@
 #include "platform/screen/screen.h"
 #include "platform/window.h"
 #include "platform/controls/menu_internal.h"
+#include "platform/window/class_registry.h"
 #include "platform/window/window_manager.h"
 
 namespace platform {
@@ -120,18 +121,9 @@ POINT PlaceMenu(int x, int y, SIZE size, UINT flags, const RECT& exclude)
   return POINT{x, y};
 }
 
-bool RegisterMenuWindowClass()
-{
-  WNDCLASSW windowClass = {};
-  if (GetClassInfoW(nullptr, MENU_WINDOW_CLASS, &windowClass)) return true;
-  windowClass.lpfnWndProc = MenuWindowProc;
-  windowClass.lpszClassName = MENU_WINDOW_CLASS;
-  return RegisterClassW(&windowClass) != 0;
-}
-
 HWND MakeLevelWindow(HMENU menu, HWND owner, POINT at, SIZE size)
 {
-  if (!RegisterMenuWindowClass()) return nullptr;
+  if (!RegisterLayerClass(MENU_WINDOW_CLASS, MenuWindowProc)) return nullptr;
   return CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, MENU_WINDOW_CLASS, L"", WS_POPUP | WS_VISIBLE, at.x, at.y,
                          size.cx, size.cy, owner, nullptr, nullptr, reinterpret_cast<LPVOID>(menu));
 }

@@ -18,6 +18,7 @@
 #include "platform/gdi.h"
 #include "platform/locale.h"
 #include "platform/screen/screen.h"
+#include "platform/window/class_registry.h"
 
 namespace platform {
 
@@ -345,16 +346,6 @@ void OnStylusMove(HWND hwnd, CalendarState& state, int x, int y, bool lifted)
   }
 }
 
-bool RegisterCalendarClass()
-{
-  WNDCLASSW existing = {};
-  if (GetClassInfoW(nullptr, MONTHCAL_CLASS, &existing)) return true;
-  WNDCLASSW windowClass = {};
-  windowClass.lpfnWndProc = MonthCalendarWindowProc;
-  windowClass.lpszClassName = MONTHCAL_CLASS;
-  return RegisterClassW(&windowClass) != 0;
-}
-
 }  // namespace
 
 long DaySerial(const SYSTEMTIME& date)
@@ -377,7 +368,7 @@ SYSTEMTIME DateOfSerial(long serial)
 
 HWND OpenMonthCalendar(HWND owner, const RECT& anchor, bool alignRight, const MonthCalendarSetup& setup)
 {
-  if (!RegisterCalendarClass()) return nullptr;
+  if (!RegisterLayerClass(MONTHCAL_CLASS, MonthCalendarWindowProc)) return nullptr;
   int x = alignRight ? anchor.right - MONTHCAL_WIDTH : anchor.left;
   x = std::clamp(x, 0, SCREEN_WIDTH - MONTHCAL_WIDTH);
   int y = anchor.bottom;

@@ -103,22 +103,14 @@ void DrawStatic(HWND hwnd, HDC hdc, const RECT& client, StaticState& state)
   }
 }
 
-}  // namespace
-
-LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT OnStaticMessage(HWND hwnd, StaticState* state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-  if (message == WM_CREATE) staticStates.Create(hwnd);
-  StaticState* state = staticStates.Find(hwnd);
-  if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
   LRESULT result = 0;
   if (HandleFontTextEnable(hwnd, &state->font, message, wParam, lParam, &result)) return result;
 
   switch (message) {
     case WM_CREATE: OnCreate(hwnd, *state, reinterpret_cast<const CREATESTRUCTW*>(lParam)); return 0;
-    case WM_NCDESTROY:
-      DropIcon(*state);
-      staticStates.Destroy(hwnd);
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_NCDESTROY: DropIcon(*state); return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT: PaintControl(hwnd, *state, DrawStatic); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return DLGC_STATIC;
@@ -135,6 +127,13 @@ LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case STM_GETICON: return reinterpret_cast<LRESULT>(state->icon);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  return staticStates.Dispatch(hwnd, message, wParam, lParam, OnStaticMessage);
 }
 
 }  // namespace platform

@@ -236,14 +236,8 @@ void Release(HWND hwnd, UpDownState& state)
   }
 }
 
-}  // namespace
-
-LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT OnUpDownMessage(HWND hwnd, UpDownState* state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-  if (message == WM_CREATE) upDownStates.Create(hwnd);
-  UpDownState* state = upDownStates.Find(hwnd);
-  if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
-
   switch (message) {
     case WM_CREATE:
       if (Style(hwnd) & UDS_AUTOBUDDY) {
@@ -251,7 +245,6 @@ LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (previous) SetBuddy(hwnd, *state, previous);
       }
       return 0;
-    case WM_NCDESTROY: upDownStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT: PaintControl(hwnd, *state, DrawUpDown); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
@@ -310,6 +303,13 @@ LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(state->buddy);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  return upDownStates.Dispatch(hwnd, message, wParam, lParam, OnUpDownMessage);
 }
 
 }  // namespace platform
