@@ -433,6 +433,15 @@ LRESULT OnGetDlgCode(const DatePickerState& state, const MSG* pending)
   return code;
 }
 
+// range[0] and range[1]: the earliest and the latest date she may choose.
+LRESULT OnGetRange(const DatePickerState& state, SYSTEMTIME* range)
+{
+  if (!range) return 0;
+  range[0] = state.minimum;
+  range[1] = state.maximum;
+  return static_cast<LRESULT>(GDTR_MIN | GDTR_MAX);
+}
+
 LRESULT OnPickerMessage(HWND hwnd, DatePickerState* state, UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
@@ -473,13 +482,7 @@ LRESULT OnPickerMessage(HWND hwnd, DatePickerState* state, UINT message, WPARAM 
       return 0;
     case DTM_GETSYSTEMTIME: return OnGetSystemTime(hwnd, *state, reinterpret_cast<SYSTEMTIME*>(lParam));
     case DTM_SETSYSTEMTIME: return OnSetSystemTime(hwnd, *state, wParam, reinterpret_cast<const SYSTEMTIME*>(lParam));
-    case DTM_GETRANGE: {
-      auto* range = reinterpret_cast<SYSTEMTIME*>(lParam);
-      if (!range) return 0;
-      range[0] = state->minimum;
-      range[1] = state->maximum;
-      return static_cast<LRESULT>(GDTR_MIN | GDTR_MAX);
-    }
+    case DTM_GETRANGE: return OnGetRange(*state, reinterpret_cast<SYSTEMTIME*>(lParam));
     case DTM_SETRANGE: return OnSetRange(hwnd, *state, wParam, reinterpret_cast<const SYSTEMTIME*>(lParam));
     case DTM_GETMONTHCAL: return reinterpret_cast<LRESULT>(state->calendar);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);

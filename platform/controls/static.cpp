@@ -103,6 +103,17 @@ void DrawStatic(HWND hwnd, HDC hdc, const RECT& client, StaticState& state)
   }
 }
 
+// Shows icon; returns the former one, or null when the control had loaded it
+// itself (it is gone now).
+HICON OnSetIcon(HWND hwnd, StaticState& state, HICON icon)
+{
+  HICON former = state.ownsIcon ? nullptr : state.icon;
+  DropIcon(state);
+  state.icon = icon;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return former;
+}
+
 LRESULT OnStaticMessage(HWND hwnd, StaticState* state, UINT message, WPARAM wParam, LPARAM lParam)
 {
   LRESULT result = 0;
@@ -117,13 +128,7 @@ LRESULT OnStaticMessage(HWND hwnd, StaticState* state, UINT message, WPARAM wPar
     case WM_LBUTTONDOWN:
       if (GetWindowLongW(hwnd, GWL_STYLE) & SS_NOTIFY) NotifyParent(hwnd, STN_CLICKED);
       return 0;
-    case STM_SETICON: {
-      HICON former = state->ownsIcon ? nullptr : state->icon;
-      DropIcon(*state);
-      state->icon = reinterpret_cast<HICON>(wParam);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return reinterpret_cast<LRESULT>(former);
-    }
+    case STM_SETICON: return reinterpret_cast<LRESULT>(OnSetIcon(hwnd, *state, reinterpret_cast<HICON>(wParam)));
     case STM_GETICON: return reinterpret_cast<LRESULT>(state->icon);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }

@@ -236,6 +236,14 @@ void Release(HWND hwnd, UpDownState& state)
   }
 }
 
+// Takes buddy as the buddy; returns the former one.
+HWND OnSetBuddy(HWND hwnd, UpDownState& state, HWND buddy)
+{
+  HWND former = state.buddy;
+  SetBuddy(hwnd, state, buddy);
+  return former;
+}
+
 LRESULT OnUpDownMessage(HWND hwnd, UpDownState* state, UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
@@ -295,11 +303,7 @@ LRESULT OnUpDownMessage(HWND hwnd, UpDownState* state, UINT message, WPARAM wPar
       bool valid = ReadBuddy(hwnd, *state);
       return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(state->position), valid ? 0 : 1));
     }
-    case UDM_SETBUDDY: {
-      HWND former = state->buddy;
-      SetBuddy(hwnd, *state, reinterpret_cast<HWND>(wParam));
-      return reinterpret_cast<LRESULT>(former);
-    }
+    case UDM_SETBUDDY: return reinterpret_cast<LRESULT>(OnSetBuddy(hwnd, *state, reinterpret_cast<HWND>(wParam)));
     case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(state->buddy);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
