@@ -1,8 +1,13 @@
 // The command line (see command_line.h): parsed here, the exports themselves
-// done by datafile/export.cpp.
+// done by datafile/export.cpp and the import by datafile/import.cpp.
 #include "app/command_line.h"
 
+#include "app/mainwindow.h"
 #include "datafile/export.h"
+#include "datafile/import.h"
+#include "platform/error.h"
+#include "platform/handle.h"
+#include "platform/process.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,10 +23,15 @@ constexpr const char USAGE[] =
     "  --export-csv FILE  write the diary as CSV (UTF-8) to FILE\n"
     "  --export-ics FILE  write the predicted menstruation days and fertile windows\n"
     "                     of the next 12 cycles to FILE as an iCalendar file\n"
+    "  --import-csv FILE  bring in the days of FILE, a CSV export of Lirabel or of\n"
+    "                     drip: a day you have not recorded gets FILE's, a day you\n"
+    "                     recorded keeps yours; Lirabel must not be running\n"
     "  -h, --help         show this help and end\n"
     "\n"
-    "FILE \"-\" is the standard output. The exports read the data file, lirabel.xml\n"
-    "in the documents folder, as the program last saved it, and never change it.\n"
+    "FILE \"-\" is the standard output (of an import, the standard input). The\n"
+    "exports read the data file, lirabel.xml in the documents folder, as the\n"
+    "program last saved it, and never change it; the import saves it after keeping\n"
+    "a copy in the backups folder.\n"
     "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
 
 bool Is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
@@ -38,7 +48,8 @@ CommandLineAction ActionOf(const std::vector<char*>& arguments, const char** fil
     return COMMAND_WRONG;
   }
   const bool csv = Is(option, "--export-csv");
-  if (!csv && !Is(option, "--export-ics")) {
+  const bool import = Is(option, "--import-csv");
+  if (!csv && !import && !Is(option, "--export-ics")) {
     std::fprintf(stderr, "lirabel: unknown option %s\nTry 'lirabel --help'.\n", option);
     return COMMAND_WRONG;
   }
@@ -47,7 +58,28 @@ CommandLineAction ActionOf(const std::vector<char*>& arguments, const char** fil
     return COMMAND_WRONG;
   }
   *file = arguments[1];
-  return csv ? COMMAND_EXPORT_CSV : COMMAND_EXPORT_ICS;
+  return import ? COMMAND_IMPORT_CSV : csv ? COMMAND_EXPORT_CSV : COMMAND_EXPORT_ICS;
+}
+
+// The import under the single-instance lock: while it is held, no instance
+// of the program can start and later save over what the import saved.
+int ImportUnderLock(const char* file)
+{
+  HANDLE lock = CreateMutexW(nullptr, FALSE, MAIN_CLASS_NAME);
+  if (lock == nullptr) {
+    std::fprintf(stderr, "lirabel: the lock that keeps Lirabel to one instance cannot be had; nothing was imported.\n");
+    return 1;
+  }
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(lock);
+    std::fprintf(stderr,
+                 "lirabel: Lirabel is running. Quit it first (View, Exit), then import again; nothing "
+                 "was imported.\n");
+    return 1;
+  }
+  const int exitCode = RunImport(file);
+  CloseHandle(lock);
+  return exitCode;
 }
 
 }  // namespace
@@ -74,6 +106,7 @@ int RunCommandLine(const CommandLine* commandLine)
     case COMMAND_HELP: std::fputs(USAGE, stdout); return 0;
     case COMMAND_EXPORT_CSV: return RunExport(EXPORT_CSV, commandLine->file);
     case COMMAND_EXPORT_ICS: return RunExport(EXPORT_ICS, commandLine->file);
+    case COMMAND_IMPORT_CSV: return ImportUnderLock(commandLine->file);
     case COMMAND_RUN_WINDOW:
     case COMMAND_WRONG: break;
   }
