@@ -126,18 +126,25 @@ struct DayRange {
   int length;  // 0: none
 };
 
-// The days of the cycle starting at start for which inCycle gives an index,
-// as the core's predictions place them.
-DayRange PredictedDays(const SYSTEMTIME* start, int (*inCycle)(const SYSTEMTIME*, const SYSTEMTIME*))
+void AddToRange(DayRange* range, const SYSTEMTIME* day)
 {
-  DayRange range{};
+  if (range->length == 0) range->first = *day;
+  ++range->length;
+}
+
+// The menstruation days and the fertile window of the cycle starting at
+// start, as the core's predictions place them (the two may overlap).
+void PredictedDays(const SYSTEMTIME* start, DayRange* menstruation, DayRange* fertile)
+{
+  *menstruation = DayRange{};
+  *fertile = DayRange{};
   SYSTEMTIME day = *start;
-  for (int offset = 0; offset < GetCycleLength(); ++offset, AddDays(&day, 1))
-    if (inCycle(start, &day) >= 0) {
-      if (range.length == 0) range.first = day;
-      ++range.length;
-    }
-  return range;
+  for (int offset = 0; offset < GetCycleLength(); ++offset, AddDays(&day, 1)) {
+    DayPrediction prediction;
+    PredictDay(&day, &prediction);
+    if (prediction.menstrualIndex >= 0) AddToRange(menstruation, &day);
+    if (prediction.fertileIndex >= 0) AddToRange(fertile, &day);
+  }
 }
 
 // Dates are written with four digits: the calendar ends with the last event
@@ -307,8 +314,8 @@ int BuildPredictionsIcs(const SYSTEMTIME* today, const SYSTEMTIME* stampUtc, std
   AppendIcsLine(out, "X-WR-CALNAME:Lirabel predictions");
   for (int cycle = 0; cycle < EXPORT_CYCLES; ++cycle) {
     const std::string number = std::to_string(DaysBetween(&start, &stored) / GetCycleLength());
-    DayRange menstruation = PredictedDays(&start, MenstrualDayInCycle);
-    DayRange fertile = PredictedDays(&start, FertileDayInCycle);
+    DayRange menstruation, fertile;
+    PredictedDays(&start, &menstruation, &fertile);
     if (!EndsByYear9999(menstruation)) break;
     if (menstruation.length > 0)
       AppendEvent(out, idStem + number + "-menstruation@lirabel", stamp, menstruation, "Menstruation (predicted)",
