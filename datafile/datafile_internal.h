@@ -57,10 +57,6 @@ bool IsName(std::wstring_view name, const char* ascii);
 
 // ---- Loading (datafile_load.cpp) ---------------------------------------------------
 
-// Switches off every safety option the document offers (ours offers none that
-// would make it less safe) and makes loading synchronous.
-void ClearSafetyOptions(XmlDocument* document);
-
 // VARIANT_TRUE when the file at path was loaded and is well-formed.
 VARIANT_BOOL LoadXmlFile(const WCHAR* path, XmlDocument* document);
 
@@ -92,6 +88,10 @@ void ReadDateText(const WCHAR* text, SYSTEMTIME* date);
 void WriteDataFileText(std::string* text);
 
 // ---- Shared (datafile_common.cpp) ----------------------------------------------------
+
+// Switches off every safety option the document offers (ours offers none that
+// would make it less safe) and makes loading synchronous.
+void ClearSafetyOptions(XmlDocument* document);
 
 // Whether the file found at start must be kept aside before the next save.
 void SetKeepDataFile(int keep);
