@@ -52,7 +52,21 @@ extern const DataFileFormat FileFormat;
 // 1 when a name the DOM gave is the ASCII name.
 bool IsName(std::wstring_view name, const char* ascii);
 
-// ---- Loading (datafile_load.cpp) ---------------------------------------------------
+// ---- Loading (datafile_load.cpp, datafile_direct.cpp) -------------------------------
+
+// Reads the file at path through the XML DOM, taking what the format allows
+// (see datafile.h), into stores in their start state. 1 when it was read
+// completely or there is none; 0 (and the file kept, SetKeepDataFile) when
+// it could not be read, parsed or taken completely.
+int ReadDataFileStrictly(const WCHAR* path);
+
+// Reads a file that is exactly in the layout SaveDataFile writes from its
+// bytes (size bytes followed by a zero byte), into stores in their start
+// state, leaving them exactly as ReadDataFileStrictly would. 1 when read; 0
+// when the bytes are not in that layout (or memory ran out reading them): the
+// stores are then untouched, and the strict reader must decide; -1 when read
+// but a day could not be added to the diary (no memory).
+int ReadWriterLayout(const char* bytes, std::size_t size);
 
 // Switches off every safety option the document offers (ours offers none that
 // would make it less safe) and makes loading synchronous.
