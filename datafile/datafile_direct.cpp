@@ -23,54 +23,6 @@
 
 namespace {
 
-constexpr char DECLARATION[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-
-// The tags of the layout, made once from the file's names.
-struct LayoutTags {
-  std::string rootOpen, rootClose;
-  std::string preferencesOpen, preferencesClose;
-  std::string preferenceOpen[PREFERENCE_COUNT], preferenceClose[PREFERENCE_COUNT];
-  std::string cyclesOpen, cyclesClose, cyclesEmpty;
-  std::string cycleDateOpen;  // up to the date's first digit
-  std::string diaryOpen, diaryClose, diaryEmpty;
-  std::string dayOpen, dayClose;
-  std::string fluidOpen, fluidClose;
-  std::string temperatureOpen, temperatureClose;
-  std::string flagsOpen, flagsClose, flagsEmpty;
-  std::string flag[DAY_FLAG_COUNT];
-  std::string noteOpen, noteClose;
-};
-
-const LayoutTags& Tags()
-{
-  static const LayoutTags tags = [] {
-    const DataFileFormat& f = FileFormat;
-    auto open = [](const char* name) { return std::string("<") + name + ">"; };
-    auto close = [](const char* name) { return std::string("</") + name + ">"; };
-    auto empty = [](const char* name) { return std::string("<") + name + "/>"; };
-    auto dated = [&f](const char* name) { return std::string("<") + name + " " + f.date + "=\""; };
-    LayoutTags t;
-    t.rootOpen = open(f.root), t.rootClose = close(f.root) + "\n";
-    t.preferencesOpen = open(f.preferences), t.preferencesClose = close(f.preferences);
-    for (int i = 0; i < PREFERENCE_COUNT; ++i) {
-      t.preferenceOpen[i] = open(f.preferenceNames[i].element);
-      t.preferenceClose[i] = close(f.preferenceNames[i].element);
-    }
-    t.cyclesOpen = open(f.cycles), t.cyclesClose = close(f.cycles), t.cyclesEmpty = empty(f.cycles);
-    t.cycleDateOpen = dated(f.cycleDate);
-    t.diaryOpen = open(f.diary), t.diaryClose = close(f.diary), t.diaryEmpty = empty(f.diary);
-    t.dayOpen = dated(f.day), t.dayClose = close(f.day);
-    t.fluidOpen = open(f.fluid), t.fluidClose = close(f.fluid);
-    t.temperatureOpen = open(f.temperature), t.temperatureClose = close(f.temperature);
-    t.flagsOpen = open(f.flags), t.flagsClose = close(f.flags), t.flagsEmpty = empty(f.flags);
-    for (int i = 0; i < DAY_FLAG_COUNT; ++i)
-      t.flag[i] = empty(f.flagNames[i].element);
-    t.noteOpen = open(f.note), t.noteClose = close(f.note);
-    return t;
-  }();
-  return tags;
-}
-
 // The bytes still to read, followed by a zero byte: no byte of the layout is
 // zero, so every test of the next byte stops at the end by itself.
 struct Bytes {
@@ -194,7 +146,9 @@ bool TakeNoteText(Bytes* in, std::string* scratch, const char** text, std::size_
     // A reference: the text goes to scratch from here on.
     const Reference* found = nullptr;
     for (const Reference& reference : REFERENCES)
-      if (std::strncmp(in->at, reference.text, reference.length) == 0) found = &reference;
+      if (static_cast<std::size_t>(in->end - in->at) >= reference.length &&
+          std::memcmp(in->at, reference.text, reference.length) == 0)
+        found = &reference;
     if (found == nullptr) return false;
     if (!copied) scratch->assign(start, static_cast<std::size_t>(in->at - start));
     copied = true;
@@ -210,7 +164,7 @@ bool TakeNoteText(Bytes* in, std::string* scratch, const char** text, std::size_
 // one, each once.
 bool TakeFlags(Bytes* in, std::uint32_t* flags)
 {
-  const LayoutTags& tags = Tags();
+  const FileTags& tags = Tags();
   if (Take(in, tags.flagsEmpty)) return true;  // bits the writer did not know: none is read back
   if (!Take(in, tags.flagsOpen)) return false;
   for (int i = 0; i < DAY_FLAG_COUNT; ++i)
@@ -222,7 +176,7 @@ bool TakeFlags(Bytes* in, std::uint32_t* flags)
 // is added to days. false when the bytes are not the writer's.
 bool TakeDay(Bytes* in, std::string* scratch, std::vector<DiaryEntry*>* days)
 {
-  const LayoutTags& tags = Tags();
+  const FileTags& tags = Tags();
   SYSTEMTIME date{};
   if (!Take(in, tags.dayOpen) || !TakeDate(in, &date)) return false;
   DiaryEntry* entry = DiaryAllocEntry();
@@ -245,7 +199,9 @@ bool TakeDay(Bytes* in, std::string* scratch, std::vector<DiaryEntry*>* days)
     entry->temperature = static_cast<std::int32_t>(value);
   }
   // "<flags" opens both forms of the element.
-  if (std::strncmp(in->at, tags.flagsOpen.data(), tags.flagsOpen.size() - 1) == 0 && !TakeFlags(in, &entry->flags))
+  const std::size_t flagsStart = tags.flagsOpen.size() - 1;
+  if (static_cast<std::size_t>(in->end - in->at) > flagsStart &&
+      std::memcmp(in->at, tags.flagsOpen.data(), flagsStart) == 0 && !TakeFlags(in, &entry->flags))
     return false;
   if (Take(in, tags.noteOpen)) {
     const char* text = nullptr;
@@ -266,8 +222,8 @@ struct WrittenFile {
 
 bool TakeFile(Bytes* in, WrittenFile* file)
 {
-  const LayoutTags& tags = Tags();
-  if (!Take(in, DECLARATION) || !Take(in, tags.rootOpen) || !Take(in, tags.preferencesOpen)) return false;
+  const FileTags& tags = Tags();
+  if (!Take(in, tags.declaration) || !Take(in, tags.rootOpen) || !Take(in, tags.preferencesOpen)) return false;
   for (int i = 0; i < PREFERENCE_COUNT; ++i)
     if (!TakeValueElement(in, tags.preferenceOpen[i], tags.preferenceClose[i], &file->preferences[i])) return false;
   if (!Take(in, tags.preferencesClose)) return false;

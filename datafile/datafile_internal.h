@@ -52,6 +52,26 @@ extern const DataFileFormat FileFormat;
 // 1 when a name the DOM gave is the ASCII name.
 bool IsName(std::wstring_view name, const char* ascii);
 
+// The tags of the writer's layout, made once from FileFormat: what the
+// writer writes and the direct reader expects, byte for byte. A "dated" tag
+// runs up to the first digit of its date: <id date="
+struct FileTags {
+  std::string declaration;          // with its line break
+  std::string rootOpen, rootClose;  // the close with the final line break
+  std::string preferencesOpen, preferencesClose;
+  std::string preferenceOpen[PREFERENCE_COUNT], preferenceClose[PREFERENCE_COUNT];
+  std::string cyclesOpen, cyclesClose, cyclesEmpty;
+  std::string cycleDateOpen;  // dated; the element ends with "/>
+  std::string diaryOpen, diaryClose, diaryEmpty;
+  std::string dayOpen, dayClose;  // dayOpen dated
+  std::string fluidOpen, fluidClose;
+  std::string temperatureOpen, temperatureClose;
+  std::string flagsOpen, flagsClose, flagsEmpty;
+  std::string flag[DAY_FLAG_COUNT];  // <doctor/> ...
+  std::string noteOpen, noteClose;
+};
+const FileTags& Tags();
+
 // ---- Loading (datafile_load.cpp, datafile_direct.cpp) -------------------------------
 
 // Reads the file at path through the XML DOM, taking what the format allows
@@ -96,11 +116,12 @@ void ReadDateText(const WCHAR* text, SYSTEMTIME* date);
 
 // ---- Saving (datafile_save.cpp) -----------------------------------------------------
 
-// Replaces *text with the whole data file for the stores, exactly as it is
-// written: UTF-8, the declaration, no white space between elements, an "id"
-// with only its children that hold something, note characters XML 1.0
-// cannot carry left out. The stores are only read. Throws std::bad_alloc.
-void WriteDataFileText(std::string* text);
+// Makes the whole data file for the stores, exactly as it is written: UTF-8,
+// the declaration, no white space between elements, an "id" with only its
+// children that hold something, note characters XML 1.0 cannot carry left
+// out. The stores are only read. 1 and *bytes bytes at *text, valid until
+// the next call; 0 when memory ran out.
+int WriteDataFileText(const char** text, std::size_t* bytes);
 
 // ---- Shared (datafile_common.cpp) ----------------------------------------------------
 
