@@ -1,12 +1,14 @@
 // The process's start and end. WinMain fills the shell state in the order of
 // the start sequence, applies the single-instance rule, makes and shows the
 // main window and runs the message loop; AppCleanup saves the data file at
-// the end. The early exits run no cleanup: a launch that ends early writes
-// nothing. Start reading at WinMain.
+// the end, and a final save that fails ends the process with
+// EXIT_CODE_SAVE_FAILED. The early exits run no cleanup: a launch that ends
+// early writes nothing. Start reading at WinMain.
 #include "app/winmain.h"
 
 #include "app/instance.h"
 #include "app/mainwindow.h"
+#include "app/report.h"
 #include "shellstate/shellstate.h"
 #include "core/diary.h"
 #include "datafile/datafile.h"
@@ -42,7 +44,7 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*command
     return exitCode;
   }
   exitCode = RunMessageLoop();
-  AppCleanup();
+  if (!AppCleanup()) exitCode = EXIT_CODE_SAVE_FAILED;
   return exitCode;
 }
 
@@ -64,6 +66,9 @@ int StartProgram(HINSTANCE instance, int showCommand, int* exitCode)
     *exitCode = EXIT_CODE_OTHER_INSTANCE;
     return 0;
   }
+  // The only instance: a file it could not read is kept aside before anything
+  // could save, and what she must know waits for the main window.
+  ReportDataFileAtStart();
   if (RegisterMainWindowClass() == 0) {
     return 0;
   }
@@ -124,7 +129,8 @@ int AppInit()
 
 int AppCleanup()
 {
-  SaveDataFile();
+  const int saved = SaveDataFile();
+  if (!saved) ReportFailedSaveAtExit();
   DiaryClearAll();
   DestroyDrawingResources();
   UnregisterCalendarClass();
@@ -132,7 +138,7 @@ int AppCleanup()
   if (HtmlViewModule != nullptr) {
     FreeLibrary(HtmlViewModule);
   }
-  return 1;
+  return saved;
 }
 
 HMODULE LoadLanguageModule(LCID lcid)

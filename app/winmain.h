@@ -11,6 +11,7 @@
 inline constexpr int EXIT_CODE_NORMAL = 0;          // a normal end, or a start that failed
 inline constexpr int EXIT_CODE_OTHER_INSTANCE = 1;  // a running instance was brought forward, or not found
 inline constexpr int EXIT_CODE_NO_DISPLAY = 2;      // main.cpp: no desktop to show the window on
+inline constexpr int EXIT_CODE_SAVE_FAILED = 3;     // the final save at exit failed (the reason is on standard error)
 
 // Starts, runs the message loop until the quit message, cleans up; returns
 // the exit code. Steps 1-10 are StartProgram, 11 RunMessageLoop, 12 AppCleanup.
@@ -22,7 +23,8 @@ int StartProgram(HINSTANCE instance, int showCommand, int* exitCode);
 int RunMessageLoop();
 // 1 when every subsystem is ready, 0 at the first failure.
 int AppInit();
-// Saves the data file and frees what AppInit made. Returns 1.
+// Saves the data file and frees what AppInit made. 1, or 0 when the save
+// failed (its reason is then on standard error).
 int AppCleanup();
 // The language module beside the program file for lcid (<program file>.<4 hex digits>.mui), or null.
 HMODULE LoadLanguageModule(LCID lcid);

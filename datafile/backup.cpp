@@ -7,6 +7,7 @@
 // name or not there at all. Start reading at BackUpDataFile.
 #include "datafile/backup.h"
 
+#include "core/dates.h"
 #include "platform/base/utf8.h"
 #include "platform/datetime.h"
 #include "platform/folders.h"
@@ -37,8 +38,9 @@ std::string TodaysBackupName()
   return name;
 }
 
-// True for the names this module gives its copies, and only those: other
-// files in the folder are never removed.
+// True for the names this module gives its copies, and only those: the date
+// in the name must be a real day. Other files in the folder (a "lirabel-2026-02-30.xml"
+// among them) neither count toward the copies kept nor are ever removed.
 bool IsBackupName(const std::string& name)
 {
   if (name.size() != BACKUP_NAME_LENGTH || name.rfind(BACKUP_PREFIX, 0) != 0 ||
@@ -48,7 +50,10 @@ bool IsBackupName(const std::string& name)
     bool dash = at == 12 || at == 15;
     if (dash ? name[at] != '-' : (name[at] < '0' || name[at] > '9')) return false;
   }
-  return true;
+  const auto year = static_cast<WORD>(std::stoi(name.substr(8, 4)));
+  const int month = std::stoi(name.substr(13, 2));
+  const int day = std::stoi(name.substr(16, 2));
+  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, static_cast<WORD>(month - 1));
 }
 
 // Makes each missing level of folder with mode 0700, and the last level 0700

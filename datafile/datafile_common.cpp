@@ -1,42 +1,73 @@
 // What loading and saving share: the file's names, the data file's path, the
-// safety options of the DOM document, and keeping an unreadable file aside so
-// that no save ever overwrites what could not be read.
+// safety options of the DOM document, what the load found and why a load or a
+// save failed, and keeping an unreadable file aside so that no save ever
+// overwrites what could not be read.
 #include "datafile/datafile_internal.h"
 
 #include "core/preferences.h"
-
+#include "platform/base/utf8.h"
 #include "platform/datetime.h"
+#include "platform/error.h"
+#include "platform/filemap.h"
 #include "platform/folders.h"
 
+#include <cstdio>
 #include <cwchar>
-#include <filesystem>
 #include <string>
-#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // Set by a load that left the file (or part of it) unread; cleared once the
 // file has been moved aside.
 int keepDataFile = 0;
+DataFileState dataFileState = DATAFILE_READ;
+DWORD dataFileError = ERROR_SUCCESS;
+
+// The path in the file system's UTF-8; false for what is no code point, which
+// a path the layer gave never holds.
+bool NativePath(const WCHAR* path, std::string* native)
+{
+  native->clear();
+  return xmlutf8::AppendUtf8(path, nullptr, native) && !native->empty();
+}
 
 // Makes the file at path readable and writable by its owner only, as the data
-// file is. 0 when it cannot be done.
+// file is: a regular file only, reached without following a symbolic link, so
+// that neither a link's target nor a folder ever changes. 0 when it is not
+// done.
 int MakePrivate(const WCHAR* path)
 {
-  // A wide character is one code point; the standard library turns UTF-32
-  // into the file system's UTF-8. It throws on what is no code point, which
-  // a path the layer gave never holds: such a path is simply refused.
-  std::u32string points;
-  for (const WCHAR* at = path; *at != 0; ++at) {
-    const auto c = static_cast<char32_t>(*at);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    points.push_back(c);
+  std::string native;
+  if (!NativePath(path, &native)) return 0;
+  const int fd = open(native.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat status {};
+  int done = 0;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    // A descriptor opened only as a path takes no fchmod; its /proc name
+    // leads to this very file.
+    char procPath[64];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
+    done = chmod(procPath, 0600) == 0 ? 1 : 0;
   }
-  std::error_code error;
-  std::filesystem::permissions(std::filesystem::path(points),
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::replace, error);
-  return error ? 0 : 1;
+  close(fd);
+  return done;
+}
+
+// Why a file that is there could not be read.
+DWORD UnreadReason(const std::string& native, const WCHAR* path)
+{
+  struct stat status {};
+  if (stat(native.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return ERROR_DIRECTORY;
+  HANDLE file = CreateFileForMappingW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
+  CloseHandle(file);
+  if (status.st_size > XML_MAX_FILE_BYTES) return ERROR_FILE_TOO_LARGE;
+  return ERROR_INVALID_DATA;  // its bytes are no complete data file
 }
 
 }  // namespace
@@ -61,6 +92,7 @@ const DataFileFormat FileFormat = {
         {"goal", GetGoal, SetGoal},
         {"temperatureformat", GetTemperatureFormat, SetTemperatureFormat},
     },
+    {"temperatureshift", GetTemperatureShift, SetTemperatureShift},
     {
         {FLAG_DOCTOR, "doctor"},
         {FLAG_CRAMPS, "cramps"},
@@ -94,6 +126,8 @@ const FileTags& Tags()
       t.preferenceOpen[i] = open(f.preferenceNames[i].element);
       t.preferenceClose[i] = close(f.preferenceNames[i].element);
     }
+    t.temperatureShiftOpen = open(f.temperatureShift.element);
+    t.temperatureShiftClose = close(f.temperatureShift.element);
     t.cyclesOpen = open(f.cycles), t.cyclesClose = close(f.cycles), t.cyclesEmpty = empty(f.cycles);
     t.cycleDateOpen = dated(f.cycleDate);
     t.diaryOpen = open(f.diary), t.diaryClose = close(f.diary), t.diaryEmpty = empty(f.diary);
@@ -112,12 +146,12 @@ const FileTags& Tags()
 int BuildDataFilePath(WCHAR* path)
 {
   std::wmemset(path, 0, MAX_PATH);
-  if (!SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, TRUE)) return 0;
+  if (!SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, TRUE)) return FailDataFile(GetLastError());
   const std::size_t folderLength = std::wcslen(path);
   const std::size_t nameLength = std::wcslen(DATA_FILE_NAME);
   if (folderLength + nameLength >= static_cast<std::size_t>(MAX_PATH)) {
     path[0] = 0;
-    return 0;
+    return FailDataFile(ERROR_FILENAME_EXCED_RANGE);
   }
   std::wmemcpy(path + folderLength, DATA_FILE_NAME, nameLength + 1);
   return 1;
@@ -137,8 +171,44 @@ void SetKeepDataFile(int keep) { keepDataFile = keep; }
 
 int GetKeepDataFile() { return keepDataFile; }
 
-int KeepUnreadableDataFile(const WCHAR* path)
+void SetDataFileState(DataFileState state, DWORD error)
 {
+  dataFileState = state;
+  dataFileError = error;
+}
+
+void SetDataFileError(DWORD error) { dataFileError = error; }
+
+int FailDataFile(DWORD error)
+{
+  dataFileError = error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+  return 0;
+}
+
+DataFileState GetDataFileState() { return dataFileState; }
+
+DWORD GetDataFileError() { return dataFileError; }
+
+int NoteUnreadDataFile(const WCHAR* path)
+{
+  std::string native;
+  struct stat link {};
+  if (!NativePath(path, &native) || lstat(native.c_str(), &link) != 0) return 1;  // first run: nothing to read
+  struct stat target {};
+  if (S_ISLNK(link.st_mode) && stat(native.c_str(), &target) != 0) {
+    // Her file is there, where the link leads, when the share or the disk is
+    // back: a fresh file in the link's place would hide it.
+    SetDataFileState(DATAFILE_UNREACHABLE, ERROR_CANT_RESOLVE_FILENAME);
+    return 0;
+  }
+  SetKeepDataFile(1);
+  SetDataFileState(DATAFILE_UNREAD, UnreadReason(native, path));
+  return 0;
+}
+
+int KeepUnreadableDataFile(const WCHAR* path, WCHAR* keptPath)
+{
+  if (keptPath != nullptr) keptPath[0] = 0;
   if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return 1;
   // Her health data in another file is as private as the data file itself;
   // made so before the move, so that the kept name never shows it otherwise.
@@ -146,17 +216,31 @@ int KeepUnreadableDataFile(const WCHAR* path)
   MakePrivate(path);
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  // Room for the path, the suffix, and a counter.
-  WCHAR keptPath[MAX_PATH + 48];
-  const int stem = std::swprintf(keptPath, MAX_PATH + 48, L"%ls.unreadable-%04d%02d%02d-%02d%02d%02d", path, now.wYear,
+  WCHAR kept[KEPT_PATH_CHARS];
+  const int stem = std::swprintf(kept, KEPT_PATH_CHARS, L"%ls.unreadable-%04d%02d%02d-%02d%02d%02d", path, now.wYear,
                                  now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
-  if (stem < 0) return 0;
+  if (stem < 0) return FailDataFile(ERROR_FILENAME_EXCED_RANGE);
   for (int number = 0; number < 1000; ++number) {
-    if (number > 0 && std::swprintf(keptPath + stem, MAX_PATH + 48 - stem, L"-%d", number) < 0) return 0;
-    if (GetFileAttributesW(keptPath) != INVALID_FILE_ATTRIBUTES) continue;
+    if (number > 0 && std::swprintf(kept + stem, KEPT_PATH_CHARS - stem, L"-%d", number) < 0)
+      return FailDataFile(ERROR_FILENAME_EXCED_RANGE);
+    if (GetFileAttributesW(kept) != INVALID_FILE_ATTRIBUTES) continue;
     // MoveFileW never replaces, so a name taken meanwhile is not lost either.
-    if (MoveFileW(path, keptPath)) return 1;
-    if (GetFileAttributesW(keptPath) == INVALID_FILE_ATTRIBUTES) return 0;
+    if (MoveFileW(path, kept)) {
+      if (keptPath != nullptr) std::wcscpy(keptPath, kept);
+      return 1;
+    }
+    const DWORD error = GetLastError();
+    if (GetFileAttributesW(kept) == INVALID_FILE_ATTRIBUTES) return FailDataFile(error);
   }
-  return 0;
+  return FailDataFile(ERROR_ALREADY_EXISTS);
+}
+
+int KeepDataFileAside(WCHAR* keptPath)
+{
+  keptPath[0] = 0;
+  SetDataFileError(ERROR_SUCCESS);
+  WCHAR path[MAX_PATH];
+  if (!keepDataFile || !BuildDataFilePath(path) || !KeepUnreadableDataFile(path, keptPath)) return 0;
+  keepDataFile = 0;
+  return keptPath[0] != 0 ? 1 : 0;  // a file gone meanwhile needs keeping no more
 }

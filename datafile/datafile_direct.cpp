@@ -216,6 +216,8 @@ bool TakeDay(Bytes* in, std::string* scratch, std::vector<DiaryEntry*>* days)
 // Everything of the file, taken in one pass; the stores are not touched.
 struct WrittenFile {
   long preferences[PREFERENCE_COUNT];
+  bool temperatureShiftWritten;
+  long temperatureShift;
   std::vector<SYSTEMTIME> cycleStarts;
   std::vector<DiaryEntry*> days;
 };
@@ -226,6 +228,11 @@ bool TakeFile(Bytes* in, WrittenFile* file)
   if (!Take(in, tags.declaration) || !Take(in, tags.rootOpen) || !Take(in, tags.preferencesOpen)) return false;
   for (int i = 0; i < PREFERENCE_COUNT; ++i)
     if (!TakeValueElement(in, tags.preferenceOpen[i], tags.preferenceClose[i], &file->preferences[i])) return false;
+  // The seventh is written only when it is on.
+  file->temperatureShiftWritten = Take(in, tags.temperatureShiftOpen);
+  if (file->temperatureShiftWritten &&
+      (!TakeInteger(in, &file->temperatureShift) || !Take(in, tags.temperatureShiftClose)))
+    return false;
   if (!Take(in, tags.preferencesClose)) return false;
   if (!Take(in, tags.cyclesEmpty)) {
     if (!Take(in, tags.cyclesOpen)) return false;
@@ -268,6 +275,7 @@ int ReadWriterLayout(const char* bytes, std::size_t size)
   // value leaves its field alone, the last accepted cycle start stays.
   for (int i = 0; i < PREFERENCE_COUNT; ++i)
     FileFormat.preferenceNames[i].set(static_cast<int>(file.preferences[i]));
+  if (file.temperatureShiftWritten) FileFormat.temperatureShift.set(static_cast<int>(file.temperatureShift));
   for (const SYSTEMTIME& start : file.cycleStarts)
     SetCycleStart(&start);
   bool complete = true;

@@ -37,7 +37,7 @@ struct DataFileFormat {
   const char* preferences;
   const char* cycles;
   const char* diary;
-  const char* cycleDate;  // the child of "cycles" that holds the cycle start
+  const char* cycleDate;  // a child of "cycles": a start of the history, the start in force last
   const char* day;        // the child of "diary" that holds one entry
   const char* date;       // the attribute of cycleDate and day
   const char* fluid;      // the children of day
@@ -45,6 +45,9 @@ struct DataFileFormat {
   const char* flags;
   const char* note;
   PreferenceName preferenceNames[PREFERENCE_COUNT];
+  // The seventh preference, after the six and written only when it is on:
+  // off, its start value, a file stays byte for byte what it always was.
+  PreferenceName temperatureShift;
   FlagName flagNames[DAY_FLAG_COUNT];
 };
 extern const DataFileFormat FileFormat;
@@ -60,6 +63,7 @@ struct FileTags {
   std::string rootOpen, rootClose;  // the close with the final line break
   std::string preferencesOpen, preferencesClose;
   std::string preferenceOpen[PREFERENCE_COUNT], preferenceClose[PREFERENCE_COUNT];
+  std::string temperatureShiftOpen, temperatureShiftClose;
   std::string cyclesOpen, cyclesClose, cyclesEmpty;
   std::string cycleDateOpen;  // dated; the element ends with "/>
   std::string diaryOpen, diaryClose, diaryEmpty;
@@ -125,17 +129,28 @@ int WriteDataFileText(const char** text, std::size_t* bytes);
 
 // ---- Shared (datafile_common.cpp) ----------------------------------------------------
 
-// Fills path (MAX_PATH wide characters) with the data file's path, making the
-// documents folder when missing. 0 when the folder cannot be had or the path
-// does not fit.
-int BuildDataFilePath(WCHAR* path);
-
 // Whether the file found at start must be kept aside before the next save.
 void SetKeepDataFile(int keep);
 int GetKeepDataFile();
 
+// The outcome of a load and its reason; SetDataFileState(DATAFILE_READ) also
+// clears the reason and the refusal of an unreachable link.
+void SetDataFileState(DataFileState state, DWORD error);
+// Records why a load or a save failed (GetDataFileError), or ERROR_SUCCESS.
+void SetDataFileError(DWORD error);
+// SetDataFileError of error (ERROR_GEN_FAILURE for none); returns 0.
+int FailDataFile(DWORD error);
+
+// When a load found nothing it could read at path: 1 when there is no file (a
+// first run); else 0 with the state and the reason set: a symbolic link whose
+// target cannot be reached (no save of this run writes), or a file that is
+// kept for keeping aside.
+int NoteUnreadDataFile(const WCHAR* path);
+
 // Moves the file at path to "<path>.unreadable-YYYYMMDD-HHMMSS" (local time),
-// appending "-1", "-2", ... when that name exists, and makes it mode 0600
-// (when its owner may). 1 when it was moved or there is no file at path; 0
-// when it is there and could not be moved.
-int KeepUnreadableDataFile(const WCHAR* path);
+// appending "-1", "-2", ... when that name exists, and makes the moved file
+// mode 0600 when it is a regular file (never through a symbolic link, never a
+// folder). 1 when it was moved (its new path in keptPath, KEPT_PATH_CHARS wide
+// characters, when keptPath is not null) or there is no file at path (keptPath
+// empty); 0 when it is there and could not be moved (GetDataFileError says why).
+int KeepUnreadableDataFile(const WCHAR* path, WCHAR* keptPath);

@@ -13,6 +13,7 @@
 #include "datafile/datafile_internal.h"
 
 #include "core/preferences.h"
+#include "platform/error.h"
 #include "platform/folders.h"
 
 #include <array>
@@ -173,6 +174,8 @@ void ReadPreferencesElement(const XmlNode* node)
         break;
       }
     }
+    if (IsName(name, FileFormat.temperatureShift.element))
+      FileFormat.temperatureShift.set(static_cast<int>(ReadLeadingInteger(text.c_str())));
   }
 }
 
@@ -187,7 +190,8 @@ void ReadCyclesElement(const XmlNode* node)
     if (!GetChild(&children, i, &child, &name) || !IsName(name, FileFormat.cycleDate)) continue;
     SYSTEMTIME date{};
     bool present = false;
-    // SetCycleStart refuses a date with a zero part, so a bad date changes nothing.
+    // SetCycleStart refuses a date with a zero part, so a bad date changes
+    // nothing; each accepted one joins the history and the last is in force.
     if (ReadDateAttribute(&child, &date, &present) && present) SetCycleStart(&date);
   }
 }
@@ -271,33 +275,33 @@ void ReadDiaryElement(const XmlNode* node)
   }
 }
 
+// A load that took part of an existing file, or none of it: the file is
+// kept, and the reason (no room for what was read) recorded.
+static int NoteIncompleteLoad()
+{
+  SetKeepDataFile(1);
+  SetDataFileState(DATAFILE_UNREAD, ERROR_NOT_ENOUGH_MEMORY);
+  return 0;
+}
+
 int ReadDataFileStrictly(const WCHAR* path)
 {
   readFaults = 0;
   XmlDocument document;
-  if (FAILED(XmlCreateDocument(&document))) {
-    SetKeepDataFile(1);
-    return 0;
-  }
+  if (FAILED(XmlCreateDocument(&document))) return NoteIncompleteLoad();
   ClearSafetyOptions(&document);
   document.put_validateOnParse(VARIANT_FALSE);
   document.put_resolveExternals(VARIANT_FALSE);
   document.put_preserveWhiteSpace(VARIANT_FALSE);
   document.put_async(VARIANT_TRUE);
 
-  if (!LoadXmlFile(path, &document)) {
-    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return 1;  // first run: nothing to read
-    SetKeepDataFile(1);
-    return 0;
-  }
+  if (!LoadXmlFile(path, &document)) return NoteUnreadDataFile(path);
 
   XmlElement root;
   XmlNodeList sections;
   LONG length = 0;
-  if (document.get_documentElement(&root) != S_OK || !GetChildren(&root, &sections, &length)) {
-    SetKeepDataFile(1);
-    return 0;
-  }
+  if (document.get_documentElement(&root) != S_OK || !GetChildren(&root, &sections, &length))
+    return NoteIncompleteLoad();
   // The root's own name is not looked at; its sections may come in any order.
   for (LONG i = 0; i < length; ++i) {
     XmlNode section;
@@ -310,20 +314,18 @@ int ReadDataFileStrictly(const WCHAR* path)
     else if (IsName(name, FileFormat.diary))
       ReadDiaryElement(&section);
   }
-  if (readFaults) {
-    SetKeepDataFile(1);
-    return 0;
-  }
-  return 1;
+  return readFaults ? NoteIncompleteLoad() : 1;
 }
 
 int LoadDataFile()
 {
   WCHAR path[MAX_PATH];
   SetKeepDataFile(0);
+  SetDataFileState(DATAFILE_READ, ERROR_SUCCESS);
   if (!BuildDataFilePath(path)) {
     // Should the folder turn up later, the save must not overwrite a file unread.
     SetKeepDataFile(1);
+    SetDataFileState(DATAFILE_NO_FOLDER, GetDataFileError());
     return 0;
   }
   {
@@ -332,10 +334,7 @@ int LoadDataFile()
     std::vector<char> bytes;
     const int direct = XmlReadFileBytes(path, &bytes) == S_OK ? ReadWriterLayout(bytes.data(), bytes.size() - 1) : 0;
     if (direct == 1) return 1;
-    if (direct == -1) {
-      SetKeepDataFile(1);
-      return 0;
-    }
+    if (direct == -1) return NoteIncompleteLoad();
   }
   return ReadDataFileStrictly(path);
 }

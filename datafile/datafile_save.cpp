@@ -2,14 +2,18 @@
 // read) into one buffer in one pass, in the layout of datafile.h, and
 // SaveDataFile hands the buffer to the layer, which replaces the file
 // atomically. Either the whole new file is written or the previous one stays
-// exactly as it was. The bytes are those the XML DOM's own serializer wrote
-// for the same tree: a test holds the writer to them byte for byte.
+// exactly as it was, and GetDataFileError says why. The bytes are those the
+// XML DOM's own serializer wrote for the same tree: a test holds the writer
+// to them byte for byte.
 #include "datafile/backup.h"
 #include "datafile/datafile_internal.h"
 
+#include "core/dates.h"
 #include "core/preferences.h"
+#include "platform/error.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -85,6 +89,15 @@ char* PutDated(char* at, const std::string& tag, const SYSTEMTIME* date)
 char* PutValueElement(char* at, const std::string& open, const std::string& close, long long value)
 {
   return Put(PutDecimal(Put(at, open), value), close);
+}
+
+// <cycledate date="year-month-day"/>
+char* PutCycleDate(char* at, const SYSTEMTIME* start)
+{
+  at = PutDated(at, Tags().cycleDateOpen, start);
+  *at++ = '/';
+  *at++ = '>';
+  return at;
 }
 
 // Note bytes that need more than copying: what XML escapes in text, the
@@ -199,9 +212,11 @@ int WriteDataFileText(const char** text, std::size_t* bytes)
   const FileTags& t = Tags();
   SaveBuffer* out = &saveBuffer;
   out->used = 0;
+  const std::size_t cycleDateBytes = t.cycleDateOpen.size() + DATE_BYTES + 3;
   std::size_t head = t.declaration.size() + t.rootOpen.size() + t.preferencesOpen.size() + t.preferencesClose.size() +
-                     t.cyclesOpen.size() + t.cyclesClose.size() + t.cycleDateOpen.size() + DATE_BYTES + 3 +
-                     t.diaryOpen.size();
+                     t.temperatureShiftOpen.size() + VALUE_BYTES + t.temperatureShiftClose.size() +
+                     t.cyclesOpen.size() + t.cyclesClose.size() +
+                     cycleDateBytes * static_cast<std::size_t>(GetCycleStartCount() + 1) + t.diaryOpen.size();
   for (int i = 0; i < PREFERENCE_COUNT; ++i)
     head += t.preferenceOpen[i].size() + VALUE_BYTES + t.preferenceClose[i].size();
   char* at = Room(out, head);
@@ -209,13 +224,19 @@ int WriteDataFileText(const char** text, std::size_t* bytes)
   at = Put(Put(Put(at, t.declaration), t.rootOpen), t.preferencesOpen);
   for (int i = 0; i < PREFERENCE_COUNT; ++i)
     at = PutValueElement(at, t.preferenceOpen[i], t.preferenceClose[i], FileFormat.preferenceNames[i].get());
+  if (FileFormat.temperatureShift.get() != 0)
+    at = PutValueElement(at, t.temperatureShiftOpen, t.temperatureShiftClose, FileFormat.temperatureShift.get());
   at = Put(at, t.preferencesClose);
-  SYSTEMTIME start{};
-  if (GetCycleStart(&start)) {
-    at = PutDated(Put(at, t.cyclesOpen), t.cycleDateOpen, &start);
-    *at++ = '/';
-    *at++ = '>';
-    at = Put(at, t.cyclesClose);
+  SYSTEMTIME inForce{};
+  if (GetCycleStart(&inForce)) {
+    // The earlier starts in date order, the start in force last: a reader that
+    // keeps only the last "cycledate" still ends with the start in force.
+    at = Put(at, t.cyclesOpen);
+    for (int index = 0; index < GetCycleStartCount(); ++index) {
+      SYSTEMTIME start{};
+      if (GetCycleStartAt(index, &start) && !SameDay(&start, &inForce)) at = PutCycleDate(at, &start);
+    }
+    at = Put(PutCycleDate(at, &inForce), t.cyclesClose);
   } else {
     at = Put(at, t.cyclesEmpty);
   }
@@ -234,18 +255,30 @@ int WriteDataFileText(const char** text, std::size_t* bytes)
   return 1;
 }
 
+// The error code a failed call's result carries (facility 7), else a general failure.
+static DWORD ReasonOf(HRESULT result)
+{
+  const auto value = static_cast<std::uint32_t>(result);
+  return (value & 0xFFFF0000u) == 0x80070000u ? value & 0xFFFFu : ERROR_GEN_FAILURE;
+}
+
 int SaveDataFile()
 {
   WCHAR path[MAX_PATH];
   if (!BuildDataFilePath(path)) return 0;
+  // Her file may be where the link leads once the share is back: never hide it.
+  if (GetDataFileState() == DATAFILE_UNREACHABLE) return FailDataFile(ERROR_CANT_RESOLVE_FILENAME);
   const char* text = nullptr;
   std::size_t bytes = 0;
-  if (!WriteDataFileText(&text, &bytes)) return 0;
+  if (!WriteDataFileText(&text, &bytes)) return FailDataFile(ERROR_NOT_ENOUGH_MEMORY);
   // What could not be read at start goes aside first, so this save cannot destroy it.
   if (GetKeepDataFile()) {
-    if (!KeepUnreadableDataFile(path)) return 0;
+    if (!KeepUnreadableDataFile(path, nullptr)) return 0;
     SetKeepDataFile(0);
   }
   BackUpDataFile(path);  // the day's first save keeps the file it replaces; a failure does not stop the save
-  return SUCCEEDED(XmlSaveText(path, std::string_view(text, bytes))) ? 1 : 0;
+  const HRESULT saved = XmlSaveText(path, std::string_view(text, bytes));
+  if (FAILED(saved)) return FailDataFile(ReasonOf(saved));
+  SetDataFileError(ERROR_SUCCESS);
+  return 1;
 }

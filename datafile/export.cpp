@@ -18,10 +18,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -44,14 +48,23 @@ std::string FormatIsoDate(const SYSTEMTIME* date, bool basic)
 
 // ---- CSV ----
 
+// A spreadsheet reads a cell that begins with one of these as a formula
+// ("=1+1", "=HYPERLINK(...)"); a leading apostrophe makes it plain text, the
+// widely used neutralisation. Ordinary notes begin so too ("- cramps").
+bool ReadAsFormula(const std::string& field)
+{
+  return !field.empty() && std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos;
+}
+
 void AppendCsvField(std::string* out, const std::string& field, bool alwaysQuote)
 {
-  if (!alwaysQuote && field.find_first_of(",\"\r\n") == std::string::npos) {
-    *out += field;
+  const std::string cell = ReadAsFormula(field) ? "'" + field : field;
+  if (!alwaysQuote && cell.find_first_of(",\"\r\n") == std::string::npos) {
+    *out += cell;
     return;
   }
   *out += '"';
-  for (char c : field) {
+  for (char c : cell) {
     if (c == '"') *out += '"';
     *out += c;
   }
@@ -113,18 +126,35 @@ struct DayRange {
   int length;  // 0: none
 };
 
-// The days of the cycle starting at start for which inCycle gives an index,
-// as the core's predictions place them.
-DayRange PredictedDays(const SYSTEMTIME* start, int (*inCycle)(const SYSTEMTIME*, const SYSTEMTIME*))
+void AddToRange(DayRange* range, const SYSTEMTIME* day)
 {
-  DayRange range{};
+  if (range->length == 0) range->first = *day;
+  ++range->length;
+}
+
+// The menstruation days and the fertile window of the cycle starting at
+// start, as the core's predictions place them (the two may overlap).
+void PredictedDays(const SYSTEMTIME* start, DayRange* menstruation, DayRange* fertile)
+{
+  *menstruation = DayRange{};
+  *fertile = DayRange{};
   SYSTEMTIME day = *start;
-  for (int offset = 0; offset < GetCycleLength(); ++offset, AddDays(&day, 1))
-    if (inCycle(start, &day) >= 0) {
-      if (range.length == 0) range.first = day;
-      ++range.length;
-    }
-  return range;
+  for (int offset = 0; offset < GetCycleLength(); ++offset, AddDays(&day, 1)) {
+    DayPrediction prediction;
+    PredictDay(&day, &prediction);
+    if (prediction.menstrualIndex >= 0) AddToRange(menstruation, &day);
+    if (prediction.fertileIndex >= 0) AddToRange(fertile, &day);
+  }
+}
+
+// Dates are written with four digits: the calendar ends with the last event
+// whose DTEND (the day after its last day) is still in year 9999.
+bool EndsByYear9999(const DayRange& days)
+{
+  if (days.length == 0) return true;
+  SYSTEMTIME end = days.first;
+  AddDays(&end, days.length);
+  return end.wYear <= 9999;
 }
 
 void AppendEvent(std::string* out, const std::string& uid, const std::string& stamp, const DayRange& days,
@@ -148,6 +178,85 @@ std::string GoalText()
   static const char* const GOALS[] = {"Avoid Pregnancy", "Conceive a child", "Conceive a girl", "Conceive a boy"};
   int goal = GetGoal();
   return goal >= 1 && goal <= 4 ? GOALS[goal - 1] : "";
+}
+
+// ---- Export targets ----
+
+int Failed(std::string* reason)
+{
+  *reason = std::strerror(errno);
+  return 0;
+}
+
+int Refused(const char* why, std::string* reason)
+{
+  *reason = why;
+  return 0;
+}
+
+// The descriptor a name stands for: "-" and /dev/stdout 1, /dev/stderr 2,
+// /dev/fd/N and /proc/self/fd/N N; -1 for any other name. Written as it is,
+// so that "--export-csv /dev/stdout >> file" appends as the shell asked.
+int NamedDescriptor(const std::string& path)
+{
+  if (path == "-" || path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  for (const char* folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    const std::size_t length = std::strlen(folder);
+    if (path.compare(0, length, folder) != 0 || path.size() == length || path.size() > length + 9) continue;
+    if (path.find_first_not_of("0123456789", length) != std::string::npos) continue;
+    return std::atoi(path.c_str() + length);
+  }
+  return -1;
+}
+
+// Follows symbolic links from *path to the first name that is no link (which
+// may not exist: the missing target of a dangling link); a relative link is
+// read from its own folder. At most 40 links, as the kernel allows.
+bool FollowLinks(std::string* path, std::string* reason)
+{
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat status {};
+    if (lstat(path->c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return true;
+    std::vector<char> target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : PATH_MAX) + 1);
+    const ssize_t length = readlink(path->c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return Failed(reason);
+    const std::string link(target.data(), static_cast<std::size_t>(length));
+    const std::size_t slash = path->rfind('/');
+    if ((!link.empty() && link[0] == '/') || slash == std::string::npos)
+      *path = link;
+    else
+      *path = path->substr(0, slash + 1) + link;
+  }
+  errno = ELOOP;
+  return Failed(reason);
+}
+
+bool WriteAll(int fd, const std::string& text, std::string* reason)
+{
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t put = write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return Failed(reason);
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// Writes a regular file at path whole or not at all: a new file beside it,
+// mode 0600 (her diary is hers alone), flushed, then renamed over it.
+int WriteReplacing(const std::string& path, const std::string& text, std::string* reason)
+{
+  const std::string temporary = path + ".tmp-" + std::to_string(getpid());
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return Failed(reason);
+  // The umask may have taken bits away: exactly owner read and write.
+  bool done = WriteAll(fd, text, reason);
+  if (done && (fchmod(fd, 0600) != 0 || fsync(fd) != 0)) done = Failed(reason);
+  if (close(fd) != 0 && done) done = Failed(reason);
+  if (done && rename(temporary.c_str(), path.c_str()) != 0) done = Failed(reason);
+  if (!done) unlink(temporary.c_str());
+  return done ? 1 : 0;
 }
 
 }  // namespace
@@ -200,11 +309,13 @@ int BuildPredictionsIcs(const SYSTEMTIME* today, const SYSTEMTIME* stampUtc, std
   AppendIcsLine(out, "X-WR-CALNAME:Lirabel predictions");
   for (int cycle = 0; cycle < EXPORT_CYCLES; ++cycle) {
     const std::string number = std::to_string(DaysBetween(&start, &stored) / GetCycleLength());
-    DayRange menstruation = PredictedDays(&start, MenstrualDayInCycle);
-    DayRange fertile = PredictedDays(&start, FertileDayInCycle);
+    DayRange menstruation, fertile;
+    PredictedDays(&start, &menstruation, &fertile);
+    if (!EndsByYear9999(menstruation)) break;
     if (menstruation.length > 0)
       AppendEvent(out, idStem + number + "-menstruation@lirabel", stamp, menstruation, "Menstruation (predicted)",
                   basis);
+    if (!EndsByYear9999(fertile)) break;
     if (fertile.length > 0)
       AppendEvent(out, idStem + number + "-fertile@lirabel", stamp, fertile, "Fertile window (predicted)", basis);
     NextCycleStart(&start, &start);
@@ -233,26 +344,28 @@ void AppendIcsLine(std::string* out, const std::string& line)
   *out += "\r\n";
 }
 
-int WriteExportFile(const char* path, const std::string& text)
+int WriteExportFile(const char* path, const std::string& text, std::string* reason)
 {
+  *reason = "no file name";
   if (path == nullptr || path[0] == '\0') return 0;
-  if (std::strcmp(path, "-") == 0)
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0 ? 1 : 0;
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const std::string temporary = std::string(path) + ".tmp-" + std::to_string(getpid());
-  std::FILE* file = std::fopen(temporary.c_str(), "wbx");
-  if (file == nullptr) return 0;
-  // Her diary is hers: readable by her alone from the start.
-  fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
-  bool written = !error && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  written = std::fclose(file) == 0 && written;
-  if (written) fs::rename(temporary, path, error);
-  if (!written || error) {
-    fs::remove(temporary, error);
-    return 0;
+  const int descriptor = NamedDescriptor(path);
+  if (descriptor >= 0) return WriteAll(descriptor, text, reason) ? 1 : 0;
+  std::string target = path;
+  if (!FollowLinks(&target, reason)) return 0;
+  struct stat status {};
+  if (lstat(target.c_str(), &status) != 0) {
+    if (errno != ENOENT) return Failed(reason);
+    return WriteReplacing(target, text, reason);  // a new file, or the missing target of a link
   }
-  return 1;
+  if (S_ISREG(status.st_mode)) return WriteReplacing(target, text, reason);
+  if (S_ISDIR(status.st_mode)) return Refused("it is a folder", reason);
+  if (S_ISBLK(status.st_mode)) return Refused("it is a block device (a disk), which an export never writes", reason);
+  // A FIFO, a terminal, /dev/null: what reads it takes the bytes as they come.
+  const int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Failed(reason);
+  const bool written = WriteAll(fd, text, reason);
+  if (close(fd) != 0 && written) return Failed(reason);
+  return written ? 1 : 0;
 }
 
 int RunExport(ExportFormat format, const char* path)
@@ -287,8 +400,9 @@ int RunExport(ExportFormat format, const char* path)
   }
   DiaryClearAll();
   if (!built) return 1;
-  if (!WriteExportFile(path, text)) {
-    std::fprintf(stderr, "lirabel: cannot write %s\n", path);
+  std::string reason;
+  if (!WriteExportFile(path, text, &reason)) {
+    std::fprintf(stderr, "lirabel: cannot write %s: %s\n", path, reason.c_str());
     return 1;
   }
   return 0;

@@ -16,14 +16,17 @@ inline constexpr int EXPORT_CYCLES = 12;  // cycles of predictions in the iCalen
 // per entry in date order after a header row: the date (ISO 8601,
 // YYYY-MM-DD), the fluid text (empty when none is recorded), the temperature
 // as a number of the stored scale with a dot (empty when none), the six flags
-// as 1 or 0, and the note, always quoted. Replaces *out.
+// as 1 or 0, and the note, always quoted. A field that a spreadsheet would
+// read as a formula (beginning with = + - @, a tab or a carriage return) gets
+// a leading apostrophe. Replaces *out.
 void BuildDiaryCsv(std::string* out);
 
 // An iCalendar file (RFC 5545) of all-day events: the predicted menstruation
 // days and the fertile window of EXPORT_CYCLES cycles, from the cycle that
 // holds today on. Each event's UID is made of the stored cycle start, the
 // cycle's number and the kind, so that importing a later export again
-// replaces its events. stampUtc is the DTSTAMP of every event. 0 and *out
+// replaces its events. The calendar ends before the first event whose dates
+// leave year 9999. stampUtc is the DTSTAMP of every event. 0 and *out
 // untouched when no cycle start is set (there is nothing to predict).
 int BuildPredictionsIcs(const SYSTEMTIME* today, const SYSTEMTIME* stampUtc, std::string* out);
 
@@ -31,11 +34,17 @@ int BuildPredictionsIcs(const SYSTEMTIME* today, const SYSTEMTIME* stampUtc, std
 // inside a UTF-8 sequence) with CR LF and a blank, and ended with CR LF.
 void AppendIcsLine(std::string* out, const std::string& line);
 
-// Writes text to the file at path (UTF-8 bytes), or to standard output for
-// "-". A file is written beside its final name with mode 0600 and renamed
-// over it when complete, so an existing file is replaced whole or not at all.
-// 1 when written, else 0.
-int WriteExportFile(const char* path, const std::string& text);
+// Writes text (UTF-8 bytes) to what path names, by what is there:
+// - nothing, or a regular file: a new file beside it (mode 0600), complete,
+//   renamed over it, so an existing file is replaced whole or not at all;
+// - a symbolic link: the same for the file it leads to (beside that file), the
+//   link itself stays;
+// - "-", /dev/stdout, /dev/stderr, /dev/fd/N: that descriptor of this process;
+// - anything else that is not a regular file (a FIFO, a terminal, /dev/null):
+//   written straight into;
+// - a folder or a block device: refused.
+// 1 when written; else 0 with *reason (English, for standard error).
+int WriteExportFile(const char* path, const std::string& text, std::string* reason);
 
 enum ExportFormat { EXPORT_CSV, EXPORT_ICS };
 

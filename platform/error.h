@@ -25,6 +25,7 @@ inline constexpr DWORD ERROR_INVALID_ACCESS = 12;
 inline constexpr DWORD ERROR_INVALID_DATA = 13;
 inline constexpr DWORD ERROR_OUTOFMEMORY = 14;
 inline constexpr DWORD ERROR_NOT_SAME_DEVICE = 17;
+inline constexpr DWORD ERROR_WRITE_PROTECT = 19;
 inline constexpr DWORD ERROR_WRITE_FAULT = 29;
 inline constexpr DWORD ERROR_READ_FAULT = 30;
 inline constexpr DWORD ERROR_GEN_FAILURE = 31;
@@ -44,6 +45,8 @@ inline constexpr DWORD ERROR_DIR_NOT_EMPTY = 145;
 inline constexpr DWORD ERROR_BUSY = 170;
 inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 inline constexpr DWORD ERROR_ENVVAR_NOT_FOUND = 203;
+inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
+inline constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
 inline constexpr DWORD ERROR_NO_DATA = 232;
 inline constexpr DWORD ERROR_MORE_DATA = 234;
 inline constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
@@ -55,6 +58,7 @@ inline constexpr DWORD ERROR_INVALID_FLAGS = 1004;
 inline constexpr DWORD ERROR_FILE_INVALID = 1006;
 inline constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
 inline constexpr DWORD ERROR_NOT_FOUND = 1168;
+inline constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 inline constexpr DWORD ERROR_INVALID_MENU_HANDLE = 1401;
 inline constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
@@ -68,6 +72,16 @@ inline constexpr DWORD ERROR_TIMEOUT = 1460;
 inline constexpr DWORD ERROR_RESOURCE_DATA_NOT_FOUND = 1812;
 inline constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
 inline constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
+
+// The error code of a C library errno value, for the layer's calls built on
+// the system's: ENOSPC and EDQUOT ERROR_DISK_FULL, EACCES and EPERM
+// ERROR_ACCESS_DENIED, EROFS ERROR_WRITE_PROTECT, ENOENT and ENOTDIR
+// ERROR_PATH_NOT_FOUND, ENAMETOOLONG ERROR_FILENAME_EXCED_RANGE, ENOMEM
+// ERROR_NOT_ENOUGH_MEMORY, EIO ERROR_GEN_FAILURE, ELOOP
+// ERROR_CANT_RESOLVE_FILENAME, EISDIR ERROR_DIRECTORY, EFBIG
+// ERROR_FILE_TOO_LARGE, EMFILE and ENFILE ERROR_TOO_MANY_OPEN_FILES, EEXIST
+// ERROR_ALREADY_EXISTS, EBUSY ERROR_BUSY; ERROR_GEN_FAILURE for any other.
+DWORD ErrorCodeFromErrno(int errnoValue);
 
 // ---- Result codes of the COM-shaped calls ----------------------------------------
 

@@ -19,7 +19,8 @@ inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 // trailing separator. With create, a missing folder is made (each missing
 // level with mode 0700). FALSE, and path empty, for an unknown csidl, when the
 // folder cannot be found or made or is no folder, or when the path does not
-// fit. owner is not used.
+// fit; the last error says why (ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
+// ERROR_WRITE_PROTECT, ERROR_FILENAME_EXCED_RANGE, ...). owner is not used.
 BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int csidl, BOOL create);
 
 // The attributes of the file or folder at path (symbolic links followed), or
@@ -27,7 +28,8 @@ BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int csidl, BOOL create);
 DWORD GetFileAttributesW(LPCWSTR path);
 
 // Renames existingPath to newPath in the same file system. Never replaces:
-// FALSE when newPath exists, or when the rename fails for any other reason.
+// FALSE when newPath exists (ERROR_ALREADY_EXISTS), or when the rename fails
+// for any other reason (the last error says which).
 BOOL MoveFileW(LPCWSTR existingPath, LPCWSTR newPath);
 
 // Copies the regular file existingPath to newPath so that newPath appears

@@ -7,6 +7,7 @@
 #include "platform/folders.h"
 
 #include "platform/base/utf8.h"
+#include "platform/error.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -97,7 +98,15 @@ bool MakeFolders(const std::string& path)
     }
     if (slash == std::string::npos) break;
   }
-  return IsFolder(path);
+  if (IsFolder(path)) return true;
+  errno = ENOTDIR;  // something that is no folder stands in the way
+  return false;
+}
+
+BOOL FailWith(DWORD error)
+{
+  SetLastError(error);
+  return FALSE;
 }
 
 bool ToUtf8(LPCWSTR path, std::string* out)
@@ -110,18 +119,20 @@ bool ToUtf8(LPCWSTR path, std::string* out)
 BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int csidl, BOOL create)
 {
   (void)owner;
-  if (path == nullptr) return FALSE;
+  if (path == nullptr) return FailWith(ERROR_INVALID_PARAMETER);
   path[0] = 0;
-  if (csidl != CSIDL_PERSONAL) return FALSE;
+  if (csidl != CSIDL_PERSONAL) return FailWith(ERROR_INVALID_PARAMETER);
   const std::string home = HomeFolder();
-  if (home.empty()) return FALSE;
+  if (home.empty()) return FailWith(ERROR_PATH_NOT_FOUND);
   std::string folder = ConfiguredDocumentsFolder(home);
   if (folder.empty()) folder = home + "/Documents";
   while (folder.size() > 1 && folder.back() == '/')
     folder.pop_back();
-  if (!(create ? MakeFolders(folder) : IsFolder(folder))) return FALSE;
+  if (!create && !IsFolder(folder)) return FailWith(ERROR_PATH_NOT_FOUND);
+  if (create && !MakeFolders(folder)) return FailWith(ErrorCodeFromErrno(errno));
   std::wstring wide;
-  if (!xmlutf8::AppendWide(folder, &wide) || wide.size() >= static_cast<std::size_t>(MAX_PATH)) return FALSE;
+  if (!xmlutf8::AppendWide(folder, &wide)) return FailWith(ERROR_NO_UNICODE_TRANSLATION);
+  if (wide.size() >= static_cast<std::size_t>(MAX_PATH)) return FailWith(ERROR_FILENAME_EXCED_RANGE);
   std::wmemcpy(path, wide.c_str(), wide.size() + 1);
   return TRUE;
 }
@@ -139,15 +150,16 @@ BOOL MoveFileW(LPCWSTR existingPath, LPCWSTR newPath)
 {
   std::string from;
   std::string to;
-  if (!ToUtf8(existingPath, &from) || !ToUtf8(newPath, &to)) return FALSE;
+  if (!ToUtf8(existingPath, &from) || !ToUtf8(newPath, &to)) return FailWith(ERROR_INVALID_PARAMETER);
   // renameat2 with RENAME_NOREPLACE refuses an existing target atomically.
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
-  if (errno != EINVAL && errno != ENOSYS) return FALSE;
+  if (errno != EINVAL && errno != ENOSYS) return FailWith(ErrorCodeFromErrno(errno));
   // File systems without it: a hard link refuses an existing target too.
-  if (link(from.c_str(), to.c_str()) != 0) return FALSE;
+  if (link(from.c_str(), to.c_str()) != 0) return FailWith(ErrorCodeFromErrno(errno));
   if (unlink(from.c_str()) != 0) {
+    const DWORD error = ErrorCodeFromErrno(errno);
     unlink(to.c_str());
-    return FALSE;
+    return FailWith(error);
   }
   return TRUE;
 }

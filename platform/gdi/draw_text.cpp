@@ -378,7 +378,9 @@ const ShapedLayout& ShapeText(const FontObject* font, PreparedText text, const L
   shaped.layout = MakeLayout(font, text);
   PangoLayout* layout = shaped.layout.get();
   if (fit.width >= 0) pango_layout_set_width(layout, fit.width);
-  if (fit.wrap) pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+  // A word wider than the line (a long file name) breaks between characters
+  // rather than running past the edge.
+  if (fit.wrap) pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   if (fit.ellipsize) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
   if (fit.alignment != PANGO_ALIGN_LEFT) pango_layout_set_alignment(layout, fit.alignment);
   // Measuring lays the lines out now, once, for every later use of the layout.

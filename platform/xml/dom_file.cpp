@@ -1,10 +1,11 @@
 // Loading and saving of the layer's XML DOM documents.
 //
 // Loading reads a regular file of at most XML_MAX_FILE_BYTES, turns it into
-// UTF-8 by its encoding, parses it in place with pugixml and checks what
-// pugixml forgives (xml/strict.h): only a well-formed document loads. Nothing
-// is ever expanded but the five predefined entities and character references,
-// no document type declaration is processed, no other resource is opened.
+// UTF-8 by its encoding, reads what precedes the root element itself, parses
+// the rest in place with pugixml and checks what pugixml forgives
+// (xml/strict.h): only a well-formed document loads. Nothing is ever expanded
+// but the five predefined entities and character references, no document
+// type declaration is processed, no other resource is opened.
 //
 // Saving writes the tree with our own serializer, which escapes what XML needs
 // (a carriage return too, so that it survives end-of-line handling on reading)
@@ -16,6 +17,7 @@
 // reads a file as load does, for a caller that parses it itself.
 #include "platform/xmldom.h"
 
+#include "platform/error.h"
 #include "platform/xml/strict.h"
 #include "platform/xml/tree.h"
 
@@ -115,10 +117,12 @@ class FileSink {
     buffer_[used_++] = c;
   }
 
+  // False once a write failed, with errno saying why.
   bool Flush()
   {
     WriteOut(buffer_.get(), used_);
     used_ = 0;
+    if (failed_) errno = error_;
     return !failed_;
   }
 
@@ -138,12 +142,17 @@ class FileSink {
       const ssize_t wrote = write(fd_, bytes + done, length - done);
       if (wrote < 0 && errno == EINTR) continue;
       if (wrote <= 0) {
+        if (wrote == 0) errno = ENOSPC;  // no progress: the disk is full
         failed_ = true;
         break;
       }
       done += static_cast<std::size_t>(wrote);
     }
-    if (injected_) failed_ = true;
+    if (injected_) {
+      errno = ENOSPC;
+      failed_ = true;
+    }
+    if (failed_) error_ = errno;
   }
 
   static constexpr std::size_t CAPACITY = 256 * 1024;
@@ -151,6 +160,7 @@ class FileSink {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   bool failed_ = false;
+  int error_ = 0;
   bool injected_ = false;
 };
 
@@ -316,8 +326,11 @@ WriteResult WriteTemporaryFile(int folder, const std::string& fileName, const Co
     }
     if (file.Get() < 0) return WRITE_FAILED;
   }
+  // errno still says why for the caller once the file is gone.
   auto discard = [&] {
+    const int error = errno;
     if (!unnamed) unlinkat(folder, temporaryName->c_str(), 0);
+    errno = error;
     return WRITE_FAILED;
   };
 
@@ -326,7 +339,11 @@ WriteResult WriteTemporaryFile(int folder, const std::string& fileName, const Co
   FileSink sink(file.Get());
   content(&sink);
   if (!sink.Flush()) return discard();
-  if (XmlTestFails(XML_CALL_SAVE_FLUSH, nullptr) || fsync(file.Get()) != 0) return discard();
+  if (XmlTestFails(XML_CALL_SAVE_FLUSH, nullptr)) {
+    errno = EIO;
+    return discard();
+  }
+  if (fsync(file.Get()) != 0) return discard();
   if (unnamed) {
     char procPath[64];
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file.Get());
@@ -405,6 +422,14 @@ void ReserveStorageFor(std::size_t size, XmlTree* tree)
   tree->texts.reserve(tree->texts.size() + size / 2);
 }
 
+// A failed save: its reason as the thread's last error and in the result.
+HRESULT SaveFailed(int error)
+{
+  const DWORD code = ErrorCodeFromErrno(error);
+  SetLastError(code);
+  return HRESULT_FROM_WIN32(code);
+}
+
 }  // namespace
 
 HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
@@ -428,13 +453,17 @@ HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
       std::size_t start = 0;
       bool declared = false;
       if (!XmlDecodeToUtf8(&bytes, &start, &declared)) return S_FALSE;
+      // The zero byte after the text is no part of it.
+      std::size_t root = 0;
+      if (!XmlCheckOutsideRoot(std::string_view(bytes.data() + start, bytes.size() - 1 - start), declared, &root))
+        return S_FALSE;
+      start += root;
       ReserveStorageFor(bytes.size() - start, tree.operator->());
-      // The zero byte after the text is the one pugixml overwrites at the end.
+      // The zero byte is the one pugixml overwrites at the end.
       pugi::xml_document parsed;
       const pugi::xml_parse_result result = parsed.load_buffer_inplace(bytes.data() + start, bytes.size() - start,
                                                                        XML_STRICT_PARSE_OPTIONS, pugi::encoding_utf8);
-      if (!result || !XmlCheckAndCopy(&parsed, declared, preserveWhiteSpace_ != VARIANT_FALSE, tree.operator->()))
-        return S_FALSE;
+      if (!result || !XmlCheckAndCopy(&parsed, preserveWhiteSpace_ != VARIANT_FALSE, tree.operator->())) return S_FALSE;
     }
     XmlAccess::Reset(this, std::move(tree));
     *success = VARIANT_TRUE;
@@ -451,23 +480,27 @@ HRESULT ReplaceFile(const WCHAR* path, const ContentWriter& content)
 {
   if (path == nullptr) return E_POINTER;
   try {
-    if (XmlTestFails(XML_CALL_SAVE, nullptr)) return E_FAIL;
+    if (XmlTestFails(XML_CALL_SAVE, nullptr)) return SaveFailed(EIO);
     std::string target;
     if (!xmlutf8::AppendUtf8(path, nullptr, &target) || target.empty()) return E_INVALIDARG;
-    // Replace the file a symbolic link points to, not the link.
+    // Replace the file a symbolic link points to, not the link; a link whose
+    // target cannot be reached is never replaced by a file of its own.
     struct stat status {};
     if (lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-      if (char* resolved = realpath(target.c_str(), nullptr)) {
-        target = resolved;
-        std::free(resolved);
-      }
+      char* resolved = realpath(target.c_str(), nullptr);
+      if (resolved == nullptr) return SaveFailed(ELOOP);
+      target = resolved;
+      std::free(resolved);
     }
     std::string folderPath;
     std::string fileName;
     SplitPath(target, &folderPath, &fileName);
     if (fileName.empty()) return E_INVALIDARG;
     const Descriptor folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() < 0) return E_FAIL;
+    if (folder.Get() < 0) return SaveFailed(errno);
+    // Before writing: on a nearly full disk a stale copy may take the room
+    // this save needs. Never at load: another instance loading may find this one saving.
+    RemoveStaleTemporaryFiles(folder.Get(), fileName);
 
     std::string temporaryName;
     WriteResult written = XmlTestWantsNamedFiles()
@@ -475,19 +508,18 @@ HRESULT ReplaceFile(const WCHAR* path, const ContentWriter& content)
                               : WriteTemporaryFile(folder.Get(), fileName, content, true, &temporaryName);
     if (written == WRITE_UNNAMED_UNAVAILABLE)
       written = WriteTemporaryFile(folder.Get(), fileName, content, false, &temporaryName);
-    if (written != WRITE_DONE) return E_FAIL;
-    if (XmlTestFails(XML_CALL_SAVE_RENAME, nullptr) ||
-        renameat(folder.Get(), temporaryName.c_str(), folder.Get(), fileName.c_str()) != 0) {
+    if (written != WRITE_DONE) return SaveFailed(errno);
+    const bool renameFails = XmlTestFails(XML_CALL_SAVE_RENAME, nullptr);
+    if (renameFails || renameat(folder.Get(), temporaryName.c_str(), folder.Get(), fileName.c_str()) != 0) {
+      const int error = renameFails ? EIO : errno;
       unlinkat(folder.Get(), temporaryName.c_str(), 0);
-      return E_FAIL;
+      return SaveFailed(error);
     }
     // The new name must reach the disk too, or a power loss could bring back the old file.
-    if (fsync(folder.Get()) != 0) return E_FAIL;
-    // Never at load: another instance loading may find this one saving.
-    RemoveStaleTemporaryFiles(folder.Get(), fileName);
+    if (fsync(folder.Get()) != 0) return SaveFailed(errno);
     return S_OK;
   } catch (const std::bad_alloc&) {
-    return E_FAIL;
+    return SaveFailed(ENOMEM);
   }
 }
 

@@ -133,6 +133,12 @@ TEST_F(BackupTest, ABackupOnAnotherFileSystemIsACopy)
 
 TEST_F(BackupTest, TheFifteenthDayDropsTheOldestCopyAndOnlyCopies)
 {
+  // Files named like copies but with days that do not exist are not copies:
+  // they neither take one of the 14 places nor are they removed.
+  const std::vector<std::string> foreign = {"lirabel-2000-02-30.xml", "lirabel-2026-13-01.xml",
+                                            "lirabel-9999-02-29.xml", "lirabel-9999-04-31.xml"};
+  for (const std::string& name : foreign)
+    WriteBytes(backups_ / name, "not a copy");
   WriteBytes(backups_ / "notes.txt", "hers");
   SetDay(2026, 4, 30);
   SaveWithDay(1);
@@ -140,9 +146,10 @@ TEST_F(BackupTest, TheFifteenthDayDropsTheOldestCopyAndOnlyCopies)
     SetDay(2026, 5, day);
     SaveWithDay(day + 1);
   }
-  std::vector<std::string> expected;
+  std::vector<std::string> expected = {foreign[0]};
   for (int day = 2; day <= 15; ++day)
     expected.push_back("lirabel-2026-05-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + ".xml");
+  expected.insert(expected.end(), foreign.begin() + 1, foreign.end());
   expected.push_back("notes.txt");
   EXPECT_EQ(Backups(), expected);
 }

@@ -8,6 +8,7 @@
 #include "core/preferences.h"
 #include "datafile/datafile_internal.h"
 #include "platform/datetime.h"
+#include "platform/error.h"
 #include "platform/xmldom.h"
 
 #include <gtest/gtest.h>

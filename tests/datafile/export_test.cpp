@@ -5,7 +5,13 @@
 #include "datafile/export.h"
 #include "datafile_fixture.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
 
 namespace datafile_test {
 namespace {
@@ -134,6 +140,37 @@ TEST_F(ExportTest, CsvReadsBackWithQuotesCommasAndLineBreaksInNotes)
   EXPECT_EQ(ReadCsv(csv)[3][2], "96.90") << "the stored scale's value of the same step";
 }
 
+// A spreadsheet evaluates a cell that begins with = + - @, a tab or a carriage
+// return; each such cell gets a leading apostrophe, and nothing else changes.
+TEST_F(ExportTest, CsvCellsASpreadsheetWouldEvaluateBeginWithAnApostrophe)
+{
+  const std::pair<const WCHAR*, const char*> NOTES[] = {
+      {L"=1+1", "'=1+1"},
+      {L"=HYPERLINK(\"http://example.com\",\"x\")", "'=HYPERLINK(\"http://example.com\",\"x\")"},
+      {L"+1 day late", "'+1 day late"},
+      {L"- cramps", "'- cramps"},
+      {L"@SUM(A1)", "'@SUM(A1)"},
+      {L"\tindented", "'\tindented"},
+      {L"\rline", "'\rline"},
+      {L"a=1+1", "a=1+1"},
+      {L" =1+1", " =1+1"},
+      {L"'quoted", "'quoted"},
+      {L"", ""},
+  };
+  int day = 1;
+  for (const auto& [note, cell] : NOTES)
+    AddDay(Day{2004, 3, day++, 0, 0, 0, note});
+  AddDay(Day{2004, 4, 1, -3, 0, 0, L""});  // a fluid value the list does not know is written as its number
+  std::string csv;
+  BuildDiaryCsv(&csv);
+  const Rows rows = ReadCsv(csv);
+  ASSERT_EQ(rows.size(), std::size(NOTES) + 2);
+  for (std::size_t i = 0; i < std::size(NOTES); ++i)
+    EXPECT_EQ(rows[i + 1][9], NOTES[i].second) << "row " << i + 1;
+  EXPECT_EQ(rows.back()[1], "'-3");
+  EXPECT_EQ(rows[0][0], "Date") << "the header is as it was";
+}
+
 TEST_F(ExportTest, IcsHoldsTwelveCyclesOfAllDayEventsWithStableUids)
 {
   SYSTEMTIME start = Date(2004, 3, 1);
@@ -184,6 +221,31 @@ TEST_F(ExportTest, IcsHoldsTwelveCyclesOfAllDayEventsWithStableUids)
   ASSERT_EQ(next.size(), events.size());
   EXPECT_EQ(next[0].properties.at("UID"), events[2].properties.at("UID"));
   EXPECT_EQ(next[0].properties.at("DTSTART;VALUE=DATE"), "20040426");
+}
+
+// Dates have four digits: near the end of year 9999 the calendar ends with
+// the last event that ends within it, instead of wrapping to year 0000.
+TEST_F(ExportTest, IcsEndsWithTheLastEventWithinYear9999)
+{
+  SYSTEMTIME start = Date(9999, 10, 1);
+  ASSERT_EQ(SetCycleStart(&start), 1);
+  SYSTEMTIME today = Date(9999, 10, 2);
+  std::string ics;
+  ASSERT_EQ(BuildPredictionsIcs(&today, &today, &ics), 1);
+  const std::vector<std::string> lines = UnfoldIcs(ics);
+  EXPECT_EQ(lines.back(), "END:VCALENDAR");
+  const std::vector<Event> events = EventsOf(lines);
+  // Cycles start on 1 and 29 October, 26 November and 24 December; the last
+  // one's menstruation ends 28 December, its fertile window would reach 2 January.
+  ASSERT_EQ(events.size(), 7u);
+  for (const Event& event : events) {
+    const std::string first = event.properties.at("DTSTART;VALUE=DATE");
+    const std::string end = event.properties.at("DTEND;VALUE=DATE");
+    EXPECT_LT(first, end);
+    EXPECT_EQ(end.substr(0, 4), "9999") << end;
+  }
+  EXPECT_EQ(events.back().properties.at("DTSTART;VALUE=DATE"), "99991224");
+  EXPECT_EQ(events.back().properties.at("SUMMARY"), "Menstruation (predicted)");
 }
 
 TEST_F(ExportTest, IcsNeedsACycleStart)
@@ -252,6 +314,129 @@ TEST_F(ExportCommandTest, AnExportThatCannotBeDoneFailsAndWritesNothing)
   WriteBytes(file_, "<lirabel><diary><id date=\"2004-3-2\">");
   EXPECT_EQ(RunExport(EXPORT_CSV, out.c_str()), 1);
   EXPECT_FALSE(fs::exists(out));
+}
+
+// Where an export goes depends on what is at its name: a regular file is
+// replaced whole, a link's target is written and the link stays, what is no
+// regular file is written straight into, and a folder or a disk is refused.
+class ExportTargetTest : public DataFileTest {
+ protected:
+  void SetUp() override
+  {
+    DataFileTest::SetUp();
+    folder_ = root_ / "out";
+    fs::create_directories(folder_);
+  }
+
+  // Writes the text to path; the result, with the reason on failure.
+  int Write(const fs::path& path, std::string* reason = nullptr)
+  {
+    std::string ignored;
+    return WriteExportFile(path.c_str(), TEXT, reason != nullptr ? reason : &ignored);
+  }
+
+  static mode_t Type(const fs::path& path)
+  {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+  }
+
+  static constexpr char TEXT[] = "Date,Note\r\n2004-03-02,\"x\"\r\n";
+  fs::path folder_;
+};
+
+TEST_F(ExportTargetTest, ARegularFileIsReplacedWholeAndPrivately)
+{
+  const fs::path file = folder_ / "diary.csv";
+  ASSERT_EQ(Write(file), 1);
+  EXPECT_EQ(ReadBytes(file), TEXT);
+  WriteBytes(file, "an older and longer export than the new one");
+  fs::permissions(file, fs::perms::all);
+  ASSERT_EQ(Write(file), 1);
+  EXPECT_EQ(ReadBytes(file), TEXT);
+  struct stat status {};
+  ASSERT_EQ(stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"diary.csv"}) << "no temporary stays";
+}
+
+TEST_F(ExportTargetTest, ALinkWritesItsTargetBesideItAndStaysALink)
+{
+  fs::create_directories(root_ / "elsewhere");
+  WriteBytes(root_ / "elsewhere" / "real.csv", "old");
+  fs::create_symlink("../elsewhere/real.csv", folder_ / "link.csv");
+  fs::create_symlink(folder_ / "link.csv", folder_ / "link-to-link.csv");
+  fs::create_symlink("../elsewhere/missing.csv", folder_ / "dangling.csv");
+  for (const char* name : {"link.csv", "link-to-link.csv"}) {
+    WriteBytes(root_ / "elsewhere" / "real.csv", "old");
+    ASSERT_EQ(Write(folder_ / name), 1) << name;
+    EXPECT_EQ(ReadBytes(root_ / "elsewhere" / "real.csv"), TEXT) << name;
+  }
+  ASSERT_EQ(Write(folder_ / "dangling.csv"), 1);
+  EXPECT_EQ(ReadBytes(root_ / "elsewhere" / "missing.csv"), TEXT) << "the link's missing target is made";
+  for (const char* name : {"link.csv", "link-to-link.csv", "dangling.csv"})
+    EXPECT_EQ(Type(folder_ / name), static_cast<mode_t>(S_IFLNK)) << name;
+  EXPECT_EQ(NamesIn(root_ / "elsewhere"), (std::vector<std::string>{"missing.csv", "real.csv"}));
+
+  fs::create_symlink("loop-b", folder_ / "loop-a");
+  fs::create_symlink("loop-a", folder_ / "loop-b");
+  std::string reason;
+  EXPECT_EQ(Write(folder_ / "loop-a", &reason), 0);
+  EXPECT_EQ(reason, std::strerror(ELOOP));
+}
+
+TEST_F(ExportTargetTest, AFifoIsWrittenStraightIntoForItsReader)
+{
+  const fs::path fifo = folder_ / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(fifo, std::ios::binary);
+    received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  });
+  const int written = Write(fifo);
+  reader.join();
+  EXPECT_EQ(written, 1);
+  EXPECT_EQ(received, TEXT);
+  EXPECT_EQ(Type(fifo), static_cast<mode_t>(S_IFIFO)) << "still the FIFO, not a file in its place";
+}
+
+TEST_F(ExportTargetTest, StandardOutputAndANamedDescriptorAreWrittenStraight)
+{
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(Write("/dev/fd/" + std::to_string(ends[1])), 1);
+  close(ends[1]);
+  char buffer[256] = {};
+  const ssize_t got = read(ends[0], buffer, sizeof buffer);
+  close(ends[0]);
+  EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), TEXT);
+
+  for (const char* name : {"-", "/dev/stdout"}) {
+    testing::internal::CaptureStdout();
+    const int written = Write(name);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), TEXT) << name;
+    EXPECT_EQ(written, 1) << name;
+  }
+}
+
+TEST_F(ExportTargetTest, ADeviceIsWrittenStraightAndADiskOrAFolderRefused)
+{
+  // Device nodes of our own, so that nothing of the system's is at stake.
+  const fs::path nothing = folder_ / "null";
+  const fs::path disk = folder_ / "disk";
+  if (mknod(nothing.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0 ||
+      mknod(disk.c_str(), S_IFBLK | 0600, makedev(7, 0)) != 0)
+    GTEST_SKIP() << "making device nodes needs root";
+  EXPECT_EQ(Write(nothing), 1);
+  EXPECT_EQ(Type(nothing), static_cast<mode_t>(S_IFCHR)) << "the device stays, no file replaces it";
+  std::string reason;
+  EXPECT_EQ(Write(disk, &reason), 0);
+  EXPECT_NE(reason.find("block device"), std::string::npos) << reason;
+  EXPECT_EQ(Type(disk), static_cast<mode_t>(S_IFBLK));
+  EXPECT_EQ(Write(folder_, &reason), 0);
+  EXPECT_NE(reason.find("folder"), std::string::npos) << reason;
+  EXPECT_EQ(NamesIn(folder_), (std::vector<std::string>{"disk", "null"}));
 }
 
 }  // namespace

@@ -108,17 +108,17 @@ TEST_F(TemporaryFiles, StaleOnesAreRemovedByTheNextSave)
     EXPECT_EQ(ReadBytes(documents_ / name), "not ours");
 }
 
-// A failed save removes nothing but its own file.
-TEST_F(TemporaryFiles, FailedSaveLeavesThemForTheNextOne)
+// The stale ones go before the save writes, so even a save that then fails
+// has removed them; it leaves the previous file as it was.
+TEST_F(TemporaryFiles, TheyGoBeforeTheSaveWrites)
 {
   ASSERT_EQ(SaveDataFile(), 1);
+  const std::string before = ReadBytes(file_);
   WriteBytes(documents_ / "lirabel.xml.tmp-Ab3dEf9h", "stale");
   XmlFailCallForTest(XML_CALL_SAVE_RENAME, 1);
   EXPECT_EQ(SaveDataFile(), 0);
-  EXPECT_EQ(Listing(), (std::vector<std::string>{"lirabel.xml", "lirabel.xml.tmp-Ab3dEf9h"}));
-  XmlResetForTest();
-  ASSERT_EQ(SaveDataFile(), 1);
   EXPECT_EQ(Listing(), std::vector<std::string>{"lirabel.xml"});
+  EXPECT_EQ(ReadBytes(file_), before);
 }
 
 }  // namespace

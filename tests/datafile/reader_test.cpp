@@ -233,6 +233,8 @@ TEST_F(Reader, FirstRunWithoutFile)
   EXPECT_EQ(GetCycleStart(&start), 0);
   EXPECT_TRUE(StoredDays().empty());
   EXPECT_EQ(GetKeepDataFile(), 0);
+  EXPECT_EQ(GetDataFileState(), DATAFILE_READ);
+  EXPECT_EQ(GetDataFileError(), ERROR_SUCCESS);
   EXPECT_TRUE(fs::is_directory(documents_));
 }
 
@@ -262,6 +264,8 @@ TEST_P(BrokenFile, ReadsNothing)
   EXPECT_EQ(GetCycleStart(&start), 0);
   EXPECT_TRUE(StoredDays().empty());
   EXPECT_EQ(GetKeepDataFile(), 1);
+  EXPECT_EQ(GetDataFileState(), DATAFILE_UNREAD);
+  EXPECT_EQ(GetDataFileError(), ERROR_INVALID_DATA);
 }
 
 const std::string WHOLE =

@@ -5,8 +5,11 @@
 #include "datafile_fixture.h"
 
 #include <csignal>
+#include <functional>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <sched.h>
 #include <unistd.h>
@@ -81,6 +84,40 @@ TEST_F(Atomicity, FullFileSystem)
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77)
     GTEST_SKIP() << "no permission to mount a tmpfs here; the file size limit test covers the full disk";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "step that failed in the child";
+}
+
+// A copy a killed save left on a nearly full disk takes the room the next
+// save needs; the save removes it before it writes, so it never fails for it.
+TEST_F(Atomicity, AStaleCopyOnANearlyFullDiskNeverBlocksTheSave)
+{
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(77);
+    fs::create_directories(documents_);
+    if (mount("tmpfs", documents_.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0) _exit(77);
+    for (int i = 0; i < 100; ++i)
+      AddDay({2026, 3, 1 + i % 28, 3, 20, FLAG_ALL, std::wstring(400, L'x')});
+    if (SaveDataFile() != 1) _exit(10);
+    const std::uintmax_t size = fs::file_size(file_);
+    // What a save killed just before its rename leaves: a whole copy under a temporary name.
+    fs::copy_file(file_, documents_ / "lirabel.xml.tmp-Ab3dEf9h");
+    // Then the disk fills up to half a copy of room: too little for a new copy beside the stale one.
+    struct statvfs space {};
+    if (statvfs(documents_.c_str(), &space) != 0) _exit(15);
+    const std::uintmax_t room = static_cast<std::uintmax_t>(space.f_bavail) * space.f_frsize;
+    if (room < size) _exit(16);
+    WriteBytes(documents_ / "filler", std::string(room - size / 2, 'f'));
+    for (int round = 0; round < 3; ++round)
+      if (SaveDataFile() != 1) _exit(11 + round);
+    if (Listing() != std::vector<std::string>{"filler", "lirabel.xml"}) _exit(14);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no permission to mount a tmpfs here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "step that failed in the child";
 }
 
@@ -263,6 +300,137 @@ TEST_F(Preservation, FileFoundLaterWhenTheFolderWasMissingAtStart)
   fs::remove(root_ / "config" / "user-dirs.dirs");
   ASSERT_EQ(SaveDataFile(), 1);
   EXPECT_EQ(ReadBytes(documents_ / KEPT_NAME), "<lirabel><diary><id date=\"2004-3-2\"/></diary></lirabel>");
+}
+
+// At start the file is kept aside at once, byte for byte, before any window
+// or save, and the kept copy's full path is given for her to be told.
+TEST_F(Preservation, AnUnreadableFileIsKeptAsideAtStart)
+{
+  const std::string broken = "<lirabel><diary><id date=\"2004-3-2\">";
+  EXPECT_EQ(LoadText(broken), 0);
+  EXPECT_EQ(GetDataFileState(), DATAFILE_UNREAD);
+  WCHAR kept[KEPT_PATH_CHARS];
+  ASSERT_EQ(KeepDataFileAside(kept), 1);
+  EXPECT_EQ(fs::path(kept), documents_ / KEPT_NAME);
+  EXPECT_EQ(Listing(), std::vector<std::string>{KEPT_NAME});
+  EXPECT_EQ(ReadBytes(documents_ / KEPT_NAME), broken);
+  EXPECT_EQ(KeepDataFileAside(kept), 0) << "kept once";
+  EXPECT_EQ(GetDataFileError(), ERROR_SUCCESS);
+  ASSERT_EQ(SaveDataFile(), 1);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"lirabel.xml", KEPT_NAME}));
+
+  // A file read well has nothing to keep.
+  ResetStores();
+  ASSERT_EQ(LoadDataFile(), 1);
+  EXPECT_EQ(KeepDataFileAside(kept), 0);
+  EXPECT_EQ(kept[0], L'\0');
+}
+
+// Keeping aside makes the kept file itself private, and nothing else: never
+// the file a symbolic link points to, never a folder.
+TEST_F(Preservation, KeepingAsideChangesTheModeOfTheKeptFileOnly)
+{
+  struct Case {
+    const char* what;
+    std::function<void()> make;  // puts the unreadable data file in place
+    fs::path changed;            // whose mode must stay 0755 (empty: none)
+    unsigned keptMode;
+  };
+  const fs::path elsewhere = root_ / "elsewhere";
+  const Case CASES[] = {
+      {"a regular file", [&] { WriteBytes(file_, "garbage"); }, {}, 0600},
+      {"a link to a file",
+       [&] {
+         WriteBytes(elsewhere / "target.xml", "garbage");
+         fs::permissions(elsewhere / "target.xml", fs::perms(0755));
+         fs::create_symlink(elsewhere / "target.xml", file_);
+       },
+       elsewhere / "target.xml", 0},
+      {"a folder",
+       [&] {
+         fs::create_directories(file_);
+         WriteBytes(file_ / "inside", "x");
+         fs::permissions(file_, fs::perms(0755));
+       },
+       {},
+       0755},
+  };
+  for (const Case& c : CASES) {
+    fs::remove_all(documents_);
+    fs::remove_all(elsewhere);
+    fs::create_directories(documents_);
+    c.make();
+    ResetStores();
+    EXPECT_EQ(LoadDataFile(), 0) << c.what;
+    WCHAR kept[KEPT_PATH_CHARS];
+    ASSERT_EQ(KeepDataFileAside(kept), 1) << c.what;
+    struct stat status {};
+    ASSERT_EQ(lstat((documents_ / KEPT_NAME).c_str(), &status), 0) << c.what;
+    if (c.keptMode != 0) {
+      EXPECT_EQ(status.st_mode & 07777, c.keptMode) << c.what;
+    }
+    if (!c.changed.empty()) {
+      EXPECT_TRUE(S_ISLNK(status.st_mode)) << c.what << ": the link itself is kept";
+      EXPECT_EQ(fs::status(c.changed).permissions(), fs::perms(0755)) << c.what;
+      EXPECT_EQ(ReadBytes(c.changed), "garbage") << c.what;
+    }
+  }
+  EXPECT_TRUE(fs::exists(documents_ / KEPT_NAME / "inside")) << "the kept folder can still be entered";
+}
+
+// A data file that is a symbolic link to what cannot be reached (a share that
+// is not mounted) is no first run: nothing is read, every save fails and says
+// why, and the link is never replaced, not even once its target is back.
+TEST_F(Preservation, ALinkWhoseTargetCannotBeReachedIsNeverReplaced)
+{
+  const fs::path share = root_ / "share";
+  for (const fs::path& target : {share / "lirabel.xml", documents_ / "loop.xml"}) {
+    fs::remove_all(documents_);
+    fs::remove_all(share);
+    fs::create_directories(documents_);
+    fs::create_symlink(target, file_);
+    if (target.filename() == "loop.xml") fs::create_symlink(file_, target);
+    ResetStores();
+    EXPECT_EQ(LoadDataFile(), 0) << target;
+    EXPECT_EQ(GetDataFileState(), DATAFILE_UNREACHABLE) << target;
+    EXPECT_EQ(GetDataFileError(), ERROR_CANT_RESOLVE_FILENAME) << target;
+    WCHAR kept[KEPT_PATH_CHARS];
+    EXPECT_EQ(KeepDataFileAside(kept), 0) << "a link is not kept aside";
+    AddDay({2026, 3, 1, 2, 0, 0, L"new"});
+    EXPECT_EQ(SaveDataFile(), 0) << target;
+    EXPECT_EQ(GetDataFileError(), ERROR_CANT_RESOLVE_FILENAME) << target;
+    EXPECT_TRUE(fs::is_symlink(file_)) << target;
+    EXPECT_EQ(fs::read_symlink(file_), target);
+  }
+  // The share comes back while the program runs: what is there was never
+  // read, so the saves still leave it alone.
+  fs::remove_all(documents_);
+  fs::create_directories(documents_);
+  fs::create_symlink(share / "lirabel.xml", file_);
+  ResetStores();
+  EXPECT_EQ(LoadDataFile(), 0);
+  WriteBytes(share / "lirabel.xml", "<lirabel><diary><id date=\"2004-3-2\"/></diary></lirabel>");
+  EXPECT_EQ(SaveDataFile(), 0);
+  EXPECT_EQ(ReadBytes(share / "lirabel.xml"), "<lirabel><diary><id date=\"2004-3-2\"/></diary></lirabel>");
+  EXPECT_TRUE(fs::is_symlink(file_));
+}
+
+// A link to a file that can be reached is read and written through, as ever.
+TEST_F(Preservation, ALinkToAReachableFileIsFollowed)
+{
+  const fs::path target = root_ / "share" / "lirabel.xml";
+  WriteBytes(target, "<lirabel><diary><id date=\"2004-3-2\"><note>n</note></id></diary></lirabel>");
+  fs::create_directories(documents_);
+  fs::create_symlink(target, file_);
+  ASSERT_EQ(LoadDataFile(), 1);
+  EXPECT_EQ(StoredDays().size(), 1u);
+  AddDay({2026, 3, 1, 2, 0, 0, L"new"});
+  ASSERT_EQ(SaveDataFile(), 1);
+  EXPECT_TRUE(fs::is_symlink(file_));
+  ResetStores();
+  ASSERT_EQ(LoadDataFile(), 1);
+  EXPECT_EQ(StoredDays().size(), 2u);
+  EXPECT_EQ(NamesIn(target.parent_path()), std::vector<std::string>{"lirabel.xml"});
 }
 
 TEST_F(Preservation, WellReadFileIsSimplyReplaced)

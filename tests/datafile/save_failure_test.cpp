@@ -5,6 +5,11 @@
 // single call of a save in turn.
 #include "datafile_fixture.h"
 
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <sched.h>
+#include <unistd.h>
+
 namespace datafile_test {
 namespace {
 
@@ -54,11 +59,26 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.what; }
 
 class SaveFailureRow : public SaveFailure, public ::testing::WithParamInterface<Row> {};
 
-TEST_P(SaveFailureRow, LeavesThePreviousFile)
+// The reason a failed call gives: the DOM refuses only when memory runs out;
+// a write that stops part-way is a full disk; the rest are the disk's errors.
+DWORD ReasonFor(XmlCall call)
+{
+  switch (call) {
+    case XML_CALL_SAVE_WRITE: return ERROR_DISK_FULL;
+    case XML_CALL_SAVE:
+    case XML_CALL_SAVE_FLUSH:
+    case XML_CALL_SAVE_RENAME: return ERROR_GEN_FAILURE;
+    default: return ERROR_NOT_ENOUGH_MEMORY;
+  }
+}
+
+TEST_P(SaveFailureRow, LeavesThePreviousFileAndSaysWhy)
 {
   XmlFailCallForTest(GetParam().call, GetParam().nth, GetParam().name);
   EXPECT_EQ(SaveDataFile(), 0);
+  EXPECT_EQ(GetDataFileError(), ReasonFor(GetParam().call));
   ExpectUntouchedThenWhole();
+  EXPECT_EQ(GetDataFileError(), ERROR_SUCCESS) << "a save that succeeds clears the reason";
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, SaveFailureRow,
@@ -107,6 +127,7 @@ TEST_F(SaveFailure, DocumentsFolderUnavailable)
   fs::rename(documents_, root_ / "away");
   WriteBytes(documents_, "not a folder");
   EXPECT_EQ(SaveDataFile(), 0);
+  EXPECT_EQ(GetDataFileError(), ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(ReadBytes(documents_), "not a folder");
   EXPECT_EQ(ReadBytes(root_ / "away" / "lirabel.xml"), before_);
   EXPECT_EQ(StoredDays(), expected_);
@@ -118,6 +139,34 @@ TEST_F(SaveFailure, FailedSaveAfterAFailedOneStillWritesLater)
   EXPECT_EQ(SaveDataFile(), 0);
   EXPECT_EQ(SaveDataFile(), 0);
   ExpectUntouchedThenWhole();
+}
+
+// The disk's own refusals, in a child process with its own mount namespace:
+// the documents folder on a read-only mount, then on a full one.
+TEST_F(SaveFailure, AReadOnlyOrFullDiskIsTheReason)
+{
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(77);
+    if (mount(documents_.c_str(), documents_.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, documents_.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+      _exit(77);
+    if (SaveDataFile() != 0 || GetDataFileError() != ERROR_WRITE_PROTECT) _exit(10);
+    if (ReadBytes(file_) != before_) _exit(11);
+    if (umount(documents_.c_str()) != 0) _exit(12);
+    if (mount("tmpfs", documents_.c_str(), "tmpfs", 0, "size=16k,mode=0700") != 0) _exit(77);
+    for (int day = 1; day <= 28; ++day)
+      for (int month = 1; month <= 3; ++month)
+        AddDay({2025, month, day, 1, 5, 0, std::wstring(400, L'x')});
+    if (SaveDataFile() != 0 || GetDataFileError() != ERROR_DISK_FULL) _exit(13);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no permission to mount here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "step that failed in the child";
 }
 
 }  // namespace

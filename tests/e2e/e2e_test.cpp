@@ -240,11 +240,11 @@ TEST_F(EndToEnd, SheStartsMarksTheCycleSwitchesViewsChangesMonthsQuitsAndStartsA
 
   Click(15, 307);  // "View"
   Screenshot("3-view-menu");
-  Click(40, 241);  // "Chart"
+  Click(40, 221);  // "Chart"
   Picture chart = Screenshot("4-chart");
   EXPECT_EQ(CountShaded(chart, true), 0);
   Click(15, 307);
-  Click(40, 221);  // "Calendar"
+  Click(40, 201);  // "Calendar"
   Screenshot("5-calendar-again");
 
   std::string before = Title();

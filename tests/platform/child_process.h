@@ -1,5 +1,6 @@
 // Shared by the tests that need a second real process: start a program with
-// arguments and extra environment, read the lines it prints within a timeout,
+// arguments and extra environment, read the lines it prints (standard error
+// too, when asked) within a timeout,
 // wait for its exit code, and a private runtime folder (XDG_RUNTIME_DIR) so
 // that parallel tests never meet each other's named mutex.
 #pragma once
@@ -45,13 +46,16 @@ struct PrivateFolder {
 class Child {
  public:
   // Starts program with args; environment is ours plus extra ("NAME=value").
-  Child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& extra = {})
+  // With standardError, what it writes there is read as its lines too.
+  Child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& extra = {},
+        bool standardError = false)
   {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    if (standardError) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
     std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -442,6 +442,29 @@ TEST_F(XmlDomTest, WhiteSpaceRuleIgnoresCommentsAndInstructions)
   }
 }
 
+// The loading settings say what loading does: it is complete when load
+// returns, asked for asynchronously or not, and validating or resolving is
+// refused rather than silently not done.
+TEST_F(XmlDomTest, LoadingSettingsSayWhatLoadingDoes)
+{
+  EXPECT_EQ(document_.put_validateOnParse(VARIANT_FALSE), S_OK);
+  EXPECT_EQ(document_.put_validateOnParse(VARIANT_TRUE), E_NOTIMPL);
+  EXPECT_EQ(document_.put_resolveExternals(VARIANT_FALSE), S_OK);
+  EXPECT_EQ(document_.put_resolveExternals(VARIANT_TRUE), E_NOTIMPL);
+  EXPECT_EQ(document_.put_async(VARIANT_FALSE), S_OK);
+  EXPECT_EQ(document_.put_async(VARIANT_TRUE), S_OK);
+  Write("in.xml", "<r><a>x</a><b>y</b></r>");
+  ASSERT_TRUE(Load("in.xml"));
+  XmlElement root;
+  ASSERT_EQ(document_.get_documentElement(&root), S_OK);
+  EXPECT_EQ(TextOf(root), L"xy");
+
+  XmlDocument none;
+  EXPECT_EQ(none.put_async(VARIANT_TRUE), E_POINTER);
+  EXPECT_EQ(none.put_validateOnParse(VARIANT_FALSE), E_POINTER);
+  EXPECT_EQ(none.put_resolveExternals(VARIANT_FALSE), E_POINTER);
+}
+
 TEST_F(XmlDomTest, HandlesOutliveALoad)
 {
   Write("one.xml", "<one><a>first</a></one>");
@@ -479,11 +502,24 @@ TEST_F(XmlDomTest, SaveIsPrivateAtomicAndFollowsALink)
   EXPECT_TRUE(fs::is_symlink(folder_ / "link.xml"));
   EXPECT_NE(Read("real/target.xml").find("<root>new</root>"), std::string::npos);
 
+  // A link whose target cannot be reached stays as it is.
+  fs::create_symlink(folder_ / "unmounted" / "target.xml", folder_ / "dangling.xml");
+  EXPECT_EQ(document_.save(Path("dangling.xml").c_str()), HRESULT_FROM_WIN32(ERROR_CANT_RESOLVE_FILENAME));
+  EXPECT_EQ(GetLastError(), ERROR_CANT_RESOLVE_FILENAME);
+  EXPECT_TRUE(fs::is_symlink(folder_ / "dangling.xml"));
+  EXPECT_FALSE(fs::exists(folder_ / "unmounted"));
+
   XmlDocument empty;
   ASSERT_EQ(XmlCreateDocument(&empty), S_OK);
   EXPECT_EQ(empty.save(Path("empty.xml").c_str()), E_FAIL);
-  EXPECT_EQ(document_.save(Path("missing/out.xml").c_str()), E_FAIL);
+  EXPECT_EQ(document_.save(Path("missing/out.xml").c_str()), HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
   EXPECT_FALSE(fs::exists(folder_ / "empty.xml"));
+}
+
+// The reason of a failed step, in the result and as the last error.
+HRESULT SaveResultFor(XmlCall call)
+{
+  return HRESULT_FROM_WIN32(call == XML_CALL_SAVE_WRITE ? ERROR_DISK_FULL : ERROR_GEN_FAILURE);
 }
 
 TEST_F(XmlDomTest, FailedSaveStepsLeaveTheOldFileAlone)
@@ -493,7 +529,8 @@ TEST_F(XmlDomTest, FailedSaveStepsLeaveTheOldFileAlone)
     Write("out.xml", "old bytes");
     XmlResetForTest();
     XmlFailCallForTest(call, 1);
-    EXPECT_EQ(document_.save(Path("out.xml").c_str()), E_FAIL) << call;
+    EXPECT_EQ(document_.save(Path("out.xml").c_str()), SaveResultFor(call)) << call;
+    EXPECT_EQ(HRESULT_FROM_WIN32(GetLastError()), SaveResultFor(call)) << call;
     EXPECT_EQ(Read("out.xml"), "old bytes") << call;
     EXPECT_EQ(Listing(), std::vector<std::string>{"out.xml"}) << call;
   }
@@ -510,7 +547,7 @@ TEST_F(XmlDomTest, NamedTemporaryFilesAreRemovedOnFailure)
     XmlResetForTest();
     XmlUseNamedTemporaryFilesForTest(true);
     XmlFailCallForTest(call, 1);
-    EXPECT_EQ(document_.save(Path("out.xml").c_str()), E_FAIL) << call;
+    EXPECT_EQ(document_.save(Path("out.xml").c_str()), SaveResultFor(call)) << call;
     EXPECT_EQ(Read("out.xml"), "old bytes") << call;
     EXPECT_EQ(Listing(), std::vector<std::string>{"out.xml"}) << call;
   }
