@@ -92,10 +92,6 @@ int ReadDataFileStrictly(const WCHAR* path);
 // but a day could not be added to the diary (no memory).
 int ReadWriterLayout(const char* bytes, std::size_t size);
 
-// Switches off every safety option the document offers (ours offers none that
-// would make it less safe) and makes loading synchronous.
-void ClearSafetyOptions(XmlDocument* document);
-
 // VARIANT_TRUE when the file at path was loaded and is well-formed.
 VARIANT_BOOL LoadXmlFile(const WCHAR* path, XmlDocument* document);
 
@@ -128,6 +124,10 @@ void ReadDateText(const WCHAR* text, SYSTEMTIME* date);
 int WriteDataFileText(const char** text, std::size_t* bytes);
 
 // ---- Shared (datafile_common.cpp) ----------------------------------------------------
+
+// Switches off every safety option the document offers (ours offers none that
+// would make it less safe) and makes loading synchronous.
+void ClearSafetyOptions(XmlDocument* document);
 
 // Whether the file found at start must be kept aside before the next save.
 void SetKeepDataFile(int keep);
