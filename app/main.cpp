@@ -2,11 +2,14 @@
 // no window), then WinMain with the program's module, the show command and the command
 // line. Without a display the program would run unseen, so it says so and
 // ends; --headless (for tests) runs it on the in-memory screen instead, and
-// --test-save-loop with it saves over and over for the crash test.
+// --test-save-loop with it saves over and over for the crash test. The
+// window's factor comes from --scale, else from her settings file.
 #include "app/command_line.h"
 #include "app/save_loop_option.h"
+#include "app/settings.h"
 #include "app/winmain.h"
 
+#include "platform/display.h"
 #include "platform/headless.h"
 #include "platform/resource.h"
 #include "platform/text.h"
@@ -60,6 +63,7 @@ int main(int argc, char** argv)
                  "Start Lirabel from a desktop session.\n");
     return EXIT_CODE_NO_DISPLAY;
   }
+  PlatformSetScreenScale(commandLine.scale != 0 ? commandLine.scale : ReadScaleSetting());
   std::wstring wideCommandLine = WideCommandLine(argc, argv);
   return WinMain(GetModuleHandleW(nullptr), nullptr, wideCommandLine.data(), SW_SHOW);
 }

@@ -154,6 +154,15 @@
 #define IDS_HELP_MISSING 40065
 // Go to date with typed text that is no date: %1 what she typed, %2 the date shown.
 #define IDS_GOTODATE_NOT_A_DATE 40150
+// lirabel --help, on standard output.
+#define IDS_USAGE 40151
+// The iCalendar export: the calendar's name, the two events' summaries and
+// their description (%1 the cycle start, %2 the cycle length, %3 the
+// menstrual period, %4 the fertile period, %5 the goal).
+#define IDS_ICS_CALENDAR_NAME 40152
+#define IDS_ICS_MENSTRUATION 40153
+#define IDS_ICS_FERTILE 40154
+#define IDS_ICS_BASIS 40155
 
 // What went wrong with her data file (app/report.cpp): the messages, with
 // their inserts, and the reasons put into them.

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libicu-dev libpugixml-dev liblitehtml-dev zlib1g-dev
   fonts-dejavu-core fonts-dejavu-extra
-  libxml2-utils libxml2-dev xvfb xdotool xauth x11-apps
+  libxml2-utils libxml2-dev xvfb xdotool xauth x11-apps x11-utils
   desktop-file-utils appstream python3 time
 )
 
