@@ -45,7 +45,6 @@ constexpr int FIRST_BYTE_TIMEOUT = 500;
 
 struct Connection {
   int fd = -1;
-  Clock::time_point accepted;
   Clock::time_point firstByteDeadline;
   Clock::time_point deadline;
   ChannelRequest request{};
@@ -225,18 +224,21 @@ bool IsIdle(const Connection& connection)
   return recv(connection.fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) < 0 && errno == EAGAIN;
 }
 
-// Makes room for a new peer: closes the oldest idle connection. False when
-// every place is taken by a peer that is at work.
+// Makes room for a new peer: forgets the closed connections, else closes the
+// oldest idle one (the list is in the order of arrival). False when every
+// place is taken by a peer at work.
 bool DropOldestIdlePeer()
 {
   auto& connections = TheServer().connections;
-  std::shared_ptr<Connection> oldest;
-  for (const auto& connection : connections)
-    if (IsIdle(*connection) && (oldest == nullptr || connection->accepted < oldest->accepted)) oldest = connection;
-  if (oldest == nullptr) return false;
-  CloseConnection(*oldest);
   ForgetClosedConnections();
-  return true;
+  if (connections.size() < MAX_CONNECTIONS) return true;
+  for (auto at = connections.begin(); at != connections.end(); ++at) {
+    if (!IsIdle(**at)) continue;
+    CloseConnection(**at);
+    connections.erase(at);
+    return true;
+  }
+  return false;
 }
 
 void AcceptPeers()
@@ -254,9 +256,9 @@ void AcceptPeers()
     }
     auto connection = std::make_shared<Connection>();
     connection->fd = fd;
-    connection->accepted = Clock::now();
-    connection->firstByteDeadline = connection->accepted + std::chrono::milliseconds(FIRST_BYTE_TIMEOUT);
-    connection->deadline = connection->accepted + std::chrono::milliseconds(CHANNEL_REQUEST_TIMEOUT);
+    const Clock::time_point now = Clock::now();
+    connection->firstByteDeadline = now + std::chrono::milliseconds(FIRST_BYTE_TIMEOUT);
+    connection->deadline = now + std::chrono::milliseconds(CHANNEL_REQUEST_TIMEOUT);
     server.connections.push_back(connection);
   }
 }
