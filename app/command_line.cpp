@@ -2,27 +2,56 @@
 // done by datafile/export.cpp.
 #include "app/command_line.h"
 
+#include "app/settings.h"
+#include "app/winmain.h"
 #include "datafile/export.h"
+#include "platform/display.h"
+#include "platform/resource.h"
+#include "platform/text.h"
+#include "resources/resource_ids.h"
+#include "shellstate/shellstate.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr const char USAGE[] =
-    "Usage: lirabel [OPTION]\n"
-    "A personal menstrual-cycle and fertility calendar. Without an option it opens\n"
-    "its window.\n"
-    "\n"
-    "  --export-csv FILE  write the diary as CSV (UTF-8) to FILE\n"
-    "  --export-ics FILE  write the predicted menstruation days and fertile windows\n"
-    "                     of the next 12 cycles to FILE as an iCalendar file\n"
-    "  -h, --help         show this help and end\n"
-    "\n"
-    "FILE \"-\" is the standard output. The exports read the data file, lirabel.xml\n"
-    "in the documents folder, as the program last saved it, and never change it.\n"
-    "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
+// String id of ResourceInstance as UTF-8; empty when the table lacks it.
+std::string Utf8String(UINT id)
+{
+  LPCWSTR text = LoadStringW(ResourceInstance, id, nullptr, 0);
+  if (text == nullptr) return std::string();
+  int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 1) return std::string();
+  std::string utf8(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), length, nullptr, nullptr);
+  utf8.resize(static_cast<size_t>(length - 1));
+  return utf8;
+}
+
+// The iCalendar file's words in her language; English where the table has none.
+IcsTexts IcsTextsOfLanguage()
+{
+  IcsTexts texts;
+  const std::pair<std::string*, UINT> strings[] = {
+      {&texts.calendarName, IDS_ICS_CALENDAR_NAME},
+      {&texts.menstruation, IDS_ICS_MENSTRUATION},
+      {&texts.fertile, IDS_ICS_FERTILE},
+      {&texts.basis, IDS_ICS_BASIS},
+      {&texts.goals[0], IDS_GOAL_AVOID},
+      {&texts.goals[1], IDS_GOAL_CONCEIVE},
+      {&texts.goals[2], IDS_GOAL_GIRL},
+      {&texts.goals[3], IDS_GOAL_BOY},
+  };
+  for (const auto& [text, id] : strings) {
+    std::string translated = Utf8String(id);
+    if (!translated.empty()) *text = translated;
+  }
+  return texts;
+}
 
 bool Is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
 
@@ -50,30 +79,50 @@ CommandLineAction ActionOf(const std::vector<char*>& arguments, const char** fil
   return csv ? COMMAND_EXPORT_CSV : COMMAND_EXPORT_ICS;
 }
 
+// --scale's N, whole, 1 to 8; 0 and the message on standard error otherwise.
+int ScaleOf(const char* value)
+{
+  const int scale = ParseScale(value);
+  if (scale == 0) {
+    std::fprintf(stderr, "lirabel: --scale needs a whole number from 1 to %d\nTry 'lirabel --help'.\n",
+                 SCREEN_SCALE_LARGEST);
+  }
+  return scale;
+}
+
 }  // namespace
 
 void ParseCommandLine(int argc, char** argv, CommandLine* out)
 {
-  *out = CommandLine{COMMAND_RUN_WINDOW, false, false, nullptr};
+  *out = CommandLine{COMMAND_RUN_WINDOW, false, false, 0, nullptr};
   std::vector<char*> others;
+  bool wrongScale = false;
   for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
     if (Is(argv[i], "--headless")) {
       out->headless = true;
     } else if (Is(argv[i], "--test-save-loop")) {
       out->saveLoop = true;
+    } else if (Is(argv[i], "--scale") || std::strncmp(argv[i], "--scale=", 8) == 0) {
+      const char* value = argv[i][7] == '=' ? argv[i] + 8 : (i + 1 < argc ? argv[++i] : nullptr);
+      out->scale = ScaleOf(value);
+      wrongScale = wrongScale || out->scale == 0;
     } else {
       others.push_back(argv[i]);
     }
   }
-  out->action = ActionOf(others, &out->file);
+  out->action = wrongScale ? COMMAND_WRONG : ActionOf(others, &out->file);
 }
 
 int RunCommandLine(const CommandLine* commandLine)
 {
+  if (ProgramInstance == nullptr) {
+    ProgramInstance = GetModuleHandleW(nullptr);
+  }
+  UseUserLanguage();  // the help and the iCalendar file speak her language; the CSV's names stay English
   switch (commandLine->action) {
-    case COMMAND_HELP: std::fputs(USAGE, stdout); return 0;
+    case COMMAND_HELP: std::fputs(Utf8String(IDS_USAGE).c_str(), stdout); return 0;
     case COMMAND_EXPORT_CSV: return RunExport(EXPORT_CSV, commandLine->file);
-    case COMMAND_EXPORT_ICS: return RunExport(EXPORT_ICS, commandLine->file);
+    case COMMAND_EXPORT_ICS: return RunExport(EXPORT_ICS, commandLine->file, IcsTextsOfLanguage());
     case COMMAND_RUN_WINDOW:
     case COMMAND_WRONG: break;
   }

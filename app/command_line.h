@@ -1,7 +1,7 @@
 // The program's command line, read in one place: what main() is asked to do
 // (open the window, show the help, export) and the options that change how
-// it starts (--headless, the test-only --test-save-loop). Start reading at
-// ParseCommandLine.
+// it starts (--scale, --headless, the test-only --test-save-loop). Start
+// reading at ParseCommandLine.
 #pragma once
 
 // What the command line asks for.
@@ -17,10 +17,12 @@ struct CommandLine {
   CommandLineAction action;
   bool headless;     // --headless: the in-memory screen (for tests)
   bool saveLoop;     // --test-save-loop: save over and over (for the crash test)
+  int scale;         // --scale N: the window's whole factor; 0 when not given
   const char* file;  // the FILE of an export, pointing into argv; null otherwise
 };
 
-// Reads argv into *out. --headless and --test-save-loop may stand anywhere;
+// Reads argv into *out. --scale N (also --scale=N), --headless and
+// --test-save-loop may stand anywhere;
 // of the rest only the first argument counts, and only when it begins with
 // '-' (a desktop may pass a file name, which the program ignores). A wrong
 // command line is told on standard error and gives COMMAND_WRONG.
@@ -28,5 +30,7 @@ void ParseCommandLine(int argc, char** argv, CommandLine* out);
 
 // Does what a command line without the window asks (help or an export) and
 // returns the exit code: 0 done, 1 failed, 2 a wrong command line. The help
+// and the iCalendar file come in her language (the language module of her
+// locale); the CSV keeps its English column names, a file format's. The help
 // goes to standard output, messages to standard error.
 int RunCommandLine(const CommandLine* commandLine);

@@ -3,11 +3,14 @@
 // line. The desktop window's display is opened first: without one the program
 // would run unseen, so it says so and ends at once, before it could take the
 // single-instance lock; --headless (for tests) runs it on the in-memory screen
-// instead, and --test-save-loop with it saves over and over for the crash test.
+// instead, and --test-save-loop with it saves over and over for the crash
+// test. The window's factor comes from --scale, else from her settings file.
 #include "app/command_line.h"
 #include "app/save_loop_option.h"
+#include "app/settings.h"
 #include "app/winmain.h"
 
+#include "platform/display.h"
 #include "platform/headless.h"
 #include "platform/resource.h"
 #include "platform/text.h"
@@ -44,6 +47,8 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "lirabel: --test-save-loop is for tests and needs --headless.\n");
     return EXIT_CODE_NO_DISPLAY;
   }
+  // The window's factor is asked for before the window's screen opens.
+  PlatformSetScreenScale(commandLine.scale != 0 ? commandLine.scale : ReadScaleSetting());
   if (commandLine.headless) {
     PlatformUseHeadless();
     if (commandLine.saveLoop) StartSaveLoopForTest();

@@ -15,6 +15,7 @@
 #include "dialogs/dayentry.h"
 #include "dialogs/gotodate.h"
 #include "dialogs/help.h"
+#include "dialogs/history.h"
 #include "dialogs/password.h"
 #include "dialogs/preferences.h"
 #include "platform/controls.h"
@@ -216,19 +217,36 @@ void OnStartCycle(HWND window)
   InvalidateRect(calendar, nullptr, FALSE);
 }
 
-// After "Yes" the diary is emptied and both views show it at once; the cycle
-// start and the preferences stay. "No" is the default button, so that Enter
-// wipes nothing.
+// After "Yes" the diary and the earlier cycle starts are forgotten and both
+// views show it at once; the cycle start in force and the preferences stay.
+// "No" is the default button, so that Enter wipes nothing.
 void OnClearDatabase(HWND window)
 {
   LPWSTR text = LoadMessageText(IDS_CLEARDB_CONFIRM);
   if (MessageBoxW(window, text, AppTitle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
     DiaryClearAll();
+    ClearCycleStartHistory();
     InvalidateRect(window, nullptr, FALSE);
     InvalidateRect(Calendar(window), nullptr, FALSE);
     InvalidateRect(Chart(window), nullptr, FALSE);
   }
   LocalFree(text);
+}
+
+// The chart's temperature shift on or off; the chart shows it at once.
+void OnTemperatureShift(HWND window)
+{
+  SetTemperatureShift(GetTemperatureShift() ? 0 : 1);
+  UpdateViewMenuChecks(window);
+  InvalidateRect(Chart(window), nullptr, FALSE);
+}
+
+// When she took her median as the cycle length, the calendar shows the new predictions.
+void OnCycleHistory(HWND window)
+{
+  if (ShowCycleHistoryDialog(window) == 1) {
+    InvalidateRect(Calendar(window), nullptr, FALSE);
+  }
 }
 
 void OnEditDay(HWND window)
@@ -254,6 +272,8 @@ bool OnCommand(HWND window, WPARAM wParam, LPARAM lParam)
     case IDC_YEAREDIT: OnYearEdit(window, notification, reinterpret_cast<HWND>(lParam)); return true;
     case IDM_CALENDAR: ShowCalendarView(window); return true;
     case IDM_CHART: ShowChartView(window); return true;
+    case IDM_TEMPERATURESHIFT: OnTemperatureShift(window); return true;
+    case IDM_CYCLEHISTORY: OnCycleHistory(window); return true;
     case IDM_EXIT: PostQuitMessage(0); return true;
     case IDM_TODAY: OnToday(window); return true;
     case IDM_GOTODATE: OnGotoDate(window); return true;
@@ -434,4 +454,11 @@ void UpdateViewMenuChecks(HWND window)
   auto menu = reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU));
   CheckMenuItem(menu, IDM_CALENDAR, IsWindowVisible(Calendar(window)) ? MF_CHECKED : MF_UNCHECKED);
   CheckMenuItem(menu, IDM_CHART, IsWindowVisible(Chart(window)) ? MF_CHECKED : MF_UNCHECKED);
+  UpdateTemperatureShiftCheck();
+}
+
+void UpdateTemperatureShiftCheck()
+{
+  auto menu = reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU));
+  CheckMenuItem(menu, IDM_TEMPERATURESHIFT, GetTemperatureShift() ? MF_CHECKED : MF_UNCHECKED);
 }

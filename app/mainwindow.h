@@ -67,5 +67,8 @@ void ShowBareTitle(HWND window);
 void SyncToCalendar(HWND window);
 void ShowCalendarView(HWND window);
 void ShowChartView(HWND window);
-// The View menu's check marks follow which view is visible.
+// The View menu's check marks follow which view is visible and whether the
+// chart shows the temperature shift.
 void UpdateViewMenuChecks(HWND window);
+// The "Temperature shift" item's check mark follows the setting.
+void UpdateTemperatureShiftCheck();

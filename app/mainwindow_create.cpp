@@ -141,6 +141,7 @@ LRESULT OnMainCreate(HWND window, const CREATESTRUCTW* /*create*/)
     return -1;
   }
   InstallNavigationKeys(window);
+  UpdateTemperatureShiftCheck();  // as the data file left it
   return 0;
 }
 

@@ -30,6 +30,11 @@
 namespace {
 
 constexpr int LANGUAGE_SUFFIX_CHARACTERS = 10;
+// A locale identifier's low ten bits name the language, the six above them
+// the sublanguage (the region).
+constexpr LCID LANGUAGE_BITS = 0x3FF;
+constexpr int SUBLANGUAGE_SHIFT = 10;
+constexpr LCID LAST_SUBLANGUAGE = 0x3F;
 constexpr WCHAR HTML_VIEWER_LIBRARY[] = L"htmlview.dll";
 
 // The language suffix while the module's name is built: four hex digits and a zero.
@@ -55,11 +60,7 @@ int StartProgram(HINSTANCE instance, int showCommand, int* exitCode)
   if (!AppInit()) {
     return 0;
   }
-  UserLocale = GetUserDefaultLCID();
-  ResourceInstance = LoadLanguageModule(UserLocale);
-  if (ResourceInstance == nullptr) {
-    ResourceInstance = ProgramInstance;
-  }
+  UseUserLanguage();
   AppTitle = LoadStringW(ResourceInstance, IDS_APPTITLE, nullptr, 0);
   int found = 0;
   if (CheckSingleInstance(MAIN_CLASS_NAME, AppTitle, &found) == E_FAIL || found == 1) {
@@ -141,7 +142,10 @@ int AppCleanup()
   return saved;
 }
 
-HMODULE LoadLanguageModule(LCID lcid)
+namespace {
+
+// The module of exactly lcid: <program file>.<four hex digits>.mui, or null.
+HMODULE LoadModuleOfLocale(LCID lcid)
 {
   static const char DIGITS[] = "0123456789ABCDEF";
   for (int i = 0; i < 4; ++i) {
@@ -156,6 +160,33 @@ HMODULE LoadLanguageModule(LCID lcid)
   std::wcscat(path, suffix);
   std::wcscat(path, L".mui");
   return LoadLibraryW(path);
+}
+
+}  // namespace
+
+// A locale without a module of its own takes the module of its language with
+// the lowest sublanguage (es_MX and es_AR the Spanish one, de_AT and de_CH
+// the German one); UserLocale stays the exact locale for dates and numbers.
+void UseUserLanguage()
+{
+  UserLocale = GetUserDefaultLCID();
+  ResourceInstance = LoadLanguageModule(UserLocale);
+  if (ResourceInstance == nullptr) {
+    ResourceInstance = ProgramInstance;
+  }
+}
+
+HMODULE LoadLanguageModule(LCID lcid)
+{
+  HMODULE module = LoadModuleOfLocale(lcid);
+  const LCID language = lcid & LANGUAGE_BITS;
+  for (LCID sublanguage = 1; module == nullptr && sublanguage <= LAST_SUBLANGUAGE; ++sublanguage) {
+    const LCID sibling = sublanguage << SUBLANGUAGE_SHIFT | language;
+    if (sibling != (lcid & 0xFFFF)) {
+      module = LoadModuleOfLocale(sibling);
+    }
+  }
+  return module;
 }
 
 ATOM RegisterMainWindowClass()

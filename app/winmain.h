@@ -26,7 +26,11 @@ int AppInit();
 // Saves the data file and frees what AppInit made. 1, or 0 when the save
 // failed (its reason is then on standard error).
 int AppCleanup();
-// The language module beside the program file for lcid (<program file>.<4 hex digits>.mui), or null.
+// UserLocale from the user's locale, ResourceInstance from its language module
+// or else ProgramInstance (which must be set).
+void UseUserLanguage();
+// The language module beside the program file for lcid (<program file>.<4 hex
+// digits>.mui), else the first module of lcid's language; null for none.
 HMODULE LoadLanguageModule(LCID lcid);
 // Registers the class "LirabelClass" with MainWindowProc; 0 on failure.
 ATOM RegisterMainWindowClass();

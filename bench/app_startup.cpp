@@ -6,6 +6,7 @@
 // --help, which ends before any window or data file: the process start alone.
 //
 //   build/release/bench/bench_app_startup
+#include "platform/datetime.h"
 #include "platform/error.h"
 #include "platform/handle.h"
 #include "platform/process.h"
@@ -69,13 +70,10 @@ void WriteDataFile(int entries)
          "<menstrualperiod>5</menstrualperiod><lutealphaselength>14</lutealphaselength><goal>1</goal>"
          "<temperatureformat>2</temperatureformat></preferences><cycles><cycledate date=\"2004-3-1\"/></cycles><diary>";
   int year = 1800, month = 1, day = 1;
-  static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   for (int i = 0; i < entries; ++i) {
     file << "<id date=\"" << year << "-" << month << "-" << day << "\"><temperature>" << (i % 40) + 1
          << "</temperature><flags><cramps/><pms/></flags><note>day " << i << "</note></id>";
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    int length = lengths[month - 1] + (month == 2 && leap ? 1 : 0);
-    if (++day > length) {
+    if (++day > MonthLength(year, month)) {
       day = 1;
       if (++month > 12) {
         month = 1;

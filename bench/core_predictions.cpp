@@ -22,8 +22,9 @@ void PredictCalendarPage(benchmark::State& state)
     int sum = 0;
     SYSTEMTIME day = firstShown;
     for (int cell = 0; cell < 49; ++cell, AddDays(&day, 1)) {
-      sum += MenstrualDayIndex(&day);
-      if (FertileDayIndex(&day) != -1) sum += GoalDayClass(&day);
+      DayPrediction prediction;
+      PredictDay(&day, &prediction);
+      sum += prediction.menstrualIndex + prediction.fertileIndex + prediction.goalClass;
     }
     benchmark::DoNotOptimize(sum);
   }

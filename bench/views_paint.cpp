@@ -55,7 +55,7 @@ struct BenchWorld {
       DiaryEntry* entry = DiaryAllocEntry();
       entry->date = day;
       entry->temperature = 1 + i % 45;
-      entry->flags = i % 3 == 0 ? FLAG_LOVE : 0;
+      entry->flags = i % 3 == 0 ? static_cast<std::uint32_t>(FLAG_LOVE) : 0U;
       DiaryInsert(&day, entry);
       AddDays(&day, 1);
     }
@@ -138,13 +138,13 @@ void CellDecisions(benchmark::State& state, int cyclesBack)
   LayoutMonth(&grid, 2004, 3);
   for (auto _ : state) {
     for (const DayCell& cell : grid.cells) {
-      const int menstrual = MenstrualDayIndex(&cell.date);
-      const int fertile = FertileDayIndex(&cell.date);
+      DayPrediction prediction;
+      PredictDay(&cell.date, &prediction);
       COLORREF shade = 0;
-      if (menstrual != -1) {
-        shade = MenstrualShade(MENSTRUAL_BASE_COLOR, menstrual);
-      } else if (fertile != -1) {
-        shade = FertileShade(FERTILE_BASE_COLOR, fertile) + static_cast<COLORREF>(GoalDayClass(&cell.date));
+      if (prediction.shows == SHOWS_MENSTRUATION) {
+        shade = MenstrualShade(MENSTRUAL_BASE_COLOR, prediction.menstrualIndex);
+      } else if (prediction.shows == SHOWS_FERTILE) {
+        shade = FertileShade(FERTILE_BASE_COLOR, prediction.fertileIndex) + static_cast<COLORREF>(prediction.goalClass);
       }
       DiaryEntry* entry = nullptr;
       benchmark::DoNotOptimize(DiaryFind(&cell.date, &entry));

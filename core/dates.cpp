@@ -10,8 +10,6 @@ const WORD DaysBeforeMonthLeap[13] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 27
 
 namespace {
 
-bool IsLeapYear(WORD year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
-
 // The record's ticks, with a day beyond the month's end read as its last day.
 // Returns 0 for a record that is no date (the layer refuses it).
 int ToTicks(const SYSTEMTIME* date, std::uint64_t* ticks)
@@ -88,9 +86,7 @@ int IsAfter(const SYSTEMTIME* a, const SYSTEMTIME* b) { return IsBefore(b, a); }
 
 WORD DaysInMonth(WORD year, WORD monthIndex)
 {
-  if (monthIndex > 11) return 0;
-  const WORD* table = IsLeapYear(year) ? DaysBeforeMonthLeap : DaysBeforeMonthCommon;
-  return static_cast<WORD>(table[monthIndex + 1] - table[monthIndex]);
+  return monthIndex > 11 ? 0 : static_cast<WORD>(MonthLength(year, monthIndex + 1));
 }
 
 DayKey DayKeyOf(const SYSTEMTIME* date)

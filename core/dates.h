@@ -18,10 +18,14 @@
 
 using DayKey = std::uint64_t;
 
-// 100-nanosecond ticks in one day.
+// 100-nanosecond ticks in one day: 86,400,000 milliseconds of 10,000 ticks.
+// A DayKey is the day's count since 1 January 1601 times this, the FILETIME
+// of its 00:00 (1 January 2004, day 147192, has 127173888000000000).
 inline constexpr std::uint64_t TICKS_PER_DAY = 86400000ULL * 10000ULL;
 
 // Cumulative days before each month; entry 12 is the length of the year.
+// Month lengths themselves come from the layer (MonthLength), whose leap-year
+// rule is the one rule of the whole program.
 extern const WORD DaysBeforeMonthCommon[13];
 extern const WORD DaysBeforeMonthLeap[13];
 
@@ -41,8 +45,8 @@ int SameDay(const SYSTEMTIME* a, const SYSTEMTIME* b);
 int IsBefore(const SYSTEMTIME* a, const SYSTEMTIME* b);
 int IsAfter(const SYSTEMTIME* a, const SYSTEMTIME* b);
 
-// Days of a month; monthIndex is zero-based (wMonth - 1). Gives 0 for an index
-// outside 0..11.
+// Days of a month by the layer's MonthLength; monthIndex is zero-based
+// (wMonth - 1). Gives 0 for an index outside 0..11.
 WORD DaysInMonth(WORD year, WORD monthIndex);
 
 // The ticks of the date's day at 00:00: equal for two records exactly when

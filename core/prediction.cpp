@@ -29,11 +29,38 @@ int DayNumber(const SYSTEMTIME* date, std::int64_t* number)
   return 1;
 }
 
-// Days from the cycle start to the first day of the fertile window.
-int FertileWindowOffset()
+// Days from a cycle start to its ovulation day: the luteal phase is the
+// part of the cycle after ovulation.
+int OvulationOffset() { return GetCycleLength() - GetLutealPhaseLength(); }
+
+// Days from the cycle start to the first day of the fertile window. A window
+// of up to 5 days ends on the ovulation day (it starts F - 1 days before it);
+// a longer one starts 4 days before it and runs F - 5 days past it.
+int FertileWindowOffset() { return OvulationOffset() - std::min(GetFertilePeriod(), 5) + 1; }
+
+// The class of day under the current goal. The girl and boy goals go by the
+// distance to the ovulation day of the cycle beginning at start (-1 without
+// one): a girl is favoured more than 2 days before it, a boy from 2 days
+// before it up to the day itself.
+int GoalClassInCycle(const SYSTEMTIME* start, const SYSTEMTIME* day)
 {
-  const int ovulationOffset = GetCycleLength() - GetLutealPhaseLength();
-  return ovulationOffset - std::min(GetFertilePeriod(), 5) + 1;
+  const int goal = GetGoal();
+  if (goal == GOAL_AVOID) return DAY_CLASS_AVOID;
+  if (goal != GOAL_GIRL && goal != GOAL_BOY) return DAY_CLASS_CONCEIVE;
+  if (start == nullptr) return -1;
+  SYSTEMTIME ovulation = *start;
+  AddDays(&ovulation, OvulationOffset());
+  const std::int32_t daysToOvulation = DaysBetween(&ovulation, day);
+  if (goal == GOAL_GIRL) return daysToOvulation > 2 ? DAY_CLASS_GIRL : DAY_CLASS_CONCEIVE;
+  return daysToOvulation >= 0 && daysToOvulation <= 2 ? DAY_CLASS_BOY : DAY_CLASS_CONCEIVE;
+}
+
+// The start of the cycle that contains the date; 0 when nothing is predicted
+// for it (no cycle start, or a date before it).
+int PredictedCycleStart(const SYSTEMTIME* day, SYSTEMTIME* start)
+{
+  SYSTEMTIME stored;
+  return GetCycleStart(&stored) && !IsBefore(day, &stored) && CycleStartFor(day, start);
 }
 
 }  // namespace
@@ -64,10 +91,9 @@ int NextCycleStart(const SYSTEMTIME* source, SYSTEMTIME* destination)
 
 int MenstrualDayIndex(const SYSTEMTIME* date)
 {
-  SYSTEMTIME stored, start;
+  SYSTEMTIME start;
   const SYSTEMTIME day = NormalisedDay(date);
-  if (!GetCycleStart(&stored) || IsBefore(&day, &stored) || !CycleStartFor(&day, &start)) return -1;
-  return MenstrualDayInCycle(&start, &day);
+  return PredictedCycleStart(&day, &start) ? MenstrualDayInCycle(&start, &day) : -1;
 }
 
 int MenstrualDayInCycle(const SYSTEMTIME* start, const SYSTEMTIME* date)
@@ -83,10 +109,9 @@ int MenstrualDayInCycle(const SYSTEMTIME* start, const SYSTEMTIME* date)
 
 int FertileDayIndex(const SYSTEMTIME* date)
 {
-  SYSTEMTIME stored, start;
+  SYSTEMTIME start;
   const SYSTEMTIME day = NormalisedDay(date);
-  if (!GetCycleStart(&stored) || IsBefore(&day, &stored) || !CycleStartFor(&day, &start)) return -1;
-  return FertileDayInCycle(&start, &day);
+  return PredictedCycleStart(&day, &start) ? FertileDayInCycle(&start, &day) : -1;
 }
 
 int FertileDayInCycle(const SYSTEMTIME* start, const SYSTEMTIME* date)
@@ -106,13 +131,24 @@ int FertileDayInCycle(const SYSTEMTIME* start, const SYSTEMTIME* date)
 
 int GoalDayClass(const SYSTEMTIME* date)
 {
-  const int goal = GetGoal();
-  if (goal == GOAL_AVOID) return DAY_CLASS_AVOID;
-  if (goal != GOAL_GIRL && goal != GOAL_BOY) return DAY_CLASS_CONCEIVE;
-  SYSTEMTIME ovulation;
-  if (!CycleStartFor(date, &ovulation)) return -1;
-  AddDays(&ovulation, GetCycleLength() - GetLutealPhaseLength());
-  const std::int32_t daysToOvulation = DaysBetween(&ovulation, date);
-  if (goal == GOAL_GIRL) return daysToOvulation > 2 ? DAY_CLASS_GIRL : DAY_CLASS_CONCEIVE;
-  return daysToOvulation >= 0 && daysToOvulation <= 2 ? DAY_CLASS_BOY : DAY_CLASS_CONCEIVE;
+  SYSTEMTIME start;
+  return GoalClassInCycle(CycleStartFor(date, &start) ? &start : nullptr, date);
+}
+
+int PredictDay(const SYSTEMTIME* date, DayPrediction* out)
+{
+  if (out == nullptr) return 0;
+  *out = DayPrediction{-1, -1, SHOWS_NOTHING, 0};
+  SYSTEMTIME start;
+  const SYSTEMTIME day = NormalisedDay(date);
+  if (!PredictedCycleStart(&day, &start)) return 1;
+  out->menstrualIndex = MenstrualDayInCycle(&start, &day);
+  out->fertileIndex = FertileDayInCycle(&start, &day);
+  if (out->menstrualIndex != -1) {
+    out->shows = SHOWS_MENSTRUATION;
+  } else if (out->fertileIndex != -1) {
+    out->shows = SHOWS_FERTILE;
+    out->goalClass = GoalClassInCycle(&start, &day);
+  }
+  return 1;
 }

@@ -41,3 +41,22 @@ int FertileDayInCycle(const SYSTEMTIME* start, const SYSTEMTIME* date);
 // the cycle start and none is set. For the girl and boy goals the distance is
 // to the ovulation day of the cycle that contains the date.
 int GoalDayClass(const SYSTEMTIME* date);
+
+// What a day cell shows: a menstruation day is shown as one even when it also
+// lies in the fertile window, and only a day shown fertile has a goal icon.
+enum DayShows : int {
+  SHOWS_NOTHING = 0,
+  SHOWS_MENSTRUATION = 1,
+  SHOWS_FERTILE = 2,
+};
+
+struct DayPrediction {
+  int menstrualIndex;  // as MenstrualDayIndex
+  int fertileIndex;    // as FertileDayIndex; a day can have both indices
+  DayShows shows;
+  int goalClass;  // with SHOWS_FERTILE, as GoalDayClass; else 0
+};
+
+// Fills *out for the date with one cycle-start lookup, answering what the
+// three functions above would. Returns 1; 0 when out is null.
+int PredictDay(const SYSTEMTIME* date, DayPrediction* out);

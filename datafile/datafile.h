@@ -1,5 +1,5 @@
-// The data file: everything kept from one run to the next (the six
-// preferences, the cycle start and every diary entry) in one XML document,
+// The data file: everything kept from one run to the next (the preferences,
+// the cycle starts and every diary entry) in one XML document,
 // "lirabel.xml" in the documents folder. LoadDataFile reads it once at start;
 // SaveDataFile rewrites it whole at every deactivation of the main window and
 // at exit. Start reading at LoadDataFile (datafile_load.cpp) and SaveDataFile
@@ -8,14 +8,20 @@
 //
 // The layout, as the writer builds it (no white space between elements):
 //   <lirabel>
-//     <preferences><cyclelength>28</cyclelength> ... <temperatureformat>2</temperatureformat></preferences>
-//     <cycles><cycledate date="2004-3-1"/></cycles>              (empty when no cycle start is set)
+//     <preferences><cyclelength>28</cyclelength> ... <temperatureformat>2</temperatureformat>
+//                  <temperatureshift>1</temperatureshift></preferences>  (the last only when on)
+//     <cycles><cycledate date="2004-1-5"/><cycledate date="2004-2-2"/>
+//             <cycledate date="2004-3-1"/></cycles>               (empty when no cycle start is set)
 //     <diary><id date="2004-3-14"><fluid>2</fluid><temperature>17</temperature>
 //            <flags><cramps/><pms/></flags><note>text</note></id> ...</diary>
 //   </lirabel>
-// An "id" holds only the children whose field is set, in that order. The reader
-// takes more: any root name, sections in any order and repeated, unknown
-// children skipped, names compared exactly.
+// The earlier starts of the history come first in date order and the start in
+// force last, so a reader that keeps only the last "cycledate" (as readers of
+// the format always have) ends with the same start; and a reader that knows
+// only six preferences skips the seventh, as unknown children have always
+// been skipped. An "id" holds only the children whose field is set, in that
+// order. The reader takes more: any root name, sections in any order and
+// repeated, unknown children skipped, names compared exactly.
 //
 // Her data is never lost to a save: a save replaces the file atomically and
 // only when the whole document was built; when the file that was there at
@@ -42,7 +48,7 @@ enum DataFileState : int {
   DATAFILE_NO_FOLDER,    // the documents folder cannot be had
 };
 
-// Applies the data file to the preferences, the cycle start and the diary
+// Applies the data file to the preferences, the cycle starts and the diary
 // store, which must be in their start state. 1 when the file was read
 // completely or there is none (first run); 0 when the documents folder cannot
 // be had, or the file is there but could not be read, parsed or taken
@@ -51,7 +57,7 @@ enum DataFileState : int {
 // GetDataFileError say which and why.
 int LoadDataFile();
 
-// Writes the preferences, the cycle start and the whole diary to the data file,
+// Writes the preferences, the cycle starts and the whole diary to the data file,
 // replacing it atomically. 1 when the file was written; 0 when it was not (no
 // documents folder, any part of the document could not be built, the file
 // could not be kept aside or written, the data file is a link that could not

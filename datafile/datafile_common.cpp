@@ -92,6 +92,7 @@ const DataFileFormat FileFormat = {
         {"goal", GetGoal, SetGoal},
         {"temperatureformat", GetTemperatureFormat, SetTemperatureFormat},
     },
+    {"temperatureshift", GetTemperatureShift, SetTemperatureShift},
     {
         {FLAG_DOCTOR, "doctor"},
         {FLAG_CRAMPS, "cramps"},

@@ -37,7 +37,7 @@ struct DataFileFormat {
   const char* preferences;
   const char* cycles;
   const char* diary;
-  const char* cycleDate;  // the child of "cycles" that holds the cycle start
+  const char* cycleDate;  // a child of "cycles": a start of the history, the start in force last
   const char* day;        // the child of "diary" that holds one entry
   const char* date;       // the attribute of cycleDate and day
   const char* fluid;      // the children of day
@@ -45,6 +45,9 @@ struct DataFileFormat {
   const char* flags;
   const char* note;
   PreferenceName preferenceNames[PREFERENCE_COUNT];
+  // The seventh preference, after the six and written only when it is on:
+  // off, its start value, a file stays byte for byte what it always was.
+  PreferenceName temperatureShift;
   FlagName flagNames[DAY_FLAG_COUNT];
 };
 extern const DataFileFormat FileFormat;

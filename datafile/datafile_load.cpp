@@ -171,6 +171,8 @@ void ReadPreferencesElement(const XmlNode* node)
         break;
       }
     }
+    if (IsName(name, FileFormat.temperatureShift.element))
+      FileFormat.temperatureShift.set(static_cast<int>(ReadLeadingInteger(text.c_str())));
   }
 }
 
@@ -185,7 +187,8 @@ void ReadCyclesElement(const XmlNode* node)
     if (!GetChild(&children, i, &child, &name) || !IsName(name, FileFormat.cycleDate)) continue;
     SYSTEMTIME date{};
     bool present = false;
-    // SetCycleStart refuses a date with a zero part, so a bad date changes nothing.
+    // SetCycleStart refuses a date with a zero part, so a bad date changes
+    // nothing; each accepted one joins the history and the last is in force.
     if (ReadDateAttribute(&child, &date, &present) && present) SetCycleStart(&date);
   }
 }

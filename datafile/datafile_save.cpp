@@ -7,6 +7,7 @@
 #include "datafile/backup.h"
 #include "datafile/datafile_internal.h"
 
+#include "core/dates.h"
 #include "core/preferences.h"
 #include "platform/error.h"
 
@@ -97,6 +98,15 @@ void PutDateAttribute(std::string* text, const SYSTEMTIME* date)
   *text += '"';
 }
 
+// <cycledate date="year-month-day"/>
+void PutCycleDate(std::string* text, const SYSTEMTIME* start)
+{
+  *text += '<';
+  *text += FileFormat.cycleDate;
+  PutDateAttribute(text, start);
+  *text += "/>";
+}
+
 // Appends the note's characters that XML 1.0 can carry, escaped as character
 // data; returns false, appending nothing, when none is left.
 bool PutNoteText(std::string* text, const char* note, std::size_t bytes)
@@ -181,15 +191,19 @@ void WriteDataFileText(std::string* text)
   Open(text, f.preferences);
   for (const PreferenceName& key : f.preferenceNames)
     PutValueElement(text, key.element, key.get());
+  if (f.temperatureShift.get() != 0) PutValueElement(text, f.temperatureShift.element, f.temperatureShift.get());
   Close(text, f.preferences);
   Open(text, f.cycles);
   const std::size_t cyclesOpened = text->size();
-  SYSTEMTIME start{};
-  if (GetCycleStart(&start)) {
-    *text += '<';
-    *text += f.cycleDate;
-    PutDateAttribute(text, &start);
-    *text += "/>";
+  SYSTEMTIME inForce{};
+  if (GetCycleStart(&inForce)) {
+    // The earlier starts in date order, the start in force last: a reader that
+    // keeps only the last "cycledate" still ends with the start in force.
+    for (int index = 0; index < GetCycleStartCount(); ++index) {
+      SYSTEMTIME start{};
+      if (GetCycleStartAt(index, &start) && !SameDay(&start, &inForce)) PutCycleDate(text, &start);
+    }
+    PutCycleDate(text, &inForce);
   }
   CloseOrEmpty(text, f.cycles, cyclesOpened);
   Open(text, f.diary);

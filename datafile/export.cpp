@@ -126,18 +126,25 @@ struct DayRange {
   int length;  // 0: none
 };
 
-// The days of the cycle starting at start for which inCycle gives an index,
-// as the core's predictions place them.
-DayRange PredictedDays(const SYSTEMTIME* start, int (*inCycle)(const SYSTEMTIME*, const SYSTEMTIME*))
+void AddToRange(DayRange* range, const SYSTEMTIME* day)
 {
-  DayRange range{};
+  if (range->length == 0) range->first = *day;
+  ++range->length;
+}
+
+// The menstruation days and the fertile window of the cycle starting at
+// start, as the core's predictions place them (the two may overlap).
+void PredictedDays(const SYSTEMTIME* start, DayRange* menstruation, DayRange* fertile)
+{
+  *menstruation = DayRange{};
+  *fertile = DayRange{};
   SYSTEMTIME day = *start;
-  for (int offset = 0; offset < GetCycleLength(); ++offset, AddDays(&day, 1))
-    if (inCycle(start, &day) >= 0) {
-      if (range.length == 0) range.first = day;
-      ++range.length;
-    }
-  return range;
+  for (int offset = 0; offset < GetCycleLength(); ++offset, AddDays(&day, 1)) {
+    DayPrediction prediction;
+    PredictDay(&day, &prediction);
+    if (prediction.menstrualIndex >= 0) AddToRange(menstruation, &day);
+    if (prediction.fertileIndex >= 0) AddToRange(fertile, &day);
+  }
 }
 
 // Dates are written with four digits: the calendar ends with the last event
@@ -151,7 +158,7 @@ bool EndsByYear9999(const DayRange& days)
 }
 
 void AppendEvent(std::string* out, const std::string& uid, const std::string& stamp, const DayRange& days,
-                 const char* summary, const std::string& description)
+                 const std::string& summary, const std::string& description)
 {
   SYSTEMTIME end = days.first;
   AddDays(&end, days.length);
@@ -166,11 +173,18 @@ void AppendEvent(std::string* out, const std::string& uid, const std::string& st
   AppendIcsLine(out, "END:VEVENT");
 }
 
-std::string GoalText()
+// basis with each %1..%5 replaced by its value.
+std::string FilledIn(const std::string& basis, const std::string (&values)[5])
 {
-  static const char* const GOALS[] = {"Avoid Pregnancy", "Conceive a child", "Conceive a girl", "Conceive a boy"};
-  int goal = GetGoal();
-  return goal >= 1 && goal <= 4 ? GOALS[goal - 1] : "";
+  std::string text;
+  for (std::size_t at = 0; at < basis.size(); ++at) {
+    if (basis[at] == '%' && at + 1 < basis.size() && basis[at + 1] >= '1' && basis[at + 1] <= '5') {
+      text += values[basis[++at] - '1'];
+    } else {
+      text += basis[at];
+    }
+  }
+  return text;
 }
 
 // ---- Export targets ----
@@ -281,7 +295,7 @@ void BuildDiaryCsv(std::string* out)
   }
 }
 
-int BuildPredictionsIcs(const SYSTEMTIME* today, const SYSTEMTIME* stampUtc, std::string* out)
+int BuildPredictionsIcs(const SYSTEMTIME* today, const SYSTEMTIME* stampUtc, std::string* out, const IcsTexts& texts)
 {
   SYSTEMTIME stored{};
   SYSTEMTIME start{};
@@ -289,28 +303,28 @@ int BuildPredictionsIcs(const SYSTEMTIME* today, const SYSTEMTIME* stampUtc, std
   char stamp[24];
   std::snprintf(stamp, sizeof stamp, "%sT%02u%02u%02uZ", FormatIsoDate(stampUtc, true).c_str(), stampUtc->wHour % 100u,
                 stampUtc->wMinute % 100u, stampUtc->wSecond % 100u);
-  const std::string basis = "Predicted by Lirabel from the cycle start of " + FormatIsoDate(&stored, false) +
-                            ", a cycle of " + std::to_string(GetCycleLength()) + " days, a menstrual period of " +
-                            std::to_string(GetMenstrualPeriod()) + " days and a fertile period of " +
-                            std::to_string(GetFertilePeriod()) + " days; goal: " + GoalText() + ".";
+  const int goal = GetGoal();
+  const std::string basis =
+      FilledIn(texts.basis,
+               {FormatIsoDate(&stored, false), std::to_string(GetCycleLength()), std::to_string(GetMenstrualPeriod()),
+                std::to_string(GetFertilePeriod()), goal >= 1 && goal <= 4 ? texts.goals[goal - 1] : std::string()});
   const std::string idStem = FormatIsoDate(&stored, true) + "-";
   out->clear();
   AppendIcsLine(out, "BEGIN:VCALENDAR");
   AppendIcsLine(out, "VERSION:2.0");
   AppendIcsLine(out, "PRODID:-//Lirabel//Lirabel//EN");
   AppendIcsLine(out, "CALSCALE:GREGORIAN");
-  AppendIcsLine(out, "X-WR-CALNAME:Lirabel predictions");
+  AppendIcsLine(out, "X-WR-CALNAME:" + EscapeIcsText(texts.calendarName));
   for (int cycle = 0; cycle < EXPORT_CYCLES; ++cycle) {
     const std::string number = std::to_string(DaysBetween(&start, &stored) / GetCycleLength());
-    DayRange menstruation = PredictedDays(&start, MenstrualDayInCycle);
-    DayRange fertile = PredictedDays(&start, FertileDayInCycle);
+    DayRange menstruation, fertile;
+    PredictedDays(&start, &menstruation, &fertile);
     if (!EndsByYear9999(menstruation)) break;
     if (menstruation.length > 0)
-      AppendEvent(out, idStem + number + "-menstruation@lirabel", stamp, menstruation, "Menstruation (predicted)",
-                  basis);
+      AppendEvent(out, idStem + number + "-menstruation@lirabel", stamp, menstruation, texts.menstruation, basis);
     if (!EndsByYear9999(fertile)) break;
     if (fertile.length > 0)
-      AppendEvent(out, idStem + number + "-fertile@lirabel", stamp, fertile, "Fertile window (predicted)", basis);
+      AppendEvent(out, idStem + number + "-fertile@lirabel", stamp, fertile, texts.fertile, basis);
     NextCycleStart(&start, &start);
   }
   AppendIcsLine(out, "END:VCALENDAR");
@@ -361,7 +375,7 @@ int WriteExportFile(const char* path, const std::string& text, std::string* reas
   return written ? 1 : 0;
 }
 
-int RunExport(ExportFormat format, const char* path)
+int RunExport(ExportFormat format, const char* path, const IcsTexts& texts)
 {
   WCHAR dataFile[MAX_PATH];
   std::string dataFileName = BuildDataFilePath(dataFile) ? Utf8Of(dataFile) : "lirabel.xml";
@@ -388,7 +402,7 @@ int RunExport(ExportFormat format, const char* path)
       stamp.wMinute = static_cast<WORD>(utc->tm_min);
       stamp.wSecond = static_cast<WORD>(std::min(utc->tm_sec, 59));
     }
-    built = BuildPredictionsIcs(&today, &stamp, &text);
+    built = BuildPredictionsIcs(&today, &stamp, &text, texts);
     if (!built) std::fprintf(stderr, "lirabel: no cycle start is set, so there is nothing to predict\n");
   }
   DiaryClearAll();

@@ -21,6 +21,20 @@ inline constexpr int EXPORT_CYCLES = 12;  // cycles of predictions in the iCalen
 // a leading apostrophe. Replaces *out.
 void BuildDiaryCsv(std::string* out);
 
+// The words of the iCalendar file, UTF-8: English unless the caller gives her
+// language's (the command line takes them from the string table). In basis,
+// %1 stands for the cycle start (YYYY-MM-DD), %2 the cycle length, %3 the
+// menstrual period, %4 the fertile period and %5 the goal's name.
+struct IcsTexts {
+  std::string calendarName = "Lirabel predictions";
+  std::string menstruation = "Menstruation (predicted)";
+  std::string fertile = "Fertile window (predicted)";
+  std::string basis =
+      "Predicted by Lirabel from the cycle start of %1, a cycle of %2 days, a menstrual period of %3 days and a "
+      "fertile period of %4 days; goal: %5.";
+  std::string goals[4] = {"Avoid Pregnancy", "Conceive a child", "Conceive a girl", "Conceive a boy"};
+};
+
 // An iCalendar file (RFC 5545) of all-day events: the predicted menstruation
 // days and the fertile window of EXPORT_CYCLES cycles, from the cycle that
 // holds today on. Each event's UID is made of the stored cycle start, the
@@ -28,7 +42,8 @@ void BuildDiaryCsv(std::string* out);
 // replaces its events. The calendar ends before the first event whose dates
 // leave year 9999. stampUtc is the DTSTAMP of every event. 0 and *out
 // untouched when no cycle start is set (there is nothing to predict).
-int BuildPredictionsIcs(const SYSTEMTIME* today, const SYSTEMTIME* stampUtc, std::string* out);
+int BuildPredictionsIcs(const SYSTEMTIME* today, const SYSTEMTIME* stampUtc, std::string* out,
+                        const IcsTexts& texts = IcsTexts{});
 
 // Appends one content line to out, folded after at most 75 octets (never
 // inside a UTF-8 sequence) with CR LF and a blank, and ended with CR LF.
@@ -51,4 +66,4 @@ enum ExportFormat { EXPORT_CSV, EXPORT_ICS };
 // Loads the data file read-only into the stores, writes the export asked for
 // to path ("-" is standard output) and empties the stores again. Returns the
 // exit code: 0 done, 1 failed (the reason on standard error).
-int RunExport(ExportFormat format, const char* path);
+int RunExport(ExportFormat format, const char* path, const IcsTexts& texts = IcsTexts{});

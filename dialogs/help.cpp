@@ -1,6 +1,8 @@
 // The help window (template 123): a modeless, full-screen dialog whose only
-// control is the HTML viewer, filled with help.html from the program file's
-// folder, or with "Help File is Not Available" when that cannot be read.
+// control is the HTML viewer, filled with the help page from the program
+// file's folder (help.<four digits>.html in the language module's language,
+// else help.html), or with "Help File is Not Available" when that cannot be
+// read.
 // ShowHelpWindow runs the window's own message loop, which takes only the help
 // window's messages, so that the main window's input waits until it closes;
 // meanwhile the main window, and with it its menu bar, is disabled, so that
@@ -11,10 +13,12 @@
 #include "dialogs/common.h"
 #include "resources/resource_ids.h"
 #include "platform/filemap.h"
+#include "platform/folders.h"
 #include "platform/htmlview.h"
 #include "platform/resource.h"
 #include "platform/window.h"
 
+#include <cstdio>
 #include <cwchar>
 
 namespace {
@@ -65,6 +69,25 @@ int ShowHelpFile(HWND viewer)
   CloseHandle(mapping);
   CloseHandle(file);
   return 1;
+}
+
+// "/help.<digits>.html" for the language module in use, named by the four
+// digits of the module's own file name (<program file>.<digits>.mui), else
+// "/help.html": the page is chosen as the module was.
+void HelpPageName(LPWSTR name, int capacity)
+{
+  std::swprintf(name, static_cast<size_t>(capacity), L"%ls", HELP_FILE_NAME);
+  if (ResourceInstance == nullptr || ResourceInstance == ProgramInstance) {
+    return;
+  }
+  WCHAR module[PATH_CHARS] = {};
+  GetModuleFileNameW(ResourceInstance, module, PATH_CHARS);
+  const size_t length = std::wcslen(module);
+  constexpr size_t SUFFIX = 9;  // ".XXXX.mui"
+  if (length < SUFFIX || module[length - SUFFIX] != L'.' || std::wcscmp(module + length - 4, L".mui") != 0) {
+    return;
+  }
+  std::swprintf(name, static_cast<size_t>(capacity), L"/help.%.4ls.html", module + length - SUFFIX + 1);
 }
 
 }  // namespace
@@ -146,7 +169,16 @@ void GetHelpFilePath(LPWSTR buffer, int capacity)
   if (separator != nullptr) {
     *separator = L'\0';
   }
-  if (std::wcslen(buffer) + std::wcslen(HELP_FILE_NAME) < static_cast<size_t>(capacity)) {
-    std::wcscat(buffer, HELP_FILE_NAME);
+  const size_t folder = std::wcslen(buffer);
+  WCHAR name[PATH_CHARS];
+  HelpPageName(name, PATH_CHARS);
+  if (folder + std::wcslen(name) < static_cast<size_t>(capacity)) {
+    std::wcscat(buffer, name);
+  }
+  if (GetFileAttributesW(buffer) == INVALID_FILE_ATTRIBUTES && std::wcscmp(name, HELP_FILE_NAME) != 0) {
+    buffer[folder] = L'\0';  // no page in her language: the English one
+    if (folder + std::wcslen(HELP_FILE_NAME) < static_cast<size_t>(capacity)) {
+      std::wcscat(buffer, HELP_FILE_NAME);
+    }
   }
 }

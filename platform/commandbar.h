@@ -135,5 +135,4 @@ inline BOOL CommandBar_AddToolTips(HWND bar, UINT count, LPCWSTR* texts)
 }
 // The bar's height in pixels, 0 for no window.
 int CommandBar_Height(HWND bar);
-BOOL CommandBar_Show(HWND bar, BOOL show);
 inline void CommandBar_Destroy(HWND bar) { DestroyWindow(bar); }

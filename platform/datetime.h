@@ -15,6 +15,13 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);
 // Returns FALSE and leaves systemTime untouched for counts of 2^63 and above.
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
 
+// 1 when year is a leap year of the Gregorian calendar: divisible by 4, and
+// not by 100 unless by 400 (1900 is common, 2000 and 2004 are leap years).
+BOOL IsLeapYear(int year);
+
+// The days of month (1..12) of year, 28 to 31; 0 for a month outside 1..12.
+int MonthLength(int year, int month);
+
 // Today's date and time of day in the local time zone.
 void GetLocalTime(SYSTEMTIME* localTime);
 

@@ -83,9 +83,6 @@ struct NUMBERFMTW {
 // en_US (0x0409).
 LCID GetUserDefaultLCID();
 
-// Also the user's locale: the system has one locale for the user and itself.
-LCID GetSystemDefaultLCID();
-
 // Writes the locale's information of the given type into data (size characters
 // with the terminator). Returns the characters written including the
 // terminator; with size 0, the characters needed. 0 on failure:

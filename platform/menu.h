@@ -47,7 +47,6 @@ inline constexpr UINT TPM_RETURNCMD = 0x0100;    // return the command instead o
 
 // ---- Making and destroying menus -------------------------------------------------------------
 
-HMENU CreateMenu();
 HMENU CreatePopupMenu();
 
 // Menu `name` (MAKEINTRESOURCEW) of the module's RT_MENU resources; null with
@@ -65,7 +64,6 @@ BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
 // The same, before the item at `position` (by position, or by command with MF_BYCOMMAND;
 // position -1 or past the end appends).
 BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR text);
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
 
 // ---- Reading and changing items ---------------------------------------------------------------
 

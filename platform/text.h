@@ -31,7 +31,6 @@ size_t LocalSize(LPCVOID memory);
 
 // The block's address (blocks are fixed, so this is the handle itself).
 LPVOID LocalLock(HLOCAL memory);
-BOOL LocalUnlock(HLOCAL memory);
 
 // ---- Message formatting ------------------------------------------------------------
 

@@ -230,7 +230,6 @@ HWND GetParent(HWND window);  // a child's parent, a top-level window's owner
 HWND GetWindow(HWND window, UINT command);
 HWND GetDlgItem(HWND parent, int id);
 int GetDlgCtrlID(HWND window);
-HWND GetDesktopWindow();
 
 // Text: WM_SETTEXT / WM_GETTEXT / WM_GETTEXTLENGTH through the window procedure.
 BOOL SetWindowTextW(HWND window, LPCWSTR text);
@@ -253,7 +252,6 @@ inline LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value)
 // when they change; what the window uncovered is repainted.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
-BOOL BringWindowToTop(HWND window);
 
 BOOL GetClientRect(HWND window, RECT* rect);  // {0, 0, width, height}
 BOOL GetWindowRect(HWND window, RECT* rect);  // screen coordinates
@@ -320,7 +318,6 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 
 // Calls back for every top-level window, topmost first, until it returns FALSE.
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam);
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM lParam);
 
 // The GUI thread's id; the process id in *processId when it is not null. 0 for
 // an invalid window.
@@ -335,7 +332,6 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues a message; a null window queues it for the thread. FALSE for an
 // invalid window.
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Asks the loop for all windows to end: GetMessageW returns 0 with WM_QUIT and
 // the exit code in wParam. A loop filtered to one window also returns 0 for it
@@ -362,9 +358,6 @@ BOOL TranslateMessage(const MSG* message);
 // for a disabled window, or a window inside a disabled one, is dropped here.
 LRESULT DispatchMessageW(const MSG* message);
 
-// The time of the message last taken from the queue, in milliseconds.
-LONG GetMessageTime();
-
 // ---- Timers ----------------------------------------------------------------------------------------------------
 
 // WM_TIMER for window (or the callback) every elapse milliseconds, synthesised
@@ -386,7 +379,6 @@ BOOL PtInRect(const RECT* rect, POINT point);
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
 BOOL SetRectEmpty(RECT* rect);
 BOOL IsRectEmpty(const RECT* rect);
-BOOL CopyRect(RECT* destination, const RECT* source);
 BOOL EqualRect(const RECT* a, const RECT* b);
 BOOL OffsetRect(RECT* rect, int dx, int dy);
 BOOL InflateRect(RECT* rect, int dx, int dy);

@@ -9,11 +9,13 @@
 // only when it is well-formed, every byte is valid in its encoding (a declared
 // encoding is honoured, any that ICU knows; an unknown one makes the file
 // unreadable), and its references are the five predefined entities and
-// characters XML allows. Loading never processes a document type declaration
-// (one that declares entities or attribute lists, or names an external
-// subset, makes the file unreadable), never opens anything but the named
-// file, and refuses files larger than XML_MAX_FILE_BYTES, so the memory a
-// load takes is bounded by a fixed multiple of that size. Saving always produces well-formed XML 1.0 in UTF-8:
+// characters XML allows. Loading never processes a document type
+// declaration: it is read to the grammar of its markup declarations, and one
+// that declares entities or attributes, references a parameter entity or
+// names an external subset makes the file unreadable. Loading never opens
+// anything but the named file, and refuses files larger than
+// XML_MAX_FILE_BYTES, so the memory a load takes is bounded by a fixed
+// multiple of that size. Saving always produces well-formed XML 1.0 in UTF-8:
 // characters that XML 1.0 cannot carry are left out of text and attribute
 // values, and the file is replaced atomically (see XmlDocument::save).
 //
@@ -193,8 +195,6 @@ class XmlNamedNodeMap {
   // Gives the element the attribute's name and value, replacing an attribute
   // of the same name; *result is the element's attribute node.
   HRESULT setNamedItem(const XmlNode& attribute, XmlNode* result);
-  // S_OK and the attribute; S_FALSE and a null node when there is none.
-  HRESULT getNamedItem(const WCHAR* name, XmlNode* attribute) const;
   HRESULT get_length(LONG* length) const;
 
  private:
@@ -223,8 +223,9 @@ class XmlDocument : public XmlNode {
   // The root element; S_FALSE and a null element when the document has none.
   HRESULT get_documentElement(XmlElement* element) const;
 
-  // Loading is always synchronous and never validates or resolves anything;
-  // these record the wish and change nothing else.
+  // Loading is always complete when load returns, which is also all an
+  // asynchronous load promises, so either wish is met. It never validates
+  // nor resolves anything: E_NOTIMPL when asked to, S_OK otherwise.
   HRESULT put_async(VARIANT_BOOL async);
   HRESULT put_validateOnParse(VARIANT_BOOL validate);
   HRESULT put_resolveExternals(VARIANT_BOOL resolve);
@@ -258,11 +259,7 @@ class XmlDocument : public XmlNode {
   HRESULT save(const WCHAR* path) const;
 
  private:
-  friend struct XmlAccess;
   VARIANT_BOOL preserveWhiteSpace_ = VARIANT_TRUE;
-  VARIANT_BOOL async_ = VARIANT_TRUE;
-  VARIANT_BOOL validateOnParse_ = VARIANT_TRUE;
-  VARIANT_BOOL resolveExternals_ = VARIANT_TRUE;
 };
 
 // Makes a new, empty document (in place of creating the DOM object).

@@ -31,6 +31,7 @@
 #define IDD_DAYENTRY 113
 #define IDD_GOTODATE 114
 #define IDD_HELP 123
+#define IDD_CYCLEHISTORY 130
 
 // ---- Commands of the menus and bars -------------------------------------------------------
 #define IDM_VIEWMENU 40004
@@ -46,6 +47,8 @@
 #define IDM_HELP 40029
 #define IDM_STARTCYCLE 40036
 #define IDM_CLEARDB 40038
+#define IDM_TEMPERATURESHIFT 40200  // View: the chart's temperature shift on or off
+#define IDM_CYCLEHISTORY 40201      // Menu: the Cycle History dialog
 // The buttons every dialog has: "Done" and "Cancel".
 #define IDM_DONE 40023
 #define IDM_CANCEL 40021
@@ -99,6 +102,12 @@
 #define IDC_ABOUT_PURPOSE 1032
 #define IDC_ABOUT_PRIVACY 1033
 
+// Cycle history: her cycles, the figures over them, and the button that
+// offers their median as the cycle length.
+#define IDC_CYCLE_LIST 1100
+#define IDC_CYCLE_FIGURES 1101
+#define IDC_USE_MEDIAN 1102
+
 // ---- Strings ----------------------------------------------------------------------------
 #define IDS_APPTITLE 1  // also how a second launch finds the running program
 #define IDS_DONE 301
@@ -145,6 +154,15 @@
 #define IDS_HELP_MISSING 40065
 // Go to date with typed text that is no date: %1 what she typed, %2 the date shown.
 #define IDS_GOTODATE_NOT_A_DATE 40150
+// lirabel --help, on standard output.
+#define IDS_USAGE 40151
+// The iCalendar export: the calendar's name, the two events' summaries and
+// their description (%1 the cycle start, %2 the cycle length, %3 the
+// menstrual period, %4 the fertile period, %5 the goal).
+#define IDS_ICS_CALENDAR_NAME 40152
+#define IDS_ICS_MENSTRUATION 40153
+#define IDS_ICS_FERTILE 40154
+#define IDS_ICS_BASIS 40155
 
 // What went wrong with her data file (app/report.cpp): the messages, with
 // their inserts, and the reasons put into them.
@@ -168,3 +186,17 @@
 #define IDS_REASON_TOO_MANY_FILES 40121
 #define IDS_REASON_NAME_TAKEN 40122
 #define IDS_REASON_OTHER 40123  // %1!u! the system error code
+
+// The Cycle History dialog: the list's column headings and sources, the mark
+// of a gap, the figures and the button.
+#define IDS_HISTORY_START 40200
+#define IDS_HISTORY_DAYS 40201
+#define IDS_HISTORY_BLEEDING 40202
+#define IDS_HISTORY_SOURCE 40203
+#define IDS_HISTORY_MARKED 40204
+#define IDS_HISTORY_FROM_DIARY 40205
+#define IDS_HISTORY_GAP 40206
+#define IDS_HISTORY_FIGURES 40207  // "%d" four times: median, shortest, longest, cycles counted
+#define IDS_HISTORY_TOO_FEW 40208
+#define IDS_HISTORY_USE_MEDIAN 40209  // "%d": the median
+#define IDS_HISTORY_EMPTY 40210

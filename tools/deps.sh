@@ -2,6 +2,8 @@
 # Installs the Debian packages that building, running and testing Lirabel need,
 # when any of them is missing. Safe to run again; does nothing when all are there.
 # clang (for the fuzzer) and its runtime libraries are named at one version.
+# libxml2 is for testing only: xmllint checks written files, and the fuzzer
+# that compares the loader's verdict with libxml2's links the library.
 set -euo pipefail
 
 packages=(
@@ -9,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libicu-dev libpugixml-dev liblitehtml-dev zlib1g-dev
   fonts-dejavu-core fonts-dejavu-extra
-  libxml2-utils xvfb xdotool xauth x11-apps
+  libxml2-utils libxml2-dev xvfb xdotool xauth x11-apps x11-utils
   desktop-file-utils appstream python3 time
 )
 

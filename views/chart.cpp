@@ -6,6 +6,7 @@
 #include "core/dates.h"
 #include "core/diary.h"
 #include "core/preferences.h"
+#include "core/temperature_shift.h"
 #include "platform/gdi.h"
 #include "platform/locale.h"
 #include "platform/window.h"
@@ -175,6 +176,36 @@ void PlotTemperatures(HDC dc, const ChartState* state, const RECT* plot)
   }
 }
 
+void DrawTemperatureShift(HDC dc, const ChartState* state, const RECT* plot)
+{
+  const ViewFrame& view = state->view;
+  MonthTemperatureShift shift{};
+  if (!FindMonthTemperatureShift(view.year, view.month, &shift)) {
+    return;
+  }
+  DiaryEntry* firstHigh = nullptr;
+  SYSTEMTIME date;
+  MakeDate(&date, view.year, view.month, shift.day);
+  if (!DiaryFind(&date, &firstHigh)) {
+    return;
+  }
+  const int saved = SaveDC(dc);
+  if (saved == 0) {
+    return;
+  }
+  HPEN shiftPen = CreatePen(PS_SOLID, 1, CHART_SHIFT_COLOR);
+  SelectObject(dc, shiftPen);
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  // The coverline spans the day axis, from day 1 to the axis's end.
+  const POINT cover = TemperaturePoint(plot, 1, shift.coverline);
+  DrawLine(dc, cover.x, cover.y, plot->right - 15, cover.y);
+  const POINT high = TemperaturePoint(plot, shift.day, firstHigh->temperature);
+  Ellipse(dc, high.x - CHART_SHIFT_RING, high.y - CHART_SHIFT_RING, high.x + CHART_SHIFT_RING,
+          high.y + CHART_SHIFT_RING);
+  RestoreDC(dc, saved);
+  DeleteObject(shiftPen);
+}
+
 void PaintChart(HWND /*window*/, HDC dc, const RECT* clientRect, const ChartState* state)
 {
   const int saved = SaveDC(dc);
@@ -194,6 +225,10 @@ void PaintChart(HWND /*window*/, HDC dc, const RECT* clientRect, const ChartStat
   const RECT plot = CHART_PLOT_RECT;
   DrawDayAxis(dc, &plot);
   DrawTemperatureAxis(dc, &plot);
+  if (GetTemperatureShift()) {
+    // Under the dots and their line, which stay as they are.
+    DrawTemperatureShift(dc, state, &plot);
+  }
   SelectObject(dc, blueBrush);
   PlotTemperatures(dc, state, &plot);
 

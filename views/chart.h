@@ -1,9 +1,11 @@
 // The temperature chart control, window class "LirabelChartClass": the basal
 // temperatures of one month from the diary, plotted as dots joined by a line
 // on a fixed 176 x 220 plot with a day axis and a temperature axis in the
-// user's scale. Left and right arrows, Page Up and Page Down and the wheel
-// step a month and tell the parent (UM_MONTHCHANGED). Start reading at
-// ChartWindowProc in chart.cpp.
+// user's scale; with the "Temperature shift" setting on, also the month's
+// temperature shift (core/temperature_shift.h): a coverline at the highest
+// of the six low temperatures and a ring round the first high one. Left and
+// right arrows, Page Up and Page Down and the wheel step a month and tell the
+// parent (UM_MONTHCHANGED). Start reading at ChartWindowProc in chart.cpp.
 #pragma once
 
 #include "platform/types.h"
@@ -14,6 +16,11 @@ inline constexpr WCHAR CHART_CLASS_NAME[] = L"LirabelChartClass";
 
 // The plot rectangle, in client coordinates, whatever the window's size.
 inline constexpr RECT CHART_PLOT_RECT = {30, 25, 206, 245};
+
+// The temperature shift: its colour, and the radius of the ring round the
+// first high temperature's dot (which has a radius of 2).
+inline constexpr COLORREF CHART_SHIFT_COLOR = RGB(220, 0, 0);
+inline constexpr int CHART_SHIFT_RING = 4;
 
 // One per chart window (views/viewframe.h).
 struct ChartState {
@@ -36,6 +43,8 @@ void PaintChart(HWND window, HDC dc, const RECT* clientRect, const ChartState* s
 void DrawDayAxis(HDC dc, const RECT* plot);
 void DrawTemperatureAxis(HDC dc, const RECT* plot);
 void PlotTemperatures(HDC dc, const ChartState* state, const RECT* plot);
+// The month's temperature shift, when there is one: the coverline and the ring.
+void DrawTemperatureShift(HDC dc, const ChartState* state, const RECT* plot);
 
 // Where the temperature step value t (1..45) of day d is plotted.
 POINT TemperaturePoint(const RECT* plot, int day, int temperature);

@@ -28,18 +28,24 @@ void DrawOwnSizeIcon(HDC dc, int x, int y, HICON icon)
 }
 
 // Shade, or goal icon on a fertile shade, or grey for a neighbouring month's
-// day without prediction. A menstruation day wins over a fertile one.
+// day without prediction; the core decides which (PredictDay).
 void PaintCellBackground(const CellDrawInfo* info, const RECT* inner)
 {
-  const int menstrualIndex = MenstrualDayIndex(&info->date);
-  const int fertileIndex = FertileDayIndex(&info->date);
-  if (menstrualIndex != -1) {
-    FillMenstrualShade(info->dc, inner, MENSTRUAL_BASE_COLOR, menstrualIndex);
-  } else if (fertileIndex != -1) {
-    FillFertileShade(info->dc, inner, FERTILE_BASE_COLOR, fertileIndex);
-    DrawGoalIcon(info->dc, GoalDayClass(&info->date), inner->left, inner->bottom - GOAL_ICON_SIZE);
-  } else if (info->kind != InMonth && SharedResources.greyBrush != nullptr) {
-    FillRect(info->dc, inner, SharedResources.greyBrush);
+  DayPrediction prediction;
+  PredictDay(&info->date, &prediction);
+  switch (prediction.shows) {
+    case SHOWS_MENSTRUATION:
+      FillMenstrualShade(info->dc, inner, MENSTRUAL_BASE_COLOR, prediction.menstrualIndex);
+      break;
+    case SHOWS_FERTILE:
+      FillFertileShade(info->dc, inner, FERTILE_BASE_COLOR, prediction.fertileIndex);
+      DrawGoalIcon(info->dc, prediction.goalClass, inner->left, inner->bottom - GOAL_ICON_SIZE);
+      break;
+    case SHOWS_NOTHING:
+      if (info->kind != InMonth && SharedResources.greyBrush != nullptr) {
+        FillRect(info->dc, inner, SharedResources.greyBrush);
+      }
+      break;
   }
 }
 

@@ -1,6 +1,5 @@
-// Local memory blocks: LocalAlloc, LocalFree, LocalSize, LocalLock and
-// LocalUnlock. Each block carries a tagged header, so that a pointer that is no
-// live block is refused instead of freed. Start with LocalAlloc.
+// Local memory blocks: LocalAlloc, LocalFree, LocalSize and LocalLock. Each block carries a tagged header, so that a
+// pointer that is no live block is refused instead of freed. Start with LocalAlloc.
 #include "platform/error.h"
 #include "platform/text.h"
 
@@ -84,12 +83,4 @@ LPVOID LocalLock(HLOCAL memory)
     return nullptr;
   }
   return reinterpret_cast<LPVOID>(memory);
-}
-
-BOOL LocalUnlock(HLOCAL memory)
-{
-  // Fixed blocks have no lock count; like the original, this reports FALSE
-  // with no error for a live block.
-  if (HeaderOf(memory) == nullptr) SetLastError(ERROR_INVALID_HANDLE);
-  return FALSE;
 }

@@ -767,10 +767,3 @@ int CommandBar_Height(HWND bar)
   if (!GetWindowRect(bar, &rect)) return 0;
   return rect.bottom - rect.top;
 }
-
-BOOL CommandBar_Show(HWND bar, BOOL show)
-{
-  if (!IsWindow(bar)) return FALSE;
-  ShowWindow(bar, show ? SW_SHOWNOACTIVATE : SW_HIDE);
-  return TRUE;
-}

@@ -177,7 +177,6 @@ using platform::ItemPlace;
 using platform::MenuItem;
 using platform::MenuRecord;
 
-HMENU CreateMenu() { return platform::NewMenu(); }
 HMENU CreatePopupMenu() { return platform::NewMenu(); }
 
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name)
@@ -238,17 +237,6 @@ BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR tex
 BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text)
 {
   return InsertMenuW(menu, static_cast<UINT>(-1), flags | MF_BYPOSITION, id, text);
-}
-
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags)
-{
-  ItemPlace place;
-  if (!platform::FindItem(menu, position, flags, &place)) return FALSE;
-  HMENU submenu = place.record->items[place.index].submenu;
-  place.record->items.erase(place.record->items.begin() + static_cast<std::ptrdiff_t>(place.index));
-  if (submenu != nullptr) DestroyMenu(submenu);
-  platform::RepaintOpenMenu(place.menu);
-  return TRUE;
 }
 
 int GetMenuItemCount(HMENU menu)

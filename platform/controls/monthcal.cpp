@@ -168,7 +168,7 @@ void PaintTitle(HDC hdc, const MonthGrid& grid, const CalendarState& state)
 {
   SYSTEMTIME firstOfMonth = {static_cast<WORD>(grid.year), static_cast<WORD>(grid.month), 0, 1, 0, 0, 0, 0};
   long first = DaySerial(firstOfMonth);
-  long last = first + DaysInMonth(grid.year, grid.month) - 1;
+  long last = first + MonthLength(grid.year, grid.month) - 1;
   PushButtonLook look = {false, false, false, true};
   look.enabled = first > state.minimum;
   PaintPushButton(hdc, grid.previous, look);
@@ -268,7 +268,7 @@ long StepMonths(long serial, int months)
   SYSTEMTIME stepped = {static_cast<WORD>(year),
                         static_cast<WORD>(month),
                         0,
-                        static_cast<WORD>(std::min<int>(date.wDay, DaysInMonth(year, month))),
+                        static_cast<WORD>(std::min<int>(date.wDay, MonthLength(year, month))),
                         0,
                         0,
                         0,
@@ -282,7 +282,7 @@ long HotInShownMonth(const CalendarState& state)
 {
   SYSTEMTIME hot = DateOfSerial(state.hot);
   SYSTEMTIME shown = DateOfSerial(state.shown);
-  shown.wDay = static_cast<WORD>(std::min<int>(hot.wDay, DaysInMonth(shown.wYear, shown.wMonth)));
+  shown.wDay = static_cast<WORD>(std::min<int>(hot.wDay, MonthLength(shown.wYear, shown.wMonth)));
   return DaySerial(shown);
 }
 
@@ -380,13 +380,6 @@ SYSTEMTIME DateOfSerial(long serial)
   return date;
 }
 
-int DaysInMonth(int year, int month)
-{
-  static constexpr int LENGTHS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : LENGTHS[(month - 1) % 12];
-}
-
 HWND OpenMonthCalendar(HWND owner, const RECT& anchor, bool alignRight, const MonthCalendarSetup& setup)
 {
   if (!RegisterCalendarClass()) return nullptr;
@@ -424,7 +417,7 @@ bool MonthCalendarKey(HWND calendar, UINT virtualKey)
     case VK_PRIOR: MoveHot(calendar, *state, StepMonths(state->hot, -1)); return true;
     case VK_NEXT: MoveHot(calendar, *state, StepMonths(state->hot, 1)); return true;
     case VK_HOME: MoveHot(calendar, *state, state->hot - (hot.wDay - 1)); return true;
-    case VK_END: MoveHot(calendar, *state, state->hot + (DaysInMonth(hot.wYear, hot.wMonth) - hot.wDay)); return true;
+    case VK_END: MoveHot(calendar, *state, state->hot + (MonthLength(hot.wYear, hot.wMonth) - hot.wDay)); return true;
     case VK_RETURN: Finish(calendar, *state, true); return true;
     case VK_ESCAPE: Finish(calendar, *state, false); return true;
     default: return false;

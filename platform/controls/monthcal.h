@@ -24,7 +24,6 @@ inline constexpr int MONTHCAL_HEIGHT = 168;
 long DaySerial(const SYSTEMTIME& date);
 // The date of a day count, day of week filled, time fields zero.
 SYSTEMTIME DateOfSerial(long serial);
-int DaysInMonth(int year, int month);
 
 struct MonthCalendarSetup {
   SYSTEMTIME selected;  // shown and highlighted first

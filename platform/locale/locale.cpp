@@ -135,8 +135,6 @@ std::optional<std::wstring> LocaleInfo(LCID lcid, const std::string& locale, LCT
 
 LCID GetUserDefaultLCID() { return ResolveUserLcid(); }
 
-LCID GetSystemDefaultLCID() { return ResolveUserLcid(); }
-
 int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size)
 {
   if (size < 0 || (size > 0 && data == nullptr)) {

@@ -100,7 +100,7 @@ std::wstring FormatNumber(bool negative, std::string integer, std::string fracti
   }
   size_t firstNonZero = integer.find_first_not_of('0');
   integer = firstNonZero == std::string::npos ? std::string() : integer.substr(firstNonZero);
-  if (integer.empty() && layout.leadingZero) integer = "0";
+  if (integer.empty() && layout.leadingZero) integer.push_back('0');
   if (integer.find_first_not_of('0') == std::string::npos && fraction.find_first_not_of('0') == std::string::npos)
     negative = false;  // no "-0.00"
 

@@ -18,11 +18,6 @@ DWORD ReadBundleDword(const BYTE* data, size_t offset)
          (static_cast<DWORD>(data[offset + 2]) << 16) | (static_cast<DWORD>(data[offset + 3]) << 24);
 }
 
-WORD ReadBundleWord(const BYTE* data, size_t offset)
-{
-  return static_cast<WORD>(data[offset] | (data[offset + 1] << 8));
-}
-
 bool IsTextCharacter(DWORD value) { return value != 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF); }
 
 namespace {

@@ -91,9 +91,8 @@ bool CheckResourceLayout(DWORD type, const BYTE* data, DWORD size);
 // ERROR_INVALID_HANDLE for a handle that is no live module.
 HINSTANCE LiveModule(HMODULE module);
 
-// Reads a little-endian DWORD / WORD at offset (the caller checked the bounds).
+// Reads a little-endian DWORD at offset (the caller checked the bounds).
 DWORD ReadBundleDword(const BYTE* data, size_t offset);
-WORD ReadBundleWord(const BYTE* data, size_t offset);
 
 // True for a Unicode scalar value other than zero.
 bool IsTextCharacter(DWORD value);

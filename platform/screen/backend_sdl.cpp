@@ -1,7 +1,10 @@
 // The desktop backend: the 240 x 320 screen as a real SDL2 window on an X11
 // or Wayland display (SDL's offscreen and dummy drivers are never used), scaled by
-// the largest whole factor that fits the display, with nearest-neighbour
-// scaling so that pixels stay crisp. The mouse is the stylus; keys and text
+// the whole factor the program asked for or else the largest that fits the
+// display, with nearest-neighbour scaling so that pixels stay crisp. The
+// window manager may resize the window: the screen is then drawn at the
+// largest whole factor that fits, centred, and SDL maps the pointer back to
+// screen pixels (a logical size with integer scaling). The mouse is the stylus; keys and text
 // input go to the window manager; the close button, focus changes and the
 // system's low-memory event become input events for the window manager; the
 // text clipboard is the desktop's.
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/base/utf8.h"
+#include "platform/display.h"
 #include "platform/messages.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/backend.h"
@@ -38,8 +42,12 @@ SdlState& Sdl()
   return state;
 }
 
+// The factor PlatformSetScreenScale asked for; 0: the display chooses.
+int AskedScale = 0;
+
 int ChooseScale()
 {
+  if (AskedScale >= 1 && AskedScale <= SCREEN_SCALE_LARGEST) return AskedScale;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
   // Leave room for the desktop's window frame.
@@ -99,8 +107,11 @@ bool OpenSdl()
   SdlState& sdl = Sdl();
   int scale = ChooseScale();
   sdl.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
-                                SCREEN_HEIGHT * scale, SDL_WINDOW_HIDDEN);
-  if (sdl.window != nullptr) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+                                SCREEN_HEIGHT * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (sdl.window != nullptr) {
+    SDL_SetWindowMinimumSize(sdl.window, SCREEN_WIDTH, SCREEN_HEIGHT);  // never less than one pixel a pixel
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+  }
   if (sdl.renderer != nullptr) {
     // Logical size: SDL maps mouse coordinates back to screen pixels for us.
     SDL_RenderSetLogicalSize(sdl.renderer, SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -322,3 +333,8 @@ const ScreenBackend& SdlBackend()
 }
 
 }  // namespace platform
+
+void PlatformSetScreenScale(int scale)
+{
+  if (platform::Sdl().window == nullptr) platform::AskedScale = scale;
+}

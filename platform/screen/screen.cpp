@@ -7,6 +7,7 @@
 // Start with ScreenSurface(), which chooses the backend on first use.
 #include <cairo.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -177,9 +178,30 @@ void ScreenSetInputObserver(std::function<void(const ScreenEvent&)> observer)
 
 void ScreenSetInputSink(const InputSink* sink) { Screen().sink = sink; }
 
-void DeliverInput(const ScreenEvent& event)
+namespace {
+
+bool OnScreen(const ScreenEvent& event)
+{
+  return event.x >= 0 && event.y >= 0 && event.x < SCREEN_WIDTH && event.y < SCREEN_HEIGHT;
+}
+
+}  // namespace
+
+// The pointer beside the screen (in the margins of a desktop window larger
+// than the screen at its factor): a press there is no tap; a move or a
+// release counts at the nearest edge, so that a drag that left the screen
+// still ends.
+void DeliverInput(const ScreenEvent& given)
 {
   ScreenState& screen = Screen();
+  ScreenEvent event = given;
+  const bool pointer = event.kind == ScreenEvent::POINTER_DOWN || event.kind == ScreenEvent::POINTER_UP ||
+                       event.kind == ScreenEvent::POINTER_MOVE;
+  if (pointer && !OnScreen(event)) {
+    if (event.kind == ScreenEvent::POINTER_DOWN) return;
+    event.x = std::clamp(event.x, 0, SCREEN_WIDTH - 1);
+    event.y = std::clamp(event.y, 0, SCREEN_HEIGHT - 1);
+  }
   if (screen.observer) screen.observer(event);
   const InputSink* sink = screen.sink;
   if (sink == nullptr) return;

@@ -95,8 +95,6 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
                       SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
-BOOL BringWindowToTop(HWND window) { return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
-
 BOOL GetClientRect(HWND window, RECT* rect)
 {
   Window* record = FindWindowRecord(window);

@@ -502,14 +502,6 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   return TRUE;
 }
 
-BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
-{
-  if (threadId != GetCurrentThreadId()) {
-    return FALSE;
-  }
-  return PostMessageW(nullptr, message, wParam, lParam);
-}
-
 void PostQuitMessage(int exitCode)
 {
   Wm().quitPending = true;
@@ -524,7 +516,6 @@ BOOL GetMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax)
   for (;;) {
     BOOL result = FALSE;
     if (TakeAny(message, window, filterMin, filterMax, true, &result)) {
-      Wm().lastMessageTime = message->time;
       return result;
     }
     WaitForInput(window);
@@ -546,7 +537,6 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
     ScreenPresent();
     return FALSE;
   }
-  Wm().lastMessageTime = message->time;
   return TRUE;
 }
 
@@ -603,8 +593,6 @@ LRESULT DispatchMessageW(const MSG* message)
   }
   return result;
 }
-
-LONG GetMessageTime() { return static_cast<LONG>(Wm().lastMessageTime); }
 
 SHORT GetKeyState(int virtualKey)
 {

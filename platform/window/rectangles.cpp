@@ -34,15 +34,6 @@ BOOL IsRectEmpty(const RECT* rect)
   return rect == nullptr || rect->right <= rect->left || rect->bottom <= rect->top ? TRUE : FALSE;
 }
 
-BOOL CopyRect(RECT* destination, const RECT* source)
-{
-  if (destination == nullptr || source == nullptr) {
-    return FALSE;
-  }
-  *destination = *source;
-  return TRUE;
-}
-
 BOOL EqualRect(const RECT* a, const RECT* b)
 {
   return a != nullptr && b != nullptr && a->left == b->left && a->top == b->top && a->right == b->right &&

@@ -658,8 +658,6 @@ int GetDlgCtrlID(HWND window)
   return record == nullptr || IsTopLevel(record) ? 0 : static_cast<int>(record->id);
 }
 
-HWND GetDesktopWindow() { return nullptr; }
-
 BOOL SetWindowTextW(HWND window, LPCWSTR text)
 {
   if (FindWindowRecord(window) == nullptr) {
@@ -832,30 +830,6 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam)
     }
   }
   if (instanceChannelHooks != nullptr) instanceChannelHooks->enumerate(callback, lParam);
-  return TRUE;
-}
-
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM lParam)
-{
-  Window* record = FindWindowRecord(parent);
-  if (record == nullptr || callback == nullptr) {
-    return FALSE;
-  }
-  // Depth first, each child before its own children, as the z-order lists them.
-  std::vector<HWND> pending(record->children.rbegin(), record->children.rend());
-  while (!pending.empty()) {
-    HWND handle = pending.back();
-    pending.pop_back();
-    Window* child = FindWindowRecord(handle);
-    if (child == nullptr) {
-      continue;
-    }
-    std::vector<HWND> grandchildren = child->children;
-    if (!callback(handle, lParam)) {
-      break;
-    }
-    pending.insert(pending.end(), grandchildren.rbegin(), grandchildren.rend());
-  }
   return TRUE;
 }
 

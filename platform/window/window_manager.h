@@ -99,7 +99,6 @@ struct WindowManager {
   bool quitPending = false;
   int quitCode = 0;
   std::vector<std::function<void()>> pendingInput;  // run by the loops, outside the backend
-  DWORD lastMessageTime = 0;
 
   std::vector<Timer> timers;
   UINT_PTR nextThreadTimerId = 0x7000;

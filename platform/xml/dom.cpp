@@ -588,21 +588,6 @@ HRESULT XmlNamedNodeMap::setNamedItem(const XmlNode& attribute, XmlNode* result)
   });
 }
 
-HRESULT XmlNamedNodeMap::getNamedItem(const WCHAR* name, XmlNode* attribute) const
-{
-  if (name == nullptr || attribute == nullptr) return E_POINTER;
-  return Guarded([&] {
-    *attribute = XmlNode();
-    if (!tree_) return E_POINTER;
-    XmlTree* tree = tree_.operator->();
-    const std::uint32_t key = tree->InternWide(name);
-    const std::uint32_t found = key == XML_NONE ? XML_NONE : FindAttribute(*tree, element_, key);
-    if (found == XML_NONE) return S_FALSE;
-    *attribute = XmlAccess::MakeAttribute(tree_, found);
-    return S_OK;
-  });
-}
-
 HRESULT XmlNamedNodeMap::get_length(LONG* length) const
 {
   if (length == nullptr) return E_POINTER;
@@ -689,20 +674,20 @@ HRESULT XmlDocument::get_documentElement(XmlElement* element) const
 
 HRESULT XmlDocument::put_async(VARIANT_BOOL async)
 {
-  async_ = async;
+  (void)async;
   return tree_ ? S_OK : E_POINTER;
 }
 
 HRESULT XmlDocument::put_validateOnParse(VARIANT_BOOL validate)
 {
-  validateOnParse_ = validate;
-  return tree_ ? S_OK : E_POINTER;
+  if (!tree_) return E_POINTER;
+  return validate == VARIANT_FALSE ? S_OK : E_NOTIMPL;
 }
 
 HRESULT XmlDocument::put_resolveExternals(VARIANT_BOOL resolve)
 {
-  resolveExternals_ = resolve;
-  return tree_ ? S_OK : E_POINTER;
+  if (!tree_) return E_POINTER;
+  return resolve == VARIANT_FALSE ? S_OK : E_NOTIMPL;
 }
 
 HRESULT XmlDocument::put_preserveWhiteSpace(VARIANT_BOOL preserve)

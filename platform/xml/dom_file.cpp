@@ -1,10 +1,11 @@
 // Loading and saving of the layer's XML DOM documents.
 //
 // Loading reads a regular file of at most XML_MAX_FILE_BYTES, turns it into
-// UTF-8 by its encoding, parses it in place with pugixml and checks what
-// pugixml forgives (xml/strict.h): only a well-formed document loads. Nothing
-// is ever expanded but the five predefined entities and character references,
-// no document type declaration is processed, no other resource is opened.
+// UTF-8 by its encoding, reads what precedes the root element itself, parses
+// the rest in place with pugixml and checks what pugixml forgives
+// (xml/strict.h): only a well-formed document loads. Nothing is ever expanded
+// but the five predefined entities and character references, no document
+// type declaration is processed, no other resource is opened.
 //
 // Saving writes the tree with our own serializer, which escapes what XML needs
 // (a carriage return too, so that it survives end-of-line handling on reading)
@@ -452,13 +453,17 @@ HRESULT XmlDocument::load(const WCHAR* path, VARIANT_BOOL* success)
       std::size_t start = 0;
       bool declared = false;
       if (!XmlDecodeToUtf8(&bytes, &start, &declared)) return S_FALSE;
+      // The zero byte after the text is no part of it.
+      std::size_t root = 0;
+      if (!XmlCheckOutsideRoot(std::string_view(bytes.data() + start, bytes.size() - 1 - start), declared, &root))
+        return S_FALSE;
+      start += root;
       ReserveStorageFor(bytes.size() - start, tree.operator->());
-      // The zero byte after the text is the one pugixml overwrites at the end.
+      // The zero byte is the one pugixml overwrites at the end.
       pugi::xml_document parsed;
       const pugi::xml_parse_result result = parsed.load_buffer_inplace(bytes.data() + start, bytes.size() - start,
                                                                        XML_STRICT_PARSE_OPTIONS, pugi::encoding_utf8);
-      if (!result || !XmlCheckAndCopy(&parsed, declared, preserveWhiteSpace_ != VARIANT_FALSE, tree.operator->()))
-        return S_FALSE;
+      if (!result || !XmlCheckAndCopy(&parsed, preserveWhiteSpace_ != VARIANT_FALSE, tree.operator->())) return S_FALSE;
     }
     XmlAccess::Reset(this, std::move(tree));
     *success = VARIANT_TRUE;

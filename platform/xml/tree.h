@@ -109,7 +109,6 @@ struct XmlAccess {
   // XML_NONE for every node that is no attribute.
   static std::uint32_t Attribute(const XmlNode& node) { return node.attribute_ == 0 ? XML_NONE : node.attribute_ - 1; }
   static const XmlTreeRef& Tree(const XmlNode& node) { return node.tree_; }
-  static VARIANT_BOOL PreserveWhiteSpace(const XmlDocument& document) { return document.preserveWhiteSpace_; }
 };
 
 inline XmlTree* XmlTreeRef::operator->() const { return static_cast<XmlTree*>(tree_); }

@@ -2,14 +2,12 @@
 // loads only when it is well-formed XML 1.0, made while the tree is copied
 // into the DOM's storage in one walk: names by the full character classes
 // (once per distinct name), unique attributes, "<" in no attribute value,
-// "]]>" in no text,
-// references only to the five predefined entities and to characters XML
-// allows (each replaced by its character here, as pugixml's own escape
-// handling is off), comments without "--", processing instructions of proper
-// names, nothing but white space, comments and processing instructions
-// around the one root element, and a document type declaration only when it
-// declares no entity or attribute list and names no external subset. Start
-// reading at XmlCheckAndCopy.
+// "]]>" in no text, references only to the five predefined entities and to
+// characters XML allows (each replaced by its character here, as pugixml's
+// own escape handling is off), comments without "--", processing
+// instructions of proper names, and nothing but white space, comments and
+// processing instructions after the one root element. What comes before it
+// is xml/prolog.cpp's. Start reading at XmlCheckAndCopy.
 #include "platform/xml/strict.h"
 
 #include "platform/xml/tree.h"
@@ -109,20 +107,10 @@ bool DecodeReferences(const char* constText, bool attribute, std::size_t* length
 
 // ---- Names, comments, processing instructions, attributes ---------------------------
 
-bool IsName(const char* name) { return name != nullptr && xmlutf8::IsXmlName(name); }
-
 bool IsCommentText(const char* text)
 {
   const std::size_t length = std::strlen(text);
   return std::strstr(text, "--") == nullptr && (length == 0 || text[length - 1] != '-');
-}
-
-// A processing instruction's target: a name other than "xml" in any case.
-bool IsProcessingTarget(const char* target)
-{
-  if (!IsName(target)) return false;
-  return !(std::strlen(target) == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
-           (target[2] | 0x20) == 'l');
 }
 
 // Copies element (its name, and its attributes with their values checked
@@ -166,89 +154,6 @@ std::uint32_t CopyText(XmlKind kind, std::string_view text, XmlTree* tree)
   tree->nodes[made].first = offset;
   tree->nodes[made].last = static_cast<std::uint32_t>(text.size());
   return made;
-}
-
-// ---- The document type declaration ----------------------------------------------------
-
-// Skips a quoted literal at text[*at]; false when it is not closed.
-bool SkipLiteral(std::string_view text, std::size_t* at)
-{
-  const char quote = text[*at];
-  const std::size_t close = text.find(quote, *at + 1);
-  if (close == std::string_view::npos) return false;
-  *at = close + 1;
-  return true;
-}
-
-// The internal subset (between "[" and "]"): only white space, comments,
-// processing instructions, element and notation declarations. Entity and
-// attribute-list declarations and parameter-entity references would change
-// what the document says, and this DOM processes no DTD.
-bool CheckInternalSubset(std::string_view subset)
-{
-  std::size_t at = 0;
-  while (at < subset.size()) {
-    if (IsSpace(subset[at])) {
-      ++at;
-      continue;
-    }
-    const std::string_view rest = subset.substr(at);
-    if (rest.substr(0, 4) == "<!--") {
-      const std::size_t close = rest.find("-->", 4);
-      if (close == std::string_view::npos || !IsCommentText(std::string(rest.substr(4, close - 4)).c_str()))
-        return false;
-      at += close + 3;
-    } else if (rest.substr(0, 2) == "<?") {
-      const std::size_t close = rest.find("?>", 2);
-      if (close == std::string_view::npos) return false;
-      std::size_t targetEnd = 2;
-      while (targetEnd < close && !IsSpace(rest[targetEnd]))
-        ++targetEnd;
-      if (!IsProcessingTarget(std::string(rest.substr(2, targetEnd - 2)).c_str())) return false;
-      at += close + 2;
-    } else if (rest.substr(0, 10) == "<!ELEMENT " || rest.substr(0, 11) == "<!NOTATION ") {
-      std::size_t end = 2;
-      while (end < rest.size() && rest[end] != '>') {
-        if (rest[end] == '"' || rest[end] == '\'') {
-          if (!SkipLiteral(rest, &end)) return false;
-        } else {
-          if (rest[end] == '%' || rest[end] == '<') return false;
-          ++end;
-        }
-      }
-      if (end >= rest.size()) return false;
-      at += end + 1;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-// pugixml keeps what follows "<!DOCTYPE": the root's name, an optional
-// external identifier, an optional internal subset in brackets.
-bool CheckDocumentType(const char* value)
-{
-  const std::string_view text(value != nullptr ? value : "");
-  std::size_t at = 0;
-  while (at < text.size() && IsSpace(text[at]))
-    ++at;
-  std::size_t nameEnd = at;
-  while (nameEnd < text.size() && !IsSpace(text[nameEnd]) && text[nameEnd] != '[')
-    ++nameEnd;
-  if (!IsName(std::string(text.substr(at, nameEnd - at)).c_str())) return false;
-  at = nameEnd;
-  while (at < text.size() && IsSpace(text[at]))
-    ++at;
-  if (at == text.size()) return true;
-  // An external identifier (SYSTEM or PUBLIC) names a subset this DOM never
-  // reads, whose declarations it would silently miss: refused like them.
-  if (text[at] != '[') return false;
-  const std::size_t close = text.rfind(']');
-  if (close == std::string_view::npos || close < at) return false;
-  for (std::size_t after = close + 1; after < text.size(); ++after)
-    if (!IsSpace(text[after])) return false;
-  return CheckInternalSubset(text.substr(at + 1, close - at - 1));
 }
 
 // ---- The tree -------------------------------------------------------------------------
@@ -306,7 +211,7 @@ bool CheckAndCopyElements(pugi::xml_node root, bool preserveWhiteSpace, XmlTree*
         if (!IsCommentText(child.value())) return false;
         break;
       case pugi::node_pi:
-        if (!IsProcessingTarget(child.name())) return false;
+        if (!XmlIsProcessingTarget(child.name())) return false;
         break;
       default: return false;  // a declaration or document type inside an element
     }
@@ -316,43 +221,24 @@ bool CheckAndCopyElements(pugi::xml_node root, bool preserveWhiteSpace, XmlTree*
 
 }  // namespace
 
-bool XmlCheckAndCopy(pugi::xml_document* document, bool declared, bool preserveWhiteSpace, XmlTree* tree)
+bool XmlCheckAndCopy(pugi::xml_document* document, bool preserveWhiteSpace, XmlTree* tree)
 {
-  pugi::xml_node root;
-  bool typed = false;
-  bool first = true;
-  bool sawDeclaration = false;
-  pugi::xml_node child = document->first_child();
-  while (child) {
-    const pugi::xml_node next = child.next_sibling();
+  // The text begins at the root element: pugixml's first node is that element.
+  const pugi::xml_node root = document->first_child();
+  if (root.type() != pugi::node_element) return false;
+  for (pugi::xml_node child = root.next_sibling(); child; child = child.next_sibling()) {
     switch (child.type()) {
-      case pugi::node_declaration:
-        // Only the one XmlDecodeToUtf8 found at the very start, already checked.
-        if (!first || !declared) return false;
-        sawDeclaration = true;
-        break;
-      case pugi::node_doctype:
-        if (typed || root || !CheckDocumentType(child.value())) return false;
-        typed = true;
-        break;
       case pugi::node_comment:
         if (!IsCommentText(child.value())) return false;
         break;
       case pugi::node_pi:
-        if (!IsProcessingTarget(child.name())) return false;
+        if (!XmlIsProcessingTarget(child.name())) return false;
         break;
       case pugi::node_pcdata:
         if (!IsAllSpace(child.value())) return false;
         break;
-      case pugi::node_element:
-        if (root) return false;
-        root = child;
-        break;
-      default: return false;
+      default: return false;  // a second element, text, CDATA, a declaration or a document type
     }
-    first = false;
-    child = next;
   }
-  if (declared != sawDeclaration) return false;
-  return root && CheckAndCopyElements(root, preserveWhiteSpace, tree);
+  return CheckAndCopyElements(root, preserveWhiteSpace, tree);
 }

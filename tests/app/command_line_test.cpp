@@ -2,8 +2,13 @@
 // that cannot be done. The exports themselves are tested in tests/datafile/.
 #include "app/command_line.h"
 
+#include "platform/locale.h"
+#include "platform/resource.h"
+#include "shellstate/shellstate.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,6 +59,67 @@ TEST(CommandLineTest, EachFormAsksForItsAction)
     EXPECT_EQ(parsed.saveLoop, c.saveLoop) << shown;
     EXPECT_EQ(parsed.file != nullptr, c.file) << shown;
   }
+}
+
+// --scale N may stand anywhere, as --scale=N too; anything but a whole
+// number from 1 to 8 makes the command line wrong.
+TEST(CommandLineTest, ScaleTakesAWholeNumberFromOneToEight)
+{
+  struct Case {
+    std::vector<std::string> arguments;
+    CommandLineAction action;
+    int scale;
+  };
+  const Case cases[] = {
+      {{"--scale", "2"}, COMMAND_RUN_WINDOW, 2},
+      {{"--scale=3"}, COMMAND_RUN_WINDOW, 3},
+      {{"--headless", "--scale", "8"}, COMMAND_RUN_WINDOW, 8},
+      {{"--scale", "1", "--export-csv", "-"}, COMMAND_EXPORT_CSV, 1},
+      {{"--scale", "0"}, COMMAND_WRONG, 0},
+      {{"--scale", "9"}, COMMAND_WRONG, 0},
+      {{"--scale", "2x"}, COMMAND_WRONG, 0},
+      {{"--scale=-1"}, COMMAND_WRONG, 0},
+      {{"--scale="}, COMMAND_WRONG, 0},
+      {{"--scale"}, COMMAND_WRONG, 0},
+      {{}, COMMAND_RUN_WINDOW, 0},
+  };
+  for (const Case& c : cases) {
+    const CommandLine parsed = Parse(c.arguments);
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(parsed.action, c.action) << shown;
+    EXPECT_EQ(parsed.scale, c.scale) << shown;
+  }
+}
+
+// The help speaks her language: the language module of her locale, found
+// beside the program file as the window's is.
+TEST(CommandLineTest, TheHelpComesInHerLanguage)
+{
+  std::string program = LIRABEL_PROGRAM;
+  std::wstring wide(program.begin(), program.end());
+  SetTestProgramFileName(wide.c_str());
+  const char* lang = std::getenv("LANG");
+  const std::string saved = lang != nullptr ? lang : "";
+  struct Case {
+    const char* locale;
+    const char* first;
+  };
+  for (const Case& c :
+       {Case{"de_AT.UTF-8", "Aufruf: lirabel [OPTION]"}, Case{"es_ES.UTF-8", "Uso: lirabel [OPCI\u00d3N]"},
+        Case{"en_GB.UTF-8", "Usage: lirabel [OPTION]"}}) {
+    setenv("LANG", c.locale, 1);
+    SetTestLocale(c.locale);
+    CommandLine help = Parse({"--help"});
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunCommandLine(&help), 0);
+    const std::string shown = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown.rfind(c.first, 0), 0u) << c.locale << ":\n" << shown;
+    if (ResourceInstance != ProgramInstance) FreeLibrary(ResourceInstance);
+    ResourceInstance = nullptr;
+  }
+  SetTestLocale(nullptr);
+  setenv("LANG", saved.c_str(), 1);
+  SetTestProgramFileName(nullptr);
 }
 
 TEST(CommandLineTest, HelpEndsWithZeroAndAWrongCommandLineWithTwo)

@@ -1,6 +1,7 @@
 // The main window in each language the program ships, with the user's locale
 // set to match and the module found beside the built program: the calendar as
-// she first sees it, and the main menu opened from the menu bar. Whole-screen
+// she first sees it, the main menu opened from the menu bar, and the chart
+// with its temperature shift under the opened View menu. Whole-screen
 // golden images beside the English one (tests/app/golden/<scene>_<digits>.png);
 // regenerate them after a deliberate change (then look at every one) with:
 //
@@ -22,7 +23,8 @@ struct Language {
 
 void PrintTo(const Language& language, std::ostream* out) { *out << language.digits; }
 
-// The "Menu" button of the main window's menu bar.
+// The "View" and "Menu" buttons of the main window's menu bar.
+constexpr int VIEW_BUTTON_X = 20;
 constexpr int MENU_BUTTON_X = 64;
 constexpr int MENU_BUTTON_Y = 307;
 
@@ -53,6 +55,25 @@ TEST_P(LanguageGolden, MainMenu)
   HeadlessTap(MENU_BUTTON_X, MENU_BUTTON_Y);
   Pump();
   golden_screen::ExpectScreenMatches(Scene("main_menu"), "app");
+  HeadlessKey(VK_ESCAPE);
+  Pump();
+}
+
+TEST_P(LanguageGolden, ViewMenuOverTheChartWithItsTemperatureShift)
+{
+  // Low temperatures, then a rise on the 14th over the highest of the six before it.
+  const int temperatures[] = {12, 11, 11, 10, 12, 11, 10, 11, 10, 9, 10, 9, 8, 14, 17, 19, 20, 21, 20, 22};
+  for (WORD day = 1; day <= 20; ++day) {
+    auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+    MakeDate(&entry->date, 2004, 3, day);
+    entry->temperature = temperatures[day - 1];
+    ASSERT_EQ(DiaryInsert(&entry->date, entry), 1);
+  }
+  Command(IDM_CHART);
+  Command(IDM_TEMPERATURESHIFT);
+  HeadlessTap(VIEW_BUTTON_X, MENU_BUTTON_Y);
+  Pump();
+  golden_screen::ExpectScreenMatches(Scene("view_menu_shift"), "app");
   HeadlessKey(VK_ESCAPE);
   Pump();
 }

@@ -1,8 +1,9 @@
 // The main window through the real message path on the headless screen:
 // the first activation, the title forms, month and year navigation, the
-// today, start-cycle and clear rules, activation and the data file,
-// hibernation, the View menu's check marks, and the other messages. The keys
-// and the mouse in daily use are navigation_test.cpp.
+// today, start-cycle and clear rules with the cycle start history,
+// activation and the data file, hibernation, the View menu's check marks,
+// the temperature shift's item, the Cycle History command, and the other
+// messages. The keys and the mouse in daily use are navigation_test.cpp.
 #include "program_fixture.h"
 
 #include "dialogs/password.h"
@@ -258,6 +259,105 @@ TEST_F(ProgramTest, ClearDatabaseAnsweredNoKeepsTheDiaryAndYesEmptiesItAndRepain
   // Both views show the emptied diary at once: nothing is left to repaint.
   RECT update{};
   EXPECT_FALSE(GetUpdateRect(View(IDC_CALENDAR), &update, FALSE));
+}
+
+// "Start Cycle" on a new day adds a start to the history and makes it the
+// one in force; on a day that is a start already the history stays as it is;
+// "Yes" to "Clear Database" forgets all but the start in force.
+TEST_F(ProgramTest, StartCycleKeepsEveryStartAndClearDatabaseForgetsTheEarlierOnes)
+{
+  Start();
+  for (const SYSTEMTIME& day : {Date(2004, 1, 5), Date(2004, 2, 2), Date(2004, 1, 5), Date(2004, 3, 1)}) {
+    SetViewDate(IDC_CALENDAR, day);
+    Command(IDM_STARTCYCLE);
+  }
+  EXPECT_EQ(GetCycleStartCount(), 3);
+  SYSTEMTIME stored{};
+  ASSERT_EQ(GetCycleStart(&stored), 1);
+  EXPECT_TRUE(SameDay(stored, Date(2004, 3, 1)));
+  HeadlessDesktopFocus(false);
+  Pump();
+  EXPECT_NE(DataFile().find("<cycles><cycledate date=\"2004-1-5\"/><cycledate date=\"2004-2-2\"/>"
+                            "<cycledate date=\"2004-3-1\"/></cycles>"),
+            std::string::npos)
+      << DataFile();
+  HeadlessDesktopFocus(true);
+  Pump();
+
+  AnswerNextBoxWith({VK_TAB, VK_RETURN});  // "Yes"
+  Command(IDM_CLEARDB);
+  EXPECT_EQ(GetCycleStartCount(), 1);
+  ASSERT_EQ(GetCycleStart(&stored), 1);
+  EXPECT_TRUE(SameDay(stored, Date(2004, 3, 1)));
+}
+
+// The View menu's "Temperature shift" is off at first, turns on and off with
+// its command, shows its check mark, repaints the chart, and reaches the
+// data file; a start with it on in the file shows it checked.
+TEST_F(ProgramTest, TheTemperatureShiftItemTurnsTheSettingOnAndOff)
+{
+  Start();
+  EXPECT_FALSE(Checked(IDM_TEMPERATURESHIFT));
+  ShowChartView(MainWindowHandle);
+  Pump();
+  Command(IDM_TEMPERATURESHIFT);
+  EXPECT_EQ(GetTemperatureShift(), 1);
+  EXPECT_TRUE(Checked(IDM_TEMPERATURESHIFT));
+  EXPECT_TRUE(Checked(IDM_CHART));
+  RECT update{};
+  EXPECT_FALSE(GetUpdateRect(View(IDC_CHART), &update, FALSE));  // repainted at once
+  HeadlessDesktopFocus(false);
+  Pump();
+  EXPECT_NE(DataFile().find("<temperatureshift>1</temperatureshift>"), std::string::npos);
+  HeadlessDesktopFocus(true);
+  Command(IDM_TEMPERATURESHIFT);
+  EXPECT_EQ(GetTemperatureShift(), 0);
+  EXPECT_FALSE(Checked(IDM_TEMPERATURESHIFT));
+  Command(IDM_TEMPERATURESHIFT);
+
+  // The next start reads it from the file and checks the item.
+  DestroyWindow(MainWindowHandle);
+  Pump();
+  AppCleanup();
+  started_ = false;
+  UnregisterCalendarClass();
+  UnregisterChartClass();
+  UnregisterClassW(MAIN_CLASS_NAME, nullptr);
+  CloseHandle(InstanceMutex);
+  InstanceMutex = nullptr;
+  ResetPreferencesForTest();
+  Start();
+  EXPECT_EQ(GetTemperatureShift(), 1);
+  EXPECT_TRUE(Checked(IDM_TEMPERATURESHIFT));
+}
+
+// The Menu's "Cycle History" opens its dialog; taking the median there
+// changes the cycle length and repaints the calendar.
+TEST_F(ProgramTest, CycleHistoryOpensItsDialogAndItsMedianReachesTheCalendar)
+{
+  Start();
+  SYSTEMTIME start = Date(2004, 1, 1);
+  for (int length : {0, 30, 31, 30}) {
+    MakeDate(&start, start.wYear, start.wMonth, start.wDay);
+    AddDays(&start, length);
+    SetCycleStart(&start);
+  }
+  auto opened = CancelNextDialog();
+  Command(IDM_CYCLEHISTORY);
+  EXPECT_TRUE(*opened);
+  EXPECT_EQ(GetCycleLength(), 28);
+
+  auto pressed = std::make_shared<bool>(false);
+  HeadlessSetIdleHandler([pressed] {
+    if (*pressed) return false;
+    *pressed = true;
+    HWND button = GetDlgItem(GetActiveWindow(), IDC_USE_MEDIAN);
+    SendMessageW(GetActiveWindow(), WM_COMMAND, MAKEWPARAM(IDC_USE_MEDIAN, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+    return true;
+  });
+  Command(IDM_CYCLEHISTORY);
+  EXPECT_EQ(GetCycleLength(), 30);
 }
 
 TEST_F(ProgramTest, DeactivationSavesWithTheBareTitleAndReactivationSyncsToTheCalendar)

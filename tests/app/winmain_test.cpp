@@ -120,6 +120,61 @@ TEST_F(WinMainTest, TheLanguageModuleIsTheProgramFileWithTheLocalesFourUpperCase
   EXPECT_EQ(LoadLanguageModule(0x0C0A), nullptr);  // the digits are upper case
 }
 
+// A locale without a module of its own takes the module of its language, the
+// one of the lowest sublanguage; a module of its own comes first.
+TEST_F(WinMainTest, ALocaleWithoutItsOwnModuleTakesTheModuleOfItsLanguage)
+{
+  std::wstring program = ProgramFileIn(home_.path + "/bin");
+  for (const char* suffix : {".0407.mui", ".0C0A.mui", ".2C0A.mui"}) {
+    std::filesystem::copy_file(LIRABEL_TEST_MODULE_NO_MENUBAR, home_.path + "/bin/prog" + suffix);
+  }
+  struct Case {
+    LCID locale;
+    const WCHAR* module;  // null: none
+  };
+  const Case cases[] = {
+      {0x080A, L".0C0A.mui"},  // es_MX
+      {0x2C0A, L".2C0A.mui"},  // es_AR: its own
+      {0x0C07, L".0407.mui"},  // de_AT
+      {0x0807, L".0407.mui"},  // de_CH
+      {0x040C, nullptr},       // fr_FR: no French module
+  };
+  for (const Case& c : cases) {
+    HMODULE module = LoadLanguageModule(c.locale);
+    if (c.module == nullptr) {
+      EXPECT_EQ(module, nullptr) << std::hex << c.locale;
+      continue;
+    }
+    ASSERT_NE(module, nullptr) << std::hex << c.locale;
+    WCHAR name[MAX_PATH] = {};
+    GetModuleFileNameW(module, name, MAX_PATH);
+    EXPECT_EQ(std::wstring(name), program + c.module) << std::hex << c.locale;
+    FreeLibrary(module);
+  }
+}
+
+// In es_MX she gets the Spanish texts, with the dates of her own locale.
+TEST_F(WinMainTest, AMexicanLocaleGetsTheSpanishTextsWithItsOwnDates)
+{
+  UseLocale("es_MX.UTF-8");
+  std::string program = std::filesystem::path(LIRABEL_PROGRAM).string();
+  std::wstring wide(program.begin(), program.end());
+  SetTestProgramFileName(wide.c_str());
+  Start();
+  EXPECT_EQ(UserLocale, 0x080Au);
+  EXPECT_NE(ResourceInstance, ProgramInstance);
+  WCHAR item[64] = {};
+  GetMenuStringW(reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU)), IDM_CALENDAR,
+                 item, 64, MF_BYCOMMAND);
+  EXPECT_STREQ(item, L"Calendario");
+  WCHAR mexican[64] = {};
+  WCHAR spanish[64] = {};
+  GetDateFormatW(0x080A, DATE_SHORTDATE, &today_, nullptr, mexican, 64);
+  GetDateFormatW(0x0C0A, DATE_SHORTDATE, &today_, nullptr, spanish, 64);
+  EXPECT_EQ(Title(), std::wstring(L"Tavrin ") + mexican);
+  EXPECT_STRNE(mexican, spanish) << "the two locales write the date alike; the test proves nothing";
+}
+
 TEST_F(WinMainTest, AStartWithoutAModuleUsesTheProgramsOwnResources)
 {
   UseLocale("de_DE.UTF-8");

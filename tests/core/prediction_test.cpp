@@ -140,6 +140,37 @@ TEST_F(PredictionTest, ShortCycleOverlapsMenstruationAndFertileWindow)
   EXPECT_EQ(Menstrual(3, 24), 0);  // the next cycle starts 23 days later
 }
 
+TEST_F(PredictionTest, ADayShowsMenstruationOverTheFertileWindowAndAGoalOnlyWhenFertile)
+{
+  ASSERT_EQ(SetCycleLength(23), 0);
+  ASSERT_EQ(SetLutealPhaseLength(16), 0);
+  ASSERT_EQ(SetGoal(GOAL_BOY), 0);
+  // Ovulation on 8 March, the fertile window 4..8 March, menstruation 1..5 March.
+  struct Case {
+    WORD month, day;
+    int menstrual, fertile;
+    DayShows shows;
+    int goalClass;
+  } cases[] = {
+      {2, 29, -1, -1, SHOWS_NOTHING, 0},                                           // before the cycle start
+      {3, 4, 3, 0, SHOWS_MENSTRUATION, 0},                                         // both: menstruation wins, no goal
+      {3, 6, -1, 2, SHOWS_FERTILE, 4},                                             // 2 days before ovulation
+      {3, 8, -1, 4, SHOWS_FERTILE, 4},                                             // the ovulation day
+      {3, 9, -1, -1, SHOWS_NOTHING, 0},    {3, 24, 0, -1, SHOWS_MENSTRUATION, 0},  // the next cycle
+  };
+  for (const Case& c : cases) {
+    SYSTEMTIME date = Day(2004, c.month, c.day);
+    DayPrediction prediction{};
+    ASSERT_EQ(PredictDay(&date, &prediction), 1);
+    EXPECT_EQ(prediction.menstrualIndex, c.menstrual) << c.month << "-" << c.day;
+    EXPECT_EQ(prediction.fertileIndex, c.fertile) << c.month << "-" << c.day;
+    EXPECT_EQ(prediction.shows, c.shows) << c.month << "-" << c.day;
+    EXPECT_EQ(prediction.goalClass, c.goalClass) << c.month << "-" << c.day;
+  }
+  SYSTEMTIME date = Day(2004, 3, 4);
+  EXPECT_EQ(PredictDay(&date, nullptr), 0);
+}
+
 TEST_F(PredictionTest, ADayBeyondTheMonthIsReadAsItsLastDay)
 {
   SYSTEMTIME april31{};
@@ -290,6 +321,15 @@ TEST(PredictionDifferential, EqualsSteppingForEverySettingAndFarDates)
               if (fertileIndex != -1 || far) {
                 ASSERT_EQ(GoalDayClass(&date), ReferenceGoalClass(&date));
               }
+              DayPrediction prediction{};
+              ASSERT_EQ(PredictDay(&date, &prediction), 1);
+              ASSERT_EQ(prediction.menstrualIndex, menstrualIndex);
+              ASSERT_EQ(prediction.fertileIndex, fertileIndex);
+              const bool fertileShown = menstrualIndex == -1 && fertileIndex != -1;
+              ASSERT_EQ(prediction.shows, menstrualIndex != -1 ? SHOWS_MENSTRUATION
+                                          : fertileShown       ? SHOWS_FERTILE
+                                                               : SHOWS_NOTHING);
+              ASSERT_EQ(prediction.goalClass, fertileShown ? ReferenceGoalClass(&date) : 0);
               SYSTEMTIME fast{}, slow{};
               ASSERT_EQ(CycleStartFor(&date, &fast), 1);
               ReferenceCycleStartFor(&date, &slow);

@@ -223,6 +223,33 @@ TEST_F(ExportTest, IcsHoldsTwelveCyclesOfAllDayEventsWithStableUids)
   EXPECT_EQ(next[0].properties.at("DTSTART;VALUE=DATE"), "20040426");
 }
 
+// Her language's words, as the command line hands them over from the string
+// table: the summaries, the calendar's name and the description with its
+// values filled in and TEXT-escaped.
+TEST_F(ExportTest, IcsSpeaksTheLanguageItIsGiven)
+{
+  SYSTEMTIME start = Date(2004, 3, 1);
+  ASSERT_EQ(SetCycleStart(&start), 1);
+  ASSERT_EQ(SetGoal(GOAL_GIRL), 0);
+  IcsTexts german;
+  german.calendarName = "Lirabel-Vorhersagen";
+  german.menstruation = "Menstruation (erwartet)";
+  german.fertile = "Fruchtbare Tage (erwartet)";
+  german.basis = "Ab %1, Zyklus %2, Menstruation %3, fruchtbar %4; Ziel: %5 (%6 bleibt)";
+  german.goals[2] = "Mädchen zeugen";
+  SYSTEMTIME today = Date(2004, 3, 10);
+  std::string ics;
+  ASSERT_EQ(BuildPredictionsIcs(&today, &today, &ics, german), 1);
+  const std::vector<std::string> lines = UnfoldIcs(ics);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "X-WR-CALNAME:Lirabel-Vorhersagen"), lines.end());
+  const std::vector<Event> events = EventsOf(lines);
+  ASSERT_EQ(events.size(), 2u * EXPORT_CYCLES);
+  EXPECT_EQ(events[0].properties.at("SUMMARY"), "Menstruation (erwartet)");
+  EXPECT_EQ(events[1].properties.at("SUMMARY"), "Fruchtbare Tage (erwartet)");
+  EXPECT_EQ(events[1].properties.at("DESCRIPTION"),
+            "Ab 2004-03-01\\, Zyklus 28\\, Menstruation 5\\, fruchtbar 5\\; Ziel: M\u00e4dchen zeugen (%6 bleibt)");
+}
+
 // Dates have four digits: near the end of year 9999 the calendar ends with
 // the last event that ends within it, instead of wrapping to year 0000.
 TEST_F(ExportTest, IcsEndsWithTheLastEventWithinYear9999)

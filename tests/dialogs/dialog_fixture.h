@@ -95,6 +95,28 @@ class DialogsTest : public window_test::WindowTest {
     return entry;
   }
 
+  // A year and a half of cycles from 2 June 2003 for the Cycle History's
+  // pictures: starts she marked and starts only her bleeding records show,
+  // each with four days of bleeding, and a gap of months without records.
+  static void StoreCycleHistory()
+  {
+    struct Start {
+      int lengthBefore;  // days after the previous start
+      bool marked;
+    };
+    const Start starts[] = {{0, true},   {29, true}, {27, true},  {31, false}, {29, false}, {28, true},
+                            {113, true}, {29, true}, {30, false}, {28, true},  {27, true}};
+    SYSTEMTIME start = Day(2003, 6, 2);
+    for (const Start& next : starts) {
+      AddDays(&start, next.lengthBefore);
+      if (next.marked) SetCycleStart(&start);
+      SYSTEMTIME bleeding = start;
+      AddDays(&bleeding, next.marked ? 1 : 0);  // a period recorded a day after the mark is the mark's
+      for (int day = 0; day < 4; ++day, AddDays(&bleeding, 1))
+        Store(bleeding, day == 0 ? FLUID_HEAVY_BLEEDING : FLUID_NORMAL_BLEEDING, 0, 0, L"");
+    }
+  }
+
   static POINT CentreOf(HWND window)
   {
     RECT rect{};

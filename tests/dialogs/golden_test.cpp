@@ -11,6 +11,7 @@
 #include "dialogs/dayentry.h"
 #include "dialogs/gotodate.h"
 #include "dialogs/help.h"
+#include "dialogs/history.h"
 #include "dialogs/password.h"
 #include "dialogs/preferences.h"
 
@@ -79,6 +80,13 @@ TEST_F(GoldenTest, Unlock)
   Type(IDC_PASSWORD, L"Ros");
   Capture("unlock");
   AskUnlock(owner);
+}
+
+TEST_F(GoldenTest, CycleHistory)
+{
+  StoreCycleHistory();
+  Capture("history");
+  ShowCycleHistoryDialog(owner);
 }
 
 TEST_F(GoldenTest, Help)

@@ -140,35 +140,85 @@ TEST_F(HelpTest, AMessagePostedToTheMainWindowWaitsUntilTheHelpWindowCloses)
   EXPECT_TRUE(window_test::Contains(window_test::MessagesTo(owner), PROBE_MESSAGE));
 }
 
-TEST_F(HelpTest, TheShippedGuideLoadsWithEveryLinkTarget)
+// The shipped guide in English and in the language of every module
+// (resources/lirabel.<digits>.rc beside resources/help.<digits>.html): each
+// page plain ASCII, with the same sections as the English one, and every
+// link's target there once the page is loaded.
+TEST_F(HelpTest, TheShippedGuideOfEveryLanguageLoadsWithEveryLinkTarget)
 {
-  std::ifstream file(std::filesystem::path(LIRABEL_SOURCE_DIR) / "resources" / "help.html", std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  const std::string page = bytes.str();
-  for (unsigned char c : page) {
-    ASSERT_LT(c, 0x80) << "the guide is plain ASCII, so any 8-bit reading shows it right";
+  const std::filesystem::path resources = std::filesystem::path(LIRABEL_SOURCE_DIR) / "resources";
+  std::vector<std::string> pages = {"help.html"};
+  const std::regex script("lirabel\\.([0-9A-F]{4})\\.rc");
+  for (const auto& entry : std::filesystem::directory_iterator(resources)) {
+    std::smatch digits;
+    const std::string name = entry.path().filename().string();
+    if (std::regex_match(name, digits, script)) pages.push_back("help." + digits[1].str() + ".html");
   }
-  WritePage(page);
-  std::vector<std::wstring> targets;
-  const std::regex link("href=\"#([a-z]+)\"");
-  for (auto match = std::sregex_iterator(page.begin(), page.end(), link); match != std::sregex_iterator(); ++match) {
-    const std::string name = (*match)[1];
-    targets.emplace_back(name.begin(), name.end());
-  }
-  ASSERT_GE(targets.size(), 10u);
-  std::vector<std::wstring> missing;
-  Inspect([&](HWND) {
-    for (const std::wstring& target : targets) {
-      if (!HasAnchor(target.c_str())) {
-        missing.push_back(target);
-      }
+  ASSERT_GE(pages.size(), 3u) << "English, German and Spanish";
+  auto linkTargets = [](const std::string& page) {
+    std::vector<std::wstring> targets;
+    const std::regex link("href=\"#([a-z]+)\"");
+    for (auto match = std::sregex_iterator(page.begin(), page.end(), link); match != std::sregex_iterator(); ++match) {
+      const std::string name = (*match)[1];
+      targets.emplace_back(name.begin(), name.end());
     }
-    SendMessageW(Viewer(), DTM_ANCHORW, 0, reinterpret_cast<LPARAM>(L"top"));
-  });
+    return targets;
+  };
+  std::vector<std::wstring> english;
+  for (const std::string& name : pages) {
+    SCOPED_TRACE(name);
+    std::ifstream file(resources / name, std::ios::binary);
+    ASSERT_TRUE(file) << "no help page " << name;
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    const std::string page = bytes.str();
+    for (unsigned char c : page) {
+      ASSERT_LT(c, 0x80) << "the guide is plain ASCII (letters as entities), so any 8-bit reading shows it right";
+    }
+    WritePage(page);
+    const std::vector<std::wstring> targets = linkTargets(page);
+    if (english.empty()) english = targets;
+    EXPECT_EQ(targets, english) << "the same sections as the English page";
+    ASSERT_GE(targets.size(), 10u);
+    std::vector<std::wstring> missing;
+    Inspect([&](HWND) {
+      for (const std::wstring& target : targets) {
+        if (!HasAnchor(target.c_str())) {
+          missing.push_back(target);
+        }
+      }
+    });
+    TapOk();
+    ShowHelpWindow(owner);
+    EXPECT_TRUE(missing.empty()) << "missing anchors, first: " << std::string(missing[0].begin(), missing[0].end());
+  }
+}
+
+// With a language module in use, its page beside the program file, named by
+// the module's four digits, when there is one; the English page otherwise.
+TEST_F(HelpTest, ThePageOfTheLanguageModuleInUseIsShownWhenThereIsOne)
+{
+  WritePage(PROBE_PAGE);
+  HMODULE german = LoadLibraryW(L"" LIRABEL_LANGUAGE_MODULES L"/lirabel.0407.mui");
+  ASSERT_NE(german, nullptr);
+  ResourceInstance = german;
+  const std::wstring folderText = folder.wstring();
+  WCHAR path[260];
+  GetHelpFilePath(path, 260);
+  EXPECT_EQ(std::wstring(path), folderText + L"/help.html") << "no German page yet";
+  std::ofstream(folder / "help.0407.html", std::ios::binary)
+      << "<html><body><p><a name=\"deutsch\">Deutsch</a></p></body></html>";
+  GetHelpFilePath(path, 260);
+  EXPECT_EQ(std::wstring(path), folderText + L"/help.0407.html");
+  BOOL german_page = FALSE;
+  Inspect([&german_page](HWND) { german_page = HasAnchor(L"deutsch"); });
   TapOk();
   ShowHelpWindow(owner);
-  EXPECT_TRUE(missing.empty()) << "missing anchors, first: " << std::string(missing[0].begin(), missing[0].end());
+  EXPECT_TRUE(german_page);
+  ResourceInstance = ProgramInstance;
+  GetHelpFilePath(path, 260);
+  EXPECT_EQ(std::wstring(path), folderText + L"/help.html") << "the program's own texts: the English page";
+  FreeLibrary(german);
 }
 
 TEST(HelpFilePath, IsTheProgramFilesFolderAndTheNameOrTheBareFolderWhenThatDoesNotFit)

@@ -1,10 +1,11 @@
-// The day entry and preferences dialogs in each language the program ships,
+// The day entry, preferences and cycle history dialogs in each language the program ships,
 // with the user's locale set to match: whole-screen golden images beside the
 // English ones (tests/dialogs/golden/<dialog>_<digits>.png). Regenerate them
 // after a deliberate change (then look at every one) with:
 //
 //   LIRABEL_REGENERATE_GOLDEN=1 build/test/tests/test_dialogs --gtest_filter='*Golden*'
 #include "dialogs/dayentry.h"
+#include "dialogs/history.h"
 #include "dialogs/preferences.h"
 
 #include "dialog_fixture.h"
@@ -70,6 +71,13 @@ TEST_P(LanguageGolden, Preferences)
   ASSERT_EQ(SetGoal(GOAL_GIRL), 0);
   Capture("preferences");
   ShowPreferencesDialog(owner);
+}
+
+TEST_P(LanguageGolden, CycleHistory)
+{
+  StoreCycleHistory();
+  Capture("history");
+  ShowCycleHistoryDialog(owner);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LanguageGolden,

@@ -9,6 +9,7 @@ Each run starts from an empty home folder. The screenshots of every step are
 written to OUTPUT_FOLDER for review. Exit code 77 (skipped) when Xvfb,
 xdotool or xwd is missing. Start reading at Main.
 """
+import datetime
 import os
 import signal
 import subprocess
@@ -24,8 +25,11 @@ import screen  # noqa: E402
 # Window coordinates of what the steps tap, as the templates place it.
 MENU_BUTTON = (64, 307)
 VIEW_BUTTON = (20, 307)
-MENU_SECURITY = (90, 215)
+MENU_SECURITY = (90, 195)
 MENU_ABOUT = (80, 282)
+MENU_CYCLE_HISTORY = (90, 235)
+VIEW_CHART = (40, 221)
+VIEW_TEMPERATURE_SHIFT = (60, 241)
 VIEW_HELP = (35, 261)
 NAVBAR_OK = (225, 13)
 DAYENTRY = {"cramps": (15, 145), "fluid": (75, 53), "temperature": (75, 97), "note": (100, 215),
@@ -33,6 +37,9 @@ DAYENTRY = {"cramps": (15, 145), "fluid": (75, 53), "temperature": (75, 97), "no
 SECURITY = {"password": (80, 63), "again": (80, 117), "require": (20, 158), "done": (51, 252)}
 UNLOCK = {"password": (92, 157), "done": (51, 252), "cancel": (148, 252)}
 ABOUT_CLOSE = (155, 250)
+HISTORY = {"use_median": (60, 229)}
+# The chart's plot, where the temperature shift's red coverline and ring lie.
+CHART_PLOT = (66, 60, 206, 240)
 # The area above the menu-bar band, where a dialog lies.
 DIALOG_AREA = (0, 0, 240, 294)
 # Pixels of another renderer's text edges that may differ from a golden image.
@@ -256,6 +263,77 @@ def HelpAndAbout(run):
     Check(WaitExit(program) == 0, "the program ends normally")
 
 
+def HistoryDataFile(today):
+    """The data file of the Cycle History's golden picture (the dialogs'
+    StoreCycleHistory: marked starts and starts only the bleeding shows, four
+    days of bleeding each, a gap), and in today's month low temperatures with
+    a rise on the 14th that the three-over-six rule finds."""
+    starts = [(0, True), (29, True), (27, True), (31, False), (29, False), (28, True), (113, True), (29, True),
+              (30, False), (28, True), (27, True)]
+    day = datetime.date(2003, 6, 2)
+    marks, days = [], {}
+    for length, marked in starts:
+        day += datetime.timedelta(days=length)
+        if marked:
+            marks.append(day)
+        first = day + datetime.timedelta(days=1 if marked else 0)
+        for offset in range(4):
+            days[first + datetime.timedelta(days=offset)] = "<fluid>%d</fluid>" % (3 if offset == 0 else 2)
+    temperatures = [12, 11, 11, 10, 12, 11, 10, 11, 10, 9, 10, 9, 8, 14, 17, 19, 20]
+    for number, temperature in enumerate(temperatures, start=1):
+        days.setdefault(today.replace(day=number), "")
+        days[today.replace(day=number)] += "<temperature>%d</temperature>" % temperature
+    text = lambda date: "%d-%d-%d" % (date.year, date.month, date.day)
+    return ("<lirabel><preferences><cyclelength>28</cyclelength></preferences><cycles>" +
+            "".join('<cycledate date="%s"/>' % text(mark) for mark in marks) + "</cycles><diary>" +
+            "".join('<id date="%s">%s</id>' % (text(date), body) for date, body in sorted(days.items())) +
+            "</diary></lirabel>")
+
+
+def CycleHistoryAndTemperatureShift(run):
+    os.makedirs(os.path.dirname(run.DataFile()), exist_ok=True)
+    with open(run.DataFile(), "w") as data:
+        data.write(HistoryDataFile(datetime.date.today()))
+    program, window = StartActive(run)
+    window.Tap(*MENU_BUTTON)
+    window.Tap(*MENU_CYCLE_HISTORY)
+    run.ExpectGolden(window, "history")
+    top = window.SettledPixels()
+    window.Keys("Down", "Down")
+    scrolled = run.Shot(window, "history_scrolled")
+    Check(len(screen.DifferingPixels(top, scrolled, region=(5, 20, 225, 150))) > 200, "Down scrolls the list")
+    window.Keys("Escape")
+    Active(window)
+    window.Tap(*MENU_BUTTON)
+    window.Tap(*MENU_CYCLE_HISTORY)
+    run.ExpectGolden(window, "history")
+    window.Tap(*HISTORY["use_median"])
+    Active(window)
+
+    window.Tap(*VIEW_BUTTON)
+    window.Tap(*VIEW_CHART)
+    plain = window.SettledPixels()
+    Check(RedPixels(plain, CHART_PLOT) == 0, "the chart shows no shift while the setting is off")
+    window.Tap(*VIEW_BUTTON)
+    window.Tap(*VIEW_TEMPERATURE_SHIFT)
+    screen.WaitFor(lambda: RedPixels(window.Pixels(), CHART_PLOT) > 60, what="the coverline on the chart")
+    run.Shot(window, "chart_shift")
+    window.Tap(*VIEW_BUTTON)
+    window.Tap(*VIEW_TEMPERATURE_SHIFT)
+    screen.WaitFor(lambda: RedPixels(window.Pixels(), CHART_PLOT) == 0, what="the chart without the coverline")
+    Check(len(screen.DifferingPixels(plain, window.SettledPixels(), region=CHART_PLOT)) == 0,
+          "turned off again, the chart is as it was")
+    window.Tap(*VIEW_BUTTON)
+    window.Tap(*VIEW_TEMPERATURE_SHIFT)
+    screen.WaitFor(lambda: RedPixels(window.Pixels(), CHART_PLOT) > 60, what="the coverline once more")
+    program.send_signal(signal.SIGTERM)
+    Check(WaitExit(program) == 0, "the program ends normally")
+    root = ElementTree.parse(run.DataFile()).getroot()
+    Check(root.findtext("preferences/cyclelength") == "29", "the median became the cycle length")
+    Check(root.findtext("preferences/temperatureshift") == "1", "the temperature shift setting was saved")
+    Check(len(root.findall("cycles/cycledate")) == 8, "every marked start was kept")
+
+
 def Main(arguments):
     if len(arguments) != 4:
         print(__doc__)
@@ -268,7 +346,7 @@ def Main(arguments):
     os.makedirs(output, exist_ok=True)
     run = Run(program, golden, output)
     try:
-        for scenario in (DiaryEntryRoundTrip, PasswordLock, HelpAndAbout):
+        for scenario in (DiaryEntryRoundTrip, PasswordLock, HelpAndAbout, CycleHistoryAndTemperatureShift):
             print("running " + scenario.__name__, flush=True)
             scenario(run)
     except AssertionError as failure:

@@ -125,18 +125,27 @@ class EndToEnd : public testing::Test {
             "ASAN_OPTIONS=detect_leaks=0"};
   }
 
-  std::unique_ptr<Child> StartProgram() { return StartProgramWith(Environment()); }
-
-  std::unique_ptr<Child> StartProgramWith(const std::vector<std::string>& environment)
+  std::unique_ptr<Child> StartProgram(const std::vector<std::string>& arguments = {})
   {
-    auto program = std::make_unique<Child>(LIRABEL_PROGRAM, std::vector<std::string>{}, environment);
+    return StartProgramWith(Environment(), arguments);
+  }
+
+  std::unique_ptr<Child> StartProgramWith(const std::vector<std::string>& environment,
+                                          const std::vector<std::string>& arguments = {})
+  {
+    auto program = std::make_unique<Child>(LIRABEL_PROGRAM, arguments, environment);
     window_ = RunCommand("timeout 20 xdotool search --sync --name '^Tavrin' | head -1");
     EXPECT_FALSE(window_.empty()) << "no window appeared";
-    std::string geometry = RunCommand("xdotool getwindowgeometry --shell " + window_);
-    sscanf(geometry.c_str() + geometry.find("X="), "X=%d\nY=%d\nWIDTH=%d", &x_, &y_, &width_);
+    ReadGeometry();
     scale_ = width_ / SCREEN_WIDTH;
     Focus();
     return program;
+  }
+
+  void ReadGeometry()
+  {
+    std::string geometry = RunCommand("xdotool getwindowgeometry --shell " + window_);
+    sscanf(geometry.c_str() + geometry.find("X="), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &x_, &y_, &width_, &height_);
   }
 
   void Focus()
@@ -203,6 +212,22 @@ class EndToEnd : public testing::Test {
     return std::string(wide.begin(), wide.end());
   }
 
+  // A date of this month's in the title's forms (en_US).
+  static std::string DateText(int monthsOn, const WCHAR* picture, DWORD flags = 0)
+  {
+    SetTestLocale("en_US.UTF-8");
+    SYSTEMTIME date{};
+    GetLocalTime(&date);
+    int index = date.wYear * 12 + date.wMonth - 1 + monthsOn;
+    date.wYear = static_cast<WORD>(index / 12);
+    date.wMonth = static_cast<WORD>(index % 12 + 1);
+    date.wDay = 1;
+    WCHAR text[64] = {};
+    GetDateFormatW(GetUserDefaultLCID(), flags, &date, picture, text, 64);
+    std::wstring wide(text);
+    return std::string(wide.begin(), wide.end());
+  }
+
   int WindowCount() { return std::stoi("0" + RunCommand("xdotool search --name '^Tavrin' | wc -l")); }
 
   PrivateFolder home_;
@@ -211,7 +236,7 @@ class EndToEnd : public testing::Test {
   std::string display_;
   std::string shots_;
   std::string window_;
-  int x_ = 0, y_ = 0, width_ = 0, scale_ = 1;
+  int x_ = 0, y_ = 0, width_ = 0, height_ = 0, scale_ = 1;
 };
 
 // Red (menstruation) and green (fertile) day shades in a picture of the calendar.
@@ -242,11 +267,11 @@ TEST_F(EndToEnd, SheStartsMarksTheCycleSwitchesViewsChangesMonthsQuitsAndStartsA
 
   Click(15, 307);  // "View"
   Screenshot("3-view-menu");
-  Click(40, 241);  // "Chart"
+  Click(40, 221);  // "Chart"
   Picture chart = Screenshot("4-chart");
   EXPECT_EQ(CountShaded(chart, true), 0);
   Click(15, 307);
-  Click(40, 221);  // "Calendar"
+  Click(40, 201);  // "Calendar"
   Screenshot("5-calendar-again");
 
   std::string before = Title();
@@ -333,17 +358,108 @@ TEST_F(EndToEnd, AnUnreadableFileIsKeptAsideAndTheWindowTellsHer)
   Key("Return");
   Screenshot("2-answered");
   EXPECT_EQ(Title(), "Tavrin " + TodayShort());
-  kill(program->Pid(), SIGTERM);
-  EXPECT_EQ(program->Wait(10000), 0);
-}
+  // --scale 1 makes the window the handheld's own size; resized, it shows the
+  // screen at the largest whole factor that fits, centred, and her clicks land
+  // where she sees them. Her settings file chooses the factor as well.
+  TEST_F(EndToEnd, TheScaleOptionAndSettingSizeTheWindowAndAResizedOneStaysWholeAndCentred)
+  {
+    auto program = StartProgram({"--scale", "1"});
+    EXPECT_EQ(width_, 240);
+    EXPECT_EQ(height_, 320);
+    RunCommand("xdotool windowsize --sync " + window_ + " 600 700");
+    Settle();
+    ReadGeometry();
+    ASSERT_EQ(width_, 600);
+    ASSERT_EQ(height_, 700);
+    // Factor 2: the 480 x 640 picture 60 pixels from the left, 30 from the top.
+    constexpr int LEFT = 60;
+    constexpr int TOP = 30;
+    x_ += LEFT;
+    y_ += TOP;
+    scale_ = 2;
+    std::string before = Title();
+    Click(206, 38);  // the command bar's "next month" arrow, through the mapping
+    EXPECT_NE(Title(), before);
+    EXPECT_EQ(Title().rfind("Tavrin ", 0), 0u);
 
-TEST_F(EndToEnd, SigtermSavesAndEndsWithZero)
-{
-  auto program = StartProgram();
-  Key("Return");
-  kill(program->Pid(), SIGTERM);
-  EXPECT_EQ(program->Wait(10000), 0);
-  EXPECT_NE(DataFile().find("<cycledate"), std::string::npos) << DataFile();
-}
+    std::string xwd = shots_ + "/resized.xwd";
+    RunCommand("xwd -silent -id " + window_ + " -out " + xwd);
+    Picture window;
+    ASSERT_TRUE(ReadXwd(xwd, &window));
+    WritePng(window, shots_ + "/resized.png");
+    EXPECT_EQ(window.At(LEFT - 1, 350), 0x000000u);  // the margins are black
+    EXPECT_EQ(window.At(LEFT + 480, 350), 0x000000u);
+    EXPECT_NE(window.At(LEFT + 1, TOP + 1), 0x000000u);  // the navigation bar begins at the corner
+    EXPECT_EQ(window.At(LEFT + 1, TOP + 1), window.At(LEFT + 478, TOP + 50));  // and spans the picture
+    kill(program->Pid(), SIGTERM);
+    EXPECT_EQ(program->Wait(10000), 0);
+
+    std::filesystem::create_directories(home_.path + "/.config/lirabel");
+    std::ofstream(home_.path + "/.config/lirabel/lirabel.conf") << "scale=1\n";
+    auto again = StartProgram();
+    EXPECT_EQ(width_, 240);
+    EXPECT_EQ(height_, 320);
+    kill(again->Pid(), SIGTERM);
+    EXPECT_EQ(again->Wait(10000), 0);
+  }
+
+  // With the chart shown, coming back from a dialog shows the chart's month in
+  // the title, and the arrow keys go on moving the chart.
+  TEST_F(EndToEnd, BackFromADialogTheChartKeepsItsMonthAndTheKeys)
+  {
+    auto program = StartProgram();
+    Click(124, 307);  // the menu bar's chart button
+    Key("Right");
+    EXPECT_EQ(Title(), "Tavrin " + DateText(1, L"MMM yyyy"));
+    Click(220, 307);  // its "Clear Database" button: a question over the chart
+    Screenshot("1-question-over-the-chart");
+    Key("Escape");  // "No"
+    Picture back = Screenshot("2-back-to-the-chart");
+    EXPECT_EQ(Title(), "Tavrin " + DateText(1, L"MMM yyyy")) << "the chart's month, not the calendar's";
+    Key("Right");
+    EXPECT_EQ(Title(), "Tavrin " + DateText(2, L"MMM yyyy")) << "the keys move the chart";
+    Screenshot("3-chart-moved-by-the-key");
+    EXPECT_EQ(CountShaded(back, true), 0);  // the chart, not the calendar
+    kill(program->Pid(), SIGTERM);
+    EXPECT_EQ(program->Wait(10000), 0);
+  }
+
+  // The year box keeps the keys while she types a year; Enter goes back to the
+  // calendar without opening a day, and the calendar has the keys again.
+  TEST_F(EndToEnd, SheTypesAYearAndEnterGoesBackToTheCalendar)
+  {
+    auto program = StartProgram();
+    Key("Return");   // today becomes the cycle start, so that Enter on a day would open its diary
+    Click(150, 37);  // the year box
+    Key("ctrl+a");
+    RunCommand("xdotool type --delay 150 1999");
+    Settle();
+    Screenshot("1-year-typed");
+    std::string month = DateText(0, L"MMM");
+    EXPECT_EQ(Title(), "Tavrin " + month + " 1999");
+    Key("Return");
+    EXPECT_EQ(Title(), "Tavrin " + month + " 1999") << "no day's diary opened";
+    Key("Right");  // the calendar has the keys: the next day, in the day form
+    Screenshot("2-calendar-has-the-keys");
+    EXPECT_EQ(Title().rfind("Tavrin ", 0), 0u);
+    EXPECT_NE(Title().find("/1999"), std::string::npos) << Title();
+    Click(150, 37);
+    Key("ctrl+a");
+    RunCommand("xdotool type --delay 150 ab");
+    Key("Escape");
+    Screenshot("3-escape-restores");
+    EXPECT_NE(Title().find("/1999"), std::string::npos) << Title();
+    kill(program->Pid(), SIGTERM);
+    EXPECT_EQ(program->Wait(10000), 0);
+  }
+
+  TEST_F(EndToEnd, SigtermSavesAndEndsWithZero)
+  {
+    auto program = StartProgram();
+    Key("Return");
+    kill(program->Pid(), SIGTERM);
+    EXPECT_EQ(program->Wait(10000), 0);
+    EXPECT_NE(DataFile().find("<cycledate"), std::string::npos) << DataFile();
+  }
 
 }  // namespace

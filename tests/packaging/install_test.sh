@@ -25,6 +25,13 @@ if [ "$mode" = files ]; then
   for module in lirabel.0407.mui lirabel.0C0A.mui; do
     [ -s "$prefix/lib/lirabel/$module" ] || fail "lib/lirabel/$module is missing"
   done
+  # The help page in English and beside every module the page of its language.
+  [ -s "$prefix/lib/lirabel/help.html" ] || fail "lib/lirabel/help.html is missing"
+  for module in "$prefix"/lib/lirabel/lirabel.*.mui; do
+    digits=${module%.mui}
+    digits=${digits##*.}
+    [ -s "$prefix/lib/lirabel/help.$digits.html" ] || fail "lib/lirabel/help.$digits.html is missing beside $module"
+  done
   desktop-file-validate "$prefix/share/applications/$app.desktop" || fail "the desktop entry is not valid"
   appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" || fail "the AppStream entry is not valid"
   grep -q '<release version="3.3.6.2"' "$prefix/share/metainfo/$app.metainfo.xml" || fail "release 3.3.6.2 is missing"

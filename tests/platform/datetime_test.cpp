@@ -116,6 +116,22 @@ TEST(TimeConversion, EveryDayRoundTripsAndFollowsTheLastByOneDay)
   }
 }
 
+TEST(Calendar, LeapYearsAndMonthLengthsFollowTheGregorianRule)
+{
+  struct Case {
+    int year;
+    BOOL leap;
+  } years[] = {{1600, TRUE}, {1700, FALSE}, {1900, FALSE}, {2000, TRUE}, {2004, TRUE}, {2005, FALSE}, {2100, FALSE}};
+  for (const Case& c : years) {
+    EXPECT_EQ(IsLeapYear(c.year), c.leap) << c.year;
+    EXPECT_EQ(MonthLength(c.year, 2), c.leap ? 29 : 28) << c.year;
+  }
+  const int lengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int month = 0; month <= 13; ++month)
+    EXPECT_EQ(MonthLength(2005, month), month >= 1 && month <= 12 ? lengths[month] : 0) << month;
+  EXPECT_EQ(MonthLength(2005, -1), 0);
+}
+
 TEST(LocalTime, TestClockReplacesTheSystemClock)
 {
   SYSTEMTIME fixed = Time(2004, 3, 1, 8, 30);

@@ -78,12 +78,15 @@ TEST_F(MenuTest, ProgramMenuFromResources)
   EXPECT_EQ(ItemText(menu, 1, MF_BYPOSITION), L"Menu");
   HMENU view = GetSubMenu(menu, 0);
   HMENU main = GetSubMenu(menu, 1);
-  EXPECT_EQ(GetMenuItemCount(view), 4);
-  EXPECT_EQ(GetMenuItemCount(main), 8);
-  const UINT mainCommands[8] = {40012, 40014, 40025, 40016, 40036, 0, 40038, 40018};
-  for (int index = 0; index < 8; ++index)
+  EXPECT_EQ(GetMenuItemCount(view), 5);
+  const UINT viewCommands[5] = {40006, 40007, 40200, 40029, 40009};
+  for (int index = 0; index < 5; ++index)
+    EXPECT_EQ(GetMenuItemID(view, index), viewCommands[index]) << index;
+  EXPECT_EQ(GetMenuItemCount(main), 9);
+  const UINT mainCommands[9] = {40012, 40014, 40025, 40016, 40036, 40201, 0, 40038, 40018};
+  for (int index = 0; index < 9; ++index)
     EXPECT_EQ(GetMenuItemID(main, index), mainCommands[index]) << index;
-  EXPECT_EQ(GetMenuState(main, 5, MF_BYPOSITION), MF_SEPARATOR);
+  EXPECT_EQ(GetMenuState(main, 6, MF_BYPOSITION), MF_SEPARATOR);
   EXPECT_EQ(ItemText(menu, 40016, MF_BYCOMMAND), L"Security") << "by command, through the submenus";
   EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(-1)) << "a submenu has no command";
   EXPECT_TRUE(DestroyMenu(menu));

@@ -91,13 +91,13 @@ TEST(BarsSdl, MenusCommandsAndTooltipsInTheRealWindow)
       opened = NextReport(report[0], 1000);
     }
     ASSERT_EQ(opened, "M") << "a tap on View opened no menu";
-    // The four-row menu stands on the bar: "Chart" is its second row.
-    EXPECT_TRUE(session.Tap(30, 294 - 84 + 2 + 20 + 10));
+    // The five-row menu stands on the bar: "Chart" is its second row.
+    EXPECT_TRUE(session.Tap(30, 294 - 104 + 2 + 20 + 10));
     EXPECT_EQ(NextReport(report[0], 5000), "C40007");
-    // Soft key 1 opens View with "Calendar" selected; two steps down is "Help".
+    // Soft key 1 opens View with "Calendar" selected; three steps down is "Help".
     EXPECT_TRUE(session.Key("F1"));
     EXPECT_EQ(NextReport(report[0], 5000), "M");
-    EXPECT_TRUE(session.Key("Down Down Return"));
+    EXPECT_TRUE(session.Key("Down Down Down Return"));
     EXPECT_EQ(NextReport(report[0], 5000), "C40029");
     // The next-month arrow of the command bar.
     EXPECT_TRUE(session.Tap(204, 38));

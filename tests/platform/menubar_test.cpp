@@ -191,7 +191,9 @@ TEST_F(MenuBarTest, KeyboardPathThroughTheMenus)
       {"Down moves to Chart", {VK_TSOFT1, VK_DOWN, VK_RETURN}, {IDM_CHART}},
       {"Up from the first item wraps to Exit", {VK_TSOFT1, VK_UP, VK_RETURN}, {IDM_EXIT}},
       {"Escape closes without a command", {VK_TSOFT1, VK_DOWN, VK_ESCAPE, VK_RETURN}, {}},
-      {"Down skips the separator", {VK_TSOFT2, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, {IDM_CLEARDB}},
+      {"Down skips the separator",
+       {VK_TSOFT2, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN},
+       {IDM_CLEARDB}},
       {"Right moves to the next menu", {VK_F10, VK_RIGHT, VK_END, VK_RETURN}, {IDM_ABOUT}},
       {"the same soft key again closes the menu", {VK_TSOFT1, VK_TSOFT1, VK_RETURN}, {}},
   };
@@ -242,7 +244,7 @@ TEST_F(MenuBarTest, CheckMarksSetByCommandAreDrawn)
   ASSERT_TRUE(IsMenu(main));
   EXPECT_NE(view, main);
   EXPECT_EQ(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, IDM_CALENDAR), 0) << "an image button has no menu";
-  EXPECT_EQ(GetMenuItemCount(view), 4);
+  EXPECT_EQ(GetMenuItemCount(view), 5);
   EXPECT_EQ(GetMenuItemID(view, 1), static_cast<UINT>(IDM_CHART));
 
   EXPECT_EQ(CheckMenuItem(view, IDM_CALENDAR, MF_BYCOMMAND | MF_UNCHECKED), MF_UNCHECKED);

@@ -252,8 +252,9 @@ TEST_F(InstanceChannel, GarbageAndStalledConnectionsChangeNothing)
   request.call = platform::REMOTE_SEND_MESSAGE;
   request.window = 0x10;
   request.arguments[0] = WM_CLOSE;
-  std::vector<char> twice(bytes, bytes + sizeof request);
-  twice.insert(twice.end(), bytes, bytes + sizeof request);  // more than one record
+  std::vector<char> twice(2 * sizeof request);  // more than one record
+  std::memcpy(twice.data(), bytes, sizeof request);
+  std::memcpy(twice.data() + sizeof request, bytes, sizeof request);
   messages.push_back(twice);
   for (const auto& message : messages) {
     int fd = ConnectRaw(SocketPath());

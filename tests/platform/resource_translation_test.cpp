@@ -136,7 +136,7 @@ TEST(Translations, KeepInStepWithTheProgramsResources)
       EXPECT_EQ(MenuShape(Bytes(module, id, RT_MENU)), MenuShape(Bytes(program, id, RT_MENU))) << "menu " << id;
       EXPECT_EQ(Bytes(module, id, RT_RCDATA), Bytes(program, id, RT_RCDATA)) << "menu bar " << id;
     }
-    for (UINT id : {107u, 108u, 109u, 112u, 113u, 114u, 123u}) {
+    for (UINT id : {107u, 108u, 109u, 112u, 113u, 114u, 123u, 130u}) {
       std::vector<std::string> expected = DialogShape(Bytes(program, id, RT_DIALOG));
       ASSERT_FALSE(expected.empty()) << "dialog " << id;
       EXPECT_EQ(DialogShape(Bytes(module, id, RT_DIALOG)), expected) << "dialog " << id;
@@ -295,7 +295,7 @@ TEST_F(TranslationsFit, EveryTextFitsItsPlaceInEveryLanguage)
     SCOPED_TRACE(path.filename().string());
     HMODULE module = LoadLibraryW(platform::Utf8ToWide(path.string()).c_str());
     ASSERT_NE(module, nullptr);
-    for (UINT id : {107u, 108u, 109u, 112u, 113u, 114u, 123u})
+    for (UINT id : {107u, 108u, 109u, 112u, 113u, 114u, 123u, 130u})
       ExpectDialogTextsFit(module, id);
     ExpectBarTextsFit(module);
     FreeLibrary(module);

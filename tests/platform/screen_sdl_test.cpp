@@ -21,6 +21,7 @@
 
 #include <SDL.h>
 
+#include "platform/display.h"
 #include "platform/gdi.h"
 #include "platform/headless.h"
 #include "platform/screen/screen.h"
@@ -32,6 +33,7 @@ namespace {
 using namespace xvfb_session;
 
 constexpr const char* CHILD_VARIABLE = "LIRABEL_SDL_CHILD";
+constexpr const char* SCALE_VARIABLE = "LIRABEL_SDL_SCALE";  // the factor the child asks for
 constexpr const char* WINDOW_TITLE = "Lirabel SDL check";
 constexpr int EXIT_CLICKED_THEN_CLOSED = 42;
 constexpr int EXIT_CLOSED_WITHOUT_CLICK = 43;
@@ -39,68 +41,142 @@ constexpr int EXIT_CLICK_ELSEWHERE = 44;
 constexpr int EXIT_NO_WINDOW = 45;
 constexpr int EXIT_ACCELERATED = 46;  // the window draws through OpenGL or another accelerated renderer
 
+// The pixel at (x, y) of the X window as "#RRGGBB", read with ImageMagick's import.
+std::string WindowPixel(const std::string& display, const std::string& window, int x, int y)
+{
+  std::string text = RunCommand("DISPLAY=" + display + " timeout 20 import -window " + window + " -depth 8 -crop 1x1+" +
+                                std::to_string(x) + "+" + std::to_string(y) + " txt:- 2>/dev/null");
+  size_t hash = text.rfind('#');  // past the header line: "0,0: (r,g,b)  #RRGGBB  srgb(...)"
+  return hash == std::string::npos ? std::string("?") : text.substr(hash, 7);
+}
+
+// Clicks the X window at (x, y) until the child reports the click through
+// report: a loaded machine may map the window a little after it is found.
+bool ClickUntilReported(const std::string& display, const std::string& window, int x, int y, int report)
+{
+  std::string click = "DISPLAY=" + display + " timeout 20 xdotool mousemove --window " + window + " " +
+                      std::to_string(x) + " " + std::to_string(y) + " click 1";
+  for (int attempt = 0; attempt < 15; ++attempt) {
+    EXPECT_EQ(std::system(click.c_str()), 0);
+    pollfd clicked{report, POLLIN, 0};
+    if (poll(&clicked, 1, 1000) == 1) return true;
+  }
+  return false;
+}
+
+// A private X server with the child's window on it; the child asks for the
+// factor in scale ("" for the display's choice).
+struct SdlSession {
+  explicit SdlSession(const char* scale)
+  {
+    server = StartXvfb(display);
+    if (server <= 0 || pipe(report) != 0) return;
+    setenv(SCALE_VARIABLE, scale, 1);
+    child = StartSdlChild(display, CHILD_VARIABLE, report[1], "SdlScreenChild.*");
+    unsetenv(SCALE_VARIABLE);
+    close(report[1]);
+    window = FindXWindow(display, WINDOW_TITLE);
+  }
+  // The child's verdict after SIGTERM.
+  int End()
+  {
+    close(report[0]);
+    kill(child, SIGTERM);
+    int code = WaitExit(child, 20);
+    kill(server, SIGTERM);
+    WaitExit(server, 10);
+    return code;
+  }
+  std::string display;
+  pid_t server = -1;
+  pid_t child = -1;
+  int report[2] = {-1, -1};
+  std::string window;
+};
+
 TEST(SdlScreen, OpensARealWindowThatAnswersAClickAndCloseSignal)
 {
   if (std::getenv(CHILD_VARIABLE) != nullptr) GTEST_SKIP() << "inside the child";
   if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
   ASSERT_TRUE(OnPath("xdotool")) << "xdotool is needed with Xvfb (tools/deps.sh)";
 
-  std::string display;
-  pid_t server = StartXvfb(display);
-  ASSERT_GT(server, 0) << "Xvfb did not start";
-
-  // The child writes one byte into this pipe when the click arrives.
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  pid_t child = StartSdlChild(display, CHILD_VARIABLE, report[1], "SdlScreenChild.*");
-  ASSERT_GT(child, 0);
-  close(report[1]);
-
-  std::string xdotool = "DISPLAY=" + display + " timeout 20 xdotool";
-  std::string window = FindXWindow(display, WINDOW_TITLE);
-  EXPECT_FALSE(window.empty()) << "no window titled " << WINDOW_TITLE;
-  if (!window.empty()) {
+  SdlSession session("");
+  ASSERT_GT(session.child, 0) << "Xvfb or the child did not start";
+  EXPECT_FALSE(session.window.empty()) << "no window titled " << WINDOW_TITLE;
+  if (!session.window.empty()) {
     // The window is the screen scaled by a whole factor: its size tells the factor.
     int width = 0;
     int height = 0;
-    XWindowSize(display, window, &width, &height);
+    XWindowSize(session.display, session.window, &width, &height);
     EXPECT_EQ(width * 320, height * 240) << width << " x " << height;
     EXPECT_EQ(width % 240, 0) << width;
     int scale = width / 240;
     // Screen pixel (60, 200), in the middle of its scaled block.
-    std::string click = xdotool + " mousemove --window " + window + " " + std::to_string(60 * scale + scale / 2) + " " +
-                        std::to_string(200 * scale + scale / 2) + " click 1";
-    // A loaded machine may map the window a little after it is found: click
-    // again until the child says the click arrived.
-    bool arrived = false;
-    for (int attempt = 0; attempt < 15 && !arrived; ++attempt) {
-      EXPECT_EQ(std::system(click.c_str()), 0);
-      pollfd clicked{report[0], POLLIN, 0};
-      arrived = poll(&clicked, 1, 1000) == 1;
-    }
+    bool arrived = ClickUntilReported(session.display, session.window, 60 * scale + scale / 2, 200 * scale + scale / 2,
+                                      session.report[0]);
     EXPECT_TRUE(arrived) << "the click did not arrive";
     if (arrived && OnPath("import")) {
       // The window shows the frame scaled by whole pixels: screen column 100
       // covers window columns 100 * scale .. 101 * scale - 1 exactly.
-      auto windowPixel = [&](int x, int y) {
-        std::string text =
-            RunCommand("DISPLAY=" + display + " timeout 20 import -window " + window + " -depth 8 -crop 1x1+" +
-                       std::to_string(x) + "+" + std::to_string(y) + " txt:- 2>/dev/null");
-        size_t hash = text.rfind('#');  // past the header line: "0,0: (r,g,b)  #RRGGBB  srgb(...)"
-        return hash == std::string::npos ? std::string("?") : text.substr(hash, 7);
-      };
       int row = (platform::WORKAREA_TOP + 50) * scale;
-      EXPECT_EQ(windowPixel(100 * scale - 1, row), "#0066CC");  // COLOR_HIGHLIGHT
-      EXPECT_EQ(windowPixel(100 * scale, row), "#000000");
-      EXPECT_EQ(windowPixel(101 * scale - 1, row), "#000000");
-      EXPECT_EQ(windowPixel(101 * scale, row), "#0066CC");
+      EXPECT_EQ(WindowPixel(session.display, session.window, 100 * scale - 1, row), "#0066CC");  // COLOR_HIGHLIGHT
+      EXPECT_EQ(WindowPixel(session.display, session.window, 100 * scale, row), "#000000");
+      EXPECT_EQ(WindowPixel(session.display, session.window, 101 * scale - 1, row), "#000000");
+      EXPECT_EQ(WindowPixel(session.display, session.window, 101 * scale, row), "#0066CC");
     }
   }
-  close(report[0]);
-  kill(child, SIGTERM);
-  EXPECT_EQ(WaitExit(child, 20), EXIT_CLICKED_THEN_CLOSED) << "46: the window is drawn through OpenGL";
-  kill(server, SIGTERM);
-  WaitExit(server, 10);
+  EXPECT_EQ(session.End(), EXIT_CLICKED_THEN_CLOSED) << "46: the window is drawn through OpenGL";
+}
+
+// The factor asked for sizes the window; resized by the window manager, the
+// window shows the screen at the largest whole factor that fits, centred, and
+// a click is mapped back to the screen pixel under it.
+TEST(SdlScreen, AnAskedFactorAndAResizeKeepWholePixelsCentredWithClicksMapped)
+{
+  if (std::getenv(CHILD_VARIABLE) != nullptr) GTEST_SKIP() << "inside the child";
+  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(OnPath("xdotool")) << "xdotool is needed with Xvfb (tools/deps.sh)";
+
+  SdlSession session("1");
+  ASSERT_GT(session.child, 0) << "Xvfb or the child did not start";
+  ASSERT_FALSE(session.window.empty()) << "no window titled " << WINDOW_TITLE;
+  int width = 0;
+  int height = 0;
+  XWindowSize(session.display, session.window, &width, &height);
+  EXPECT_EQ(width, 240);
+  EXPECT_EQ(height, 320);
+  if (OnPath("xprop")) {
+    // A window manager may make it larger, never smaller than the screen.
+    std::string hints =
+        RunCommand("DISPLAY=" + session.display + " timeout 20 xprop -id " + session.window + " WM_NORMAL_HINTS");
+    EXPECT_NE(hints.find("minimum size: 240 by 320"), std::string::npos) << hints;
+    EXPECT_EQ(hints.find("maximum size"), std::string::npos) << hints;
+  }
+
+  RunCommand("DISPLAY=" + session.display + " timeout 20 xdotool windowsize " + session.window + " 600 700");
+  for (int wait = 0; wait < 100 && (width != 600 || height != 700); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XWindowSize(session.display, session.window, &width, &height);
+  }
+  ASSERT_EQ(width, 600);
+  ASSERT_EQ(height, 700);
+  // Factor 2 fits 600 x 700: the 480 x 640 picture stands 60 pixels from the
+  // left and 30 from the top. Screen pixel (60, 200):
+  constexpr int LEFT = 60;
+  constexpr int TOP = 30;
+  bool arrived =
+      ClickUntilReported(session.display, session.window, LEFT + 60 * 2 + 1, TOP + 200 * 2 + 1, session.report[0]);
+  EXPECT_TRUE(arrived) << "the click did not arrive";
+  if (arrived && OnPath("import")) {
+    int row = TOP + (platform::WORKAREA_TOP + 50) * 2;
+    EXPECT_EQ(WindowPixel(session.display, session.window, LEFT - 1, row), "#000000");  // the margin
+    EXPECT_EQ(WindowPixel(session.display, session.window, LEFT, row), "#0066CC");
+    EXPECT_EQ(WindowPixel(session.display, session.window, LEFT + 100 * 2 - 1, row), "#0066CC");
+    EXPECT_EQ(WindowPixel(session.display, session.window, LEFT + 100 * 2, row), "#000000");  // the line, 2 wide
+    EXPECT_EQ(WindowPixel(session.display, session.window, LEFT + 101 * 2, row), "#0066CC");
+    EXPECT_EQ(WindowPixel(session.display, session.window, LEFT + 480, row), "#000000");  // the right margin
+  }
+  EXPECT_EQ(session.End(), EXIT_CLICKED_THEN_CLOSED);
 }
 
 // The child's main window: the screen pixel (60, 200) lies at client (60, 174)
@@ -170,6 +246,7 @@ bool DrawsInSoftware()
 TEST(SdlScreenChild, ExitsWithAKnownCodeWhenClickedAndClosed)
 {
   if (std::getenv(CHILD_VARIABLE) == nullptr) GTEST_SKIP() << "runs only as the child of SdlScreen";
+  if (const char* scale = std::getenv(SCALE_VARIABLE)) PlatformSetScreenScale(std::atoi(scale));
   if (PlatformIsHeadless()) std::_Exit(EXIT_NO_WINDOW);
   Child().report = std::atoi(std::getenv(CHILD_VARIABLE));
   alarm(25);  // a child that hears nothing ends, and the parent sees no exit code

@@ -442,6 +442,29 @@ TEST_F(XmlDomTest, WhiteSpaceRuleIgnoresCommentsAndInstructions)
   }
 }
 
+// The loading settings say what loading does: it is complete when load
+// returns, asked for asynchronously or not, and validating or resolving is
+// refused rather than silently not done.
+TEST_F(XmlDomTest, LoadingSettingsSayWhatLoadingDoes)
+{
+  EXPECT_EQ(document_.put_validateOnParse(VARIANT_FALSE), S_OK);
+  EXPECT_EQ(document_.put_validateOnParse(VARIANT_TRUE), E_NOTIMPL);
+  EXPECT_EQ(document_.put_resolveExternals(VARIANT_FALSE), S_OK);
+  EXPECT_EQ(document_.put_resolveExternals(VARIANT_TRUE), E_NOTIMPL);
+  EXPECT_EQ(document_.put_async(VARIANT_FALSE), S_OK);
+  EXPECT_EQ(document_.put_async(VARIANT_TRUE), S_OK);
+  Write("in.xml", "<r><a>x</a><b>y</b></r>");
+  ASSERT_TRUE(Load("in.xml"));
+  XmlElement root;
+  ASSERT_EQ(document_.get_documentElement(&root), S_OK);
+  EXPECT_EQ(TextOf(root), L"xy");
+
+  XmlDocument none;
+  EXPECT_EQ(none.put_async(VARIANT_TRUE), E_POINTER);
+  EXPECT_EQ(none.put_validateOnParse(VARIANT_FALSE), E_POINTER);
+  EXPECT_EQ(none.put_resolveExternals(VARIANT_FALSE), E_POINTER);
+}
+
 TEST_F(XmlDomTest, HandlesOutliveALoad)
 {
   Write("one.xml", "<one><a>first</a></one>");

@@ -1,6 +1,7 @@
 // The chart control through its window: where temperatures are plotted, the
 // line between them, month steps with their notification, the keys it
-// ignores, and the labels of both temperature scales.
+// ignores, the labels of both temperature scales, and the temperature shift's
+// coverline and ring with the setting on (and nothing of them with it off).
 #include "core/preferences.h"
 #include "platform/gdi.h"
 #include "platform/locale.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr COLORREF WHITE = RGB(255, 255, 255);
 constexpr COLORREF BLACK = RGB(0, 0, 0);
 constexpr COLORREF BLUE = RGB(0, 0, 255);
+constexpr COLORREF SHIFT = CHART_SHIFT_COLOR;
 
 class ChartTest : public ViewTest {
  protected:
@@ -236,6 +238,64 @@ TEST_F(ChartTest, LabelsInTheLocalesNumberForm)
   UserLocale = GetUserDefaultLCID();
   Repaint();
   EXPECT_NE(Region(32, 20, 60, 215), english);
+}
+
+// A month with a shift on 10 May: six low temperatures (the highest 12, on
+// 4 May), then 15, 16, 17.
+class ChartShiftTest : public ChartTest {
+ protected:
+  void SetUp() override
+  {
+    ChartTest::SetUp();
+    const int temperatures[] = {10, 9, 11, 12, 10, 11, 9, 10, 11, 15, 16, 17, 16};
+    for (WORD day = 1; day <= 13; ++day)
+      AddEntry(2004, 5, day, 0, temperatures[day - 1], 0, L"");
+  }
+};
+
+TEST_F(ChartShiftTest, CoverlineAtTheHighestOfTheSixAndARingRoundTheFirstHighDay)
+{
+  ASSERT_EQ(SetTemperatureShift(1), 0);
+  Repaint();
+  const int coverY = 215 - 19 * 12 / 5;  // 170
+  // Across the day axis, beyond the last recorded day too.
+  for (int x : {66, 100, 150, 190}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(PixelAt(chart, x, coverY), SHIFT);
+  }
+  EXPECT_NE(PixelAt(chart, 192, coverY), SHIFT);
+  EXPECT_FALSE(AnyPixelIs(66, coverY - 1, 206, coverY, SHIFT));
+  // The ring round the dot of 10 May (x 102), which is still drawn inside it.
+  const POINT high{65 + 21 * 9 / 5, 215 - 19 * 15 / 5};
+  EXPECT_TRUE(AnyPixelIs(high.x - 2, high.y - 2, high.x + 2, high.y + 2, BLUE));
+  EXPECT_TRUE(AnyPixelIs(high.x - 5, high.y - 5, high.x + 5, high.y - 3, SHIFT));
+  EXPECT_TRUE(AnyPixelIs(high.x - 5, high.y + 3, high.x + 5, high.y + 5, SHIFT));
+  // No other day has a ring.
+  EXPECT_FALSE(AnyPixelIs(106, 40, 206, coverY - 1, SHIFT));
+  EXPECT_FALSE(AnyPixelIs(66, 40, 97, coverY - 1, SHIFT));
+}
+
+// Off, the chart is exactly what it was before the setting existed, shift or not.
+TEST_F(ChartShiftTest, OffTheChartHasNoTraceOfIt)
+{
+  Repaint();
+  EXPECT_FALSE(AnyPixelIs(0, 0, 240, 268, SHIFT));
+  const auto off = Region(0, 0, 240, 268);
+  ASSERT_EQ(SetTemperatureShift(1), 0);
+  Repaint();
+  EXPECT_NE(Region(0, 0, 240, 268), off);
+  ASSERT_EQ(SetTemperatureShift(0), 0);
+  Repaint();
+  EXPECT_EQ(Region(0, 0, 240, 268), off);
+}
+
+TEST_F(ChartTest, AMonthWithoutAShiftShowsNone)
+{
+  ASSERT_EQ(SetTemperatureShift(1), 0);
+  for (WORD day = 1; day <= 12; ++day)
+    AddEntry(2004, 5, day, 0, 10 + day % 3, 0, L"");
+  Repaint();
+  EXPECT_FALSE(AnyPixelIs(0, 0, 240, 268, SHIFT));
 }
 
 }  // namespace

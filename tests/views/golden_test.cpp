@@ -1,5 +1,6 @@
 // Whole-screen golden images of the views: a calendar page with a cycle
-// start, diary marks and each goal, and the chart in both temperature scales.
+// start, diary marks and each goal, and the chart in both temperature scales,
+// and with its temperature shift in English and in German number form.
 // Each scene of the table is painted on the headless screen and compared with
 // tests/views/golden/<scene>.png by the shared helper (platform/golden_screen.h).
 //
@@ -10,8 +11,10 @@
 #include "core/diary.h"
 #include "core/preferences.h"
 #include "platform/headless.h"
+#include "platform/locale.h"
 #include "platform/window.h"
 #include "platform/golden_screen.h"
+#include "shellstate/shellstate.h"
 #include "view_parent.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +28,9 @@ namespace {
 struct Scene {
   const char* name;  // also the golden image's file name
   bool chart;
-  int setting;  // GOAL_ for the calendar, TEMP_ for the chart
+  int setting;                   // GOAL_ for the calendar, TEMP_ for the chart
+  int shift = 0;                 // the chart's temperature shift on
+  const char* locale = nullptr;  // another locale than en_US
 };
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
@@ -80,6 +85,11 @@ class GoldenTest : public ViewTest, public testing::WithParamInterface<Scene> {
 TEST_P(GoldenTest, ScreenMatchesItsGoldenImage)
 {
   const Scene& scene = GetParam();
+  if (scene.locale != nullptr) {
+    SetTestLocale(scene.locale);
+    UserLocale = GetUserDefaultLCID();
+  }
+  ASSERT_EQ(SetTemperatureShift(scene.shift), 0);
   if (scene.chart) {
     ShowChart(scene.setting);
   } else {
@@ -92,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
     Views, GoldenTest,
     testing::Values(Scene{"calendar_avoid", false, GOAL_AVOID}, Scene{"calendar_conceive", false, GOAL_CONCEIVE},
                     Scene{"calendar_girl", false, GOAL_GIRL}, Scene{"calendar_boy", false, GOAL_BOY},
-                    Scene{"chart_celsius", true, TEMP_CELSIUS}, Scene{"chart_fahrenheit", true, TEMP_FAHRENHEIT}),
+                    Scene{"chart_celsius", true, TEMP_CELSIUS}, Scene{"chart_fahrenheit", true, TEMP_FAHRENHEIT},
+                    Scene{"chart_shift", true, TEMP_FAHRENHEIT, 1},
+                    Scene{"chart_shift_de", true, TEMP_CELSIUS, 1, "de_DE"}),
     [](const testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
 
 }  // namespace
