@@ -358,108 +358,112 @@ TEST_F(EndToEnd, AnUnreadableFileIsKeptAsideAndTheWindowTellsHer)
   Key("Return");
   Screenshot("2-answered");
   EXPECT_EQ(Title(), "Tavrin " + TodayShort());
-  // --scale 1 makes the window the handheld's own size; resized, it shows the
-  // screen at the largest whole factor that fits, centred, and her clicks land
-  // where she sees them. Her settings file chooses the factor as well.
-  TEST_F(EndToEnd, TheScaleOptionAndSettingSizeTheWindowAndAResizedOneStaysWholeAndCentred)
-  {
-    auto program = StartProgram({"--scale", "1"});
-    EXPECT_EQ(width_, 240);
-    EXPECT_EQ(height_, 320);
-    RunCommand("xdotool windowsize --sync " + window_ + " 600 700");
-    Settle();
-    ReadGeometry();
-    ASSERT_EQ(width_, 600);
-    ASSERT_EQ(height_, 700);
-    // Factor 2: the 480 x 640 picture 60 pixels from the left, 30 from the top.
-    constexpr int LEFT = 60;
-    constexpr int TOP = 30;
-    x_ += LEFT;
-    y_ += TOP;
-    scale_ = 2;
-    std::string before = Title();
-    Click(206, 38);  // the command bar's "next month" arrow, through the mapping
-    EXPECT_NE(Title(), before);
-    EXPECT_EQ(Title().rfind("Tavrin ", 0), 0u);
+  kill(program->Pid(), SIGTERM);
+  EXPECT_EQ(program->Wait(10000), 0);
+}
 
-    std::string xwd = shots_ + "/resized.xwd";
-    RunCommand("xwd -silent -id " + window_ + " -out " + xwd);
-    Picture window;
-    ASSERT_TRUE(ReadXwd(xwd, &window));
-    WritePng(window, shots_ + "/resized.png");
-    EXPECT_EQ(window.At(LEFT - 1, 350), 0x000000u);  // the margins are black
-    EXPECT_EQ(window.At(LEFT + 480, 350), 0x000000u);
-    EXPECT_NE(window.At(LEFT + 1, TOP + 1), 0x000000u);  // the navigation bar begins at the corner
-    EXPECT_EQ(window.At(LEFT + 1, TOP + 1), window.At(LEFT + 478, TOP + 50));  // and spans the picture
-    kill(program->Pid(), SIGTERM);
-    EXPECT_EQ(program->Wait(10000), 0);
+// --scale 1 makes the window the handheld's own size; resized, it shows the
+// screen at the largest whole factor that fits, centred, and her clicks land
+// where she sees them. Her settings file chooses the factor as well.
+TEST_F(EndToEnd, TheScaleOptionAndSettingSizeTheWindowAndAResizedOneStaysWholeAndCentred)
+{
+  auto program = StartProgram({"--scale", "1"});
+  EXPECT_EQ(width_, 240);
+  EXPECT_EQ(height_, 320);
+  RunCommand("xdotool windowsize --sync " + window_ + " 600 700");
+  Settle();
+  ReadGeometry();
+  ASSERT_EQ(width_, 600);
+  ASSERT_EQ(height_, 700);
+  // Factor 2: the 480 x 640 picture 60 pixels from the left, 30 from the top.
+  constexpr int LEFT = 60;
+  constexpr int TOP = 30;
+  x_ += LEFT;
+  y_ += TOP;
+  scale_ = 2;
+  std::string before = Title();
+  Click(206, 38);  // the command bar's "next month" arrow, through the mapping
+  EXPECT_NE(Title(), before);
+  EXPECT_EQ(Title().rfind("Tavrin ", 0), 0u);
 
-    std::filesystem::create_directories(home_.path + "/.config/lirabel");
-    std::ofstream(home_.path + "/.config/lirabel/lirabel.conf") << "scale=1\n";
-    auto again = StartProgram();
-    EXPECT_EQ(width_, 240);
-    EXPECT_EQ(height_, 320);
-    kill(again->Pid(), SIGTERM);
-    EXPECT_EQ(again->Wait(10000), 0);
-  }
+  std::string xwd = shots_ + "/resized.xwd";
+  RunCommand("xwd -silent -id " + window_ + " -out " + xwd);
+  Picture window;
+  ASSERT_TRUE(ReadXwd(xwd, &window));
+  WritePng(window, shots_ + "/resized.png");
+  EXPECT_EQ(window.At(LEFT - 1, 350), 0x000000u);  // the margins are black
+  EXPECT_EQ(window.At(LEFT + 480, 350), 0x000000u);
+  EXPECT_NE(window.At(LEFT + 1, TOP + 1), 0x000000u);                        // the navigation bar begins at the corner
+  EXPECT_EQ(window.At(LEFT + 1, TOP + 1), window.At(LEFT + 478, TOP + 50));  // and spans the picture
+  kill(program->Pid(), SIGTERM);
+  EXPECT_EQ(program->Wait(10000), 0);
 
-  // With the chart shown, coming back from a dialog shows the chart's month in
-  // the title, and the arrow keys go on moving the chart.
-  TEST_F(EndToEnd, BackFromADialogTheChartKeepsItsMonthAndTheKeys)
-  {
-    auto program = StartProgram();
-    Click(124, 307);  // the menu bar's chart button
-    Key("Right");
-    EXPECT_EQ(Title(), "Tavrin " + DateText(1, L"MMM yyyy"));
-    Click(220, 307);  // its "Clear Database" button: a question over the chart
-    Screenshot("1-question-over-the-chart");
-    Key("Escape");  // "No"
-    Picture back = Screenshot("2-back-to-the-chart");
-    EXPECT_EQ(Title(), "Tavrin " + DateText(1, L"MMM yyyy")) << "the chart's month, not the calendar's";
-    Key("Right");
-    EXPECT_EQ(Title(), "Tavrin " + DateText(2, L"MMM yyyy")) << "the keys move the chart";
-    Screenshot("3-chart-moved-by-the-key");
-    EXPECT_EQ(CountShaded(back, true), 0);  // the chart, not the calendar
-    kill(program->Pid(), SIGTERM);
-    EXPECT_EQ(program->Wait(10000), 0);
-  }
+  std::filesystem::create_directories(home_.path + "/.config/lirabel");
+  std::ofstream(home_.path + "/.config/lirabel/lirabel.conf") << "scale=1\n";
+  auto again = StartProgram();
+  EXPECT_EQ(width_, 240);
+  EXPECT_EQ(height_, 320);
+  kill(again->Pid(), SIGTERM);
+  EXPECT_EQ(again->Wait(10000), 0);
+}
 
-  // The year box keeps the keys while she types a year; Enter goes back to the
-  // calendar without opening a day, and the calendar has the keys again.
-  TEST_F(EndToEnd, SheTypesAYearAndEnterGoesBackToTheCalendar)
-  {
-    auto program = StartProgram();
-    Key("Return");   // today becomes the cycle start, so that Enter on a day would open its diary
-    Click(150, 37);  // the year box
-    Key("ctrl+a");
-    RunCommand("xdotool type --delay 150 1999");
-    Settle();
-    Screenshot("1-year-typed");
-    std::string month = DateText(0, L"MMM");
-    EXPECT_EQ(Title(), "Tavrin " + month + " 1999");
-    Key("Return");
-    EXPECT_EQ(Title(), "Tavrin " + month + " 1999") << "no day's diary opened";
-    Key("Right");  // the calendar has the keys: the next day, in the day form
-    Screenshot("2-calendar-has-the-keys");
-    EXPECT_EQ(Title().rfind("Tavrin ", 0), 0u);
-    EXPECT_NE(Title().find("/1999"), std::string::npos) << Title();
-    Click(150, 37);
-    Key("ctrl+a");
-    RunCommand("xdotool type --delay 150 ab");
-    Key("Escape");
-    Screenshot("3-escape-restores");
-    EXPECT_NE(Title().find("/1999"), std::string::npos) << Title();
-    kill(program->Pid(), SIGTERM);
-    EXPECT_EQ(program->Wait(10000), 0);
-  }
+// With the chart shown, coming back from a dialog shows the chart's month in
+// the title, and the arrow keys go on moving the chart.
+TEST_F(EndToEnd, BackFromADialogTheChartKeepsItsMonthAndTheKeys)
+{
+  auto program = StartProgram();
+  Click(124, 307);  // the menu bar's chart button
+  Key("Right");
+  EXPECT_EQ(Title(), "Tavrin " + DateText(1, L"MMM yyyy"));
+  Click(220, 307);  // its "Clear Database" button: a question over the chart
+  Screenshot("1-question-over-the-chart");
+  Key("Escape");  // "No"
+  Picture back = Screenshot("2-back-to-the-chart");
+  EXPECT_EQ(Title(), "Tavrin " + DateText(1, L"MMM yyyy")) << "the chart's month, not the calendar's";
+  Key("Right");
+  EXPECT_EQ(Title(), "Tavrin " + DateText(2, L"MMM yyyy")) << "the keys move the chart";
+  Screenshot("3-chart-moved-by-the-key");
+  EXPECT_EQ(CountShaded(back, true), 0);  // the chart, not the calendar
+  kill(program->Pid(), SIGTERM);
+  EXPECT_EQ(program->Wait(10000), 0);
+}
 
-  TEST_F(EndToEnd, SigtermSavesAndEndsWithZero)
-  {
-    auto program = StartProgram();
-    Key("Return");
-    kill(program->Pid(), SIGTERM);
-    EXPECT_EQ(program->Wait(10000), 0);
-    EXPECT_NE(DataFile().find("<cycledate"), std::string::npos) << DataFile();
-  }
+// The year box keeps the keys while she types a year; Enter goes back to the
+// calendar without opening a day, and the calendar has the keys again.
+TEST_F(EndToEnd, SheTypesAYearAndEnterGoesBackToTheCalendar)
+{
+  auto program = StartProgram();
+  Key("Return");   // today becomes the cycle start, so that Enter on a day would open its diary
+  Click(150, 37);  // the year box
+  Key("ctrl+a");
+  RunCommand("xdotool type --delay 150 1999");
+  Settle();
+  Screenshot("1-year-typed");
+  std::string month = DateText(0, L"MMM");
+  EXPECT_EQ(Title(), "Tavrin " + month + " 1999");
+  Key("Return");
+  EXPECT_EQ(Title(), "Tavrin " + month + " 1999") << "no day's diary opened";
+  Key("Right");  // the calendar has the keys: the next day, in the day form
+  Screenshot("2-calendar-has-the-keys");
+  EXPECT_EQ(Title().rfind("Tavrin ", 0), 0u);
+  EXPECT_NE(Title().find("/1999"), std::string::npos) << Title();
+  Click(150, 37);
+  Key("ctrl+a");
+  RunCommand("xdotool type --delay 150 ab");
+  Key("Escape");
+  Screenshot("3-escape-restores");
+  EXPECT_NE(Title().find("/1999"), std::string::npos) << Title();
+  kill(program->Pid(), SIGTERM);
+  EXPECT_EQ(program->Wait(10000), 0);
+}
+
+TEST_F(EndToEnd, SigtermSavesAndEndsWithZero)
+{
+  auto program = StartProgram();
+  Key("Return");
+  kill(program->Pid(), SIGTERM);
+  EXPECT_EQ(program->Wait(10000), 0);
+  EXPECT_NE(DataFile().find("<cycledate"), std::string::npos) << DataFile();
+}
 
 }  // namespace
