@@ -1,7 +1,7 @@
 // Daily backups of the data file: on the first save of each day the file as
 // it was before that save is kept as "lirabel-YYYY-MM-DD.xml" in a private
 // folder, $XDG_DATA_HOME/lirabel/backups (else ~/.local/share/lirabel/backups,
-// mode 0700; copies 0600, written atomically like the data file), and only the
+// mode 0700; copies 0600, the replaced file itself where it can be), and only the
 // newest BACKUP_KEEP_COPIES copies stay. Restoring is copying one back over
 // lirabel.xml while the program is not running. SaveDataFile calls
 // BackUpDataFile just before it replaces the file; a backup that fails never

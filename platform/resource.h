@@ -18,8 +18,9 @@
 //            holds 16 entries in order, each: WCHAR count, count characters,
 //            then one zero WCHAR that the count does not include. An empty
 //            entry (count 0) is a string the table does not have.
-// RT_DIALOG  the in-memory dialog template read by the dialog code; its layout
-//            is documented with the dialog functions (platform/dialog.h).
+// RT_DIALOG  the in-memory dialog template read by the dialog code
+//            (platform/dialog.h); its layout is documented below, with its
+//            records.
 // RT_MENU    DWORD version (0), DWORD header size (0), then the items. Each item:
 //            DWORD flags; DWORD command (absent for a popup); zero-terminated
 //            WCHAR text. A popup (flags & 0x10) is followed by its own items;
@@ -55,6 +56,103 @@
 
 // The number of the version block.
 inline constexpr UINT VS_VERSION_INFO = 1;
+
+// ---- Dialog templates (RT_DIALOG) ------------------------------------------------------
+//
+// The resource compiler writes dialog templates in exactly this layout and
+// DialogBoxIndirectParamW / CreateDialogIndirectParamW read it: the classic
+// dialog template layout, little-endian, with every character a
+// 4-byte WCHAR. Offsets and alignments count from the start of the template.
+//
+//   header: DLGTEMPLATE (18 bytes, packed)
+//     DWORD style; DWORD dwExtendedStyle; WORD cdit (number of items);
+//     short x, y, cx, cy (dialog units)
+//   then, at the next 4-byte boundary, a run of WCHARs:
+//     menu    0 = none | 0xFFFF, ordinal | a zero-terminated name (read and ignored:
+//             this screen has no window menus)
+//     class   0 = the dialog class | 0xFFFF, ordinal | a zero-terminated class name
+//     title   a zero-terminated text
+//     only when style has DS_SETFONT: point size (one WCHAR), then a
+//             zero-terminated face name
+//   then cdit items, each starting at a 4-byte boundary:
+//     DLGITEMTEMPLATE (18 bytes, packed)
+//       DWORD style; DWORD dwExtendedStyle; short x, y, cx, cy; WORD id
+//     then, at the next 4-byte boundary, WCHARs:
+//     class   0xFFFF, ordinal (DLG_CLASS_BUTTON ... DLG_CLASS_COMBOBOX) | a
+//             zero-terminated class name such as "SysDateTimePick32"
+//     title   0xFFFF, ordinal (a resource number, e.g. the icon of a static) | a
+//             zero-terminated text
+//     one WCHAR: the byte count n of creation data, followed by n bytes
+//
+// A control whose title is an ordinal receives as its window name the three
+// characters 0xFFFF, ordinal, 0. A control with creation data receives a
+// pointer to those n bytes as lpCreateParams of its CREATESTRUCTW (null when n
+// is 0). Every control gets WS_CHILD and, after creation, WM_SETFONT with the
+// dialog's font. The dialog calls read a template that came through the
+// resource loader, which checks every dialog template of a bundle with
+// platform::IsDialogTemplateValid before it accepts the bundle.
+
+#pragma pack(push, 2)
+struct DLGTEMPLATE {
+  DWORD style;
+  DWORD dwExtendedStyle;
+  WORD cdit;
+  short x;
+  short y;
+  short cx;
+  short cy;
+};
+
+struct DLGITEMTEMPLATE {
+  DWORD style;
+  DWORD dwExtendedStyle;
+  short x;
+  short y;
+  short cx;
+  short cy;
+  WORD id;
+};
+#pragma pack(pop)
+static_assert(sizeof(DLGTEMPLATE) == 18);
+static_assert(sizeof(DLGITEMTEMPLATE) == 18);
+
+using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
+
+// The ordinals of the predefined control classes in an item's class field.
+inline constexpr WORD DLG_CLASS_BUTTON = 0x0080;
+inline constexpr WORD DLG_CLASS_EDIT = 0x0081;
+inline constexpr WORD DLG_CLASS_STATIC = 0x0082;
+inline constexpr WORD DLG_CLASS_LISTBOX = 0x0083;
+inline constexpr WORD DLG_CLASS_SCROLLBAR = 0x0084;
+inline constexpr WORD DLG_CLASS_COMBOBOX = 0x0085;
+
+// The marker before an ordinal in a template's character fields.
+inline constexpr WCHAR DLG_ORDINAL_MARK = 0xFFFF;
+
+// The dialog styles, in the template's style field.
+inline constexpr DWORD DS_ABSALIGN = 0x0001;
+inline constexpr DWORD DS_SYSMODAL = 0x0002;
+inline constexpr DWORD DS_3DLOOK = 0x0004;
+inline constexpr DWORD DS_FIXEDSYS = 0x0008;
+inline constexpr DWORD DS_NOFAILCREATE = 0x0010;
+inline constexpr DWORD DS_LOCALEDIT = 0x0020;
+inline constexpr DWORD DS_SETFONT = 0x0040;
+inline constexpr DWORD DS_MODALFRAME = 0x0080;
+inline constexpr DWORD DS_NOIDLEMSG = 0x0100;
+inline constexpr DWORD DS_SETFOREGROUND = 0x0200;
+inline constexpr DWORD DS_CONTROL = 0x0400;
+inline constexpr DWORD DS_CENTER = 0x0800;
+inline constexpr DWORD DS_CENTERMOUSE = 0x1000;
+inline constexpr DWORD DS_CONTEXTHELP = 0x2000;
+
+namespace platform {
+
+// TRUE when size bytes at data hold one whole, well-formed dialog template
+// (for the resource loader, which refuses a bundle with a malformed one;
+// implemented with the template reader in resources/dialog_template.cpp).
+BOOL IsDialogTemplateValid(const void* data, size_t size);
+
+}  // namespace platform
 
 // ---- Finding and reading resources ---------------------------------------------------
 

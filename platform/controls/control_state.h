@@ -13,9 +13,10 @@
 
 namespace platform {
 
-// Registers "BUTTON", "STATIC", "EDIT", "COMBOBOX", the up-down class and the
-// date picker once per
-// process; later calls do nothing. Returns true when they are registered.
+// Registers the standard classes once per process ("BUTTON", "STATIC",
+// "EDIT", "COMBOBOX", the up-down control, the toolbar that command bars and
+// menu bars are made of, the tooltips and the date picker); later calls do
+// nothing. Returns true when they are registered.
 bool RegisterControlClasses();
 
 // The state records of one control class, one per window, made when the window

@@ -4,7 +4,7 @@
 // template layout is documented in platform/dialog.h.
 #pragma once
 
-#include "platform/dialog.h"
+#include "platform/resource.h"
 
 #include <cstddef>
 #include <string>

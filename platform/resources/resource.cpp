@@ -1,5 +1,5 @@
 // Finding resources in a module and reading its string table. The bundle was
-// checked whole when it was registered or loaded (resource_bundle.cpp), so the
+// checked whole when it was registered or loaded (resources/bundle.cpp), so the
 // walks here read in place without further bounds checks beyond the lookup.
 #include "platform/error.h"
 #include "platform/resources/bundle.h"
