@@ -24,29 +24,11 @@ import tempfile
 import threading
 import time
 
+# The private Xvfb of the end-to-end tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from screen import Display  # noqa: E402
+
 IDLE = 1000
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-        pass_fds=[write_end], stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            raise SystemExit("Xvfb did not start")
-        number += chunk
-    os.close(read_end)
-    return server, ":" + number.decode().strip()
-
-
-def xdotool(display, *arguments):
-    done = subprocess.run(["xdotool", *arguments], env=dict(os.environ, DISPLAY=display), capture_output=True,
-                          text=True, timeout=30)
-    return done.stdout.strip()
 
 
 class Holder:
@@ -105,7 +87,8 @@ def main():
     if len(sys.argv) != 3:
         raise SystemExit("usage: channel_idle.py PROGRAM ROUNDS")
     program, rounds = os.path.abspath(sys.argv[1]), int(sys.argv[2])
-    server, display = start_xvfb()
+    server = Display()
+    display = server.name
     scratch = tempfile.mkdtemp(prefix="lirabel-channel-")
     runtime = os.path.join(scratch, "run")
     os.makedirs(runtime, mode=0o700)
@@ -115,8 +98,8 @@ def main():
     logo = subprocess.Popen(["xlogo"], env=environment, stderr=subprocess.DEVNULL)
     results = {}
     try:
-        window = xdotool(display, "search", "--sync", "--onlyvisible", "--pid", str(first.pid)).split()[0]
-        logo_window = xdotool(display, "search", "--sync", "--onlyvisible", "--class", "xlogo").split()[0]
+        window = server.Run("search", "--sync", "--onlyvisible", "--pid", str(first.pid)).split()[0]
+        logo_window = server.Run("search", "--sync", "--onlyvisible", "--class", "xlogo").split()[0]
         socket_path = os.path.join(runtime, "lirabel", "LirabelClass.sock")
         for name, refill in (("no idle connections", None), ("%d idle connections held" % IDLE, False),
                              ("%d idle connections, dropped ones made anew" % IDLE, True)):
@@ -126,13 +109,13 @@ def main():
                 holder.__enter__()
             try:
                 for _ in range(rounds):
-                    xdotool(display, "windowfocus", "--sync", logo_window)
+                    server.Run("windowfocus", "--sync", logo_window)
                     time.sleep(0.3)  # the first instance saves and shows its bare title
                     began = time.monotonic()
                     code = subprocess.run([program], env=environment, stderr=subprocess.DEVNULL, timeout=60).returncode
                     took = time.monotonic() - began
                     time.sleep(0.2)
-                    forward = xdotool(display, "getwindowfocus") == window
+                    forward = server.Run("getwindowfocus") == window
                     if code != 1 or not forward:
                         failures += 1
                     times.append(took)
@@ -145,8 +128,7 @@ def main():
         logo.terminate()
         first.wait()
         logo.wait()
-        server.terminate()
-        server.wait()
+        server.Stop()
     baseline = results["no idle connections"][0]
     print("%s, %d rounds each on %s:" % (program, rounds, display))
     for name, (median, failures) in results.items():

@@ -21,24 +21,12 @@ import sys
 import tempfile
 import time
 
+# The private Xvfb of the end-to-end tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from screen import Display  # noqa: E402
+
 POLLERS = 2
 WINDOW_WAIT = 15.0  # seconds a start may take to show its window
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-        pass_fds=[write_end], stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            raise SystemExit("Xvfb did not start")
-        number += chunk
-    os.close(read_end)
-    return server, ":" + number.decode().strip()
 
 
 def start_pollers(display):
@@ -47,20 +35,18 @@ def start_pollers(display):
     return [subprocess.Popen(["sh", "-c", loop], env=environment, start_new_session=True) for _ in range(POLLERS)]
 
 
-def window_of(display, pid):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                           env=dict(os.environ, DISPLAY=display), capture_output=True, text=True)
-    return found.stdout.strip()
+def window_of(server, pid):
+    return server.Run("search", "--onlyvisible", "--pid", str(pid))
 
 
-def one_start(program, display, scratch, index):
+def one_start(program, server, scratch, index):
     """'seen', 'exit 2' or 'unseen', and what the program wrote on standard error."""
     home = os.path.join(scratch, "home-%d" % index)
     runtime = os.path.join(scratch, "run-%d" % index)
     os.makedirs(home)
     os.makedirs(runtime, mode=0o700)
     environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "XDG_RUNTIME_DIR": runtime,
-                   "DISPLAY": display, "LANG": "en_US.UTF-8"}
+                   "DISPLAY": server.name, "LANG": "en_US.UTF-8"}
     process = subprocess.Popen([program], env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     deadline = time.monotonic() + WINDOW_WAIT
     outcome = "unseen"
@@ -68,7 +54,7 @@ def one_start(program, display, scratch, index):
         if process.poll() is not None:
             outcome = "exit %d" % process.returncode
             break
-        if window_of(display, process.pid):
+        if window_of(server, process.pid):
             outcome = "seen"
             break
         time.sleep(0.02)
@@ -92,7 +78,8 @@ def main():
     for tool in ("Xvfb", "xdotool", "xwininfo"):
         if shutil.which(tool) is None:
             raise SystemExit(tool + " is needed")
-    server, display = start_xvfb()
+    server = Display()
+    display = server.name
     pollers = start_pollers(display)
     counts = {}
     unseen = []
@@ -100,7 +87,7 @@ def main():
     try:
         with tempfile.TemporaryDirectory(prefix="lirabel-starts-") as scratch:
             for index in range(starts):
-                outcome, errors = one_start(program, display, scratch, index)
+                outcome, errors = one_start(program, server, scratch, index)
                 counts[outcome] = counts.get(outcome, 0) + 1
                 if outcome != "seen":
                     unseen.append("start %d: %s %s" % (index + 1, outcome, errors))
@@ -109,8 +96,7 @@ def main():
     finally:
         for poller in pollers:
             os.killpg(poller.pid, signal.SIGTERM)
-        server.terminate()
-        server.wait()
+        server.Stop()
     for line in unseen:
         print(line)
     print("%s: %d starts on %s with %d clients polling, %.0f s: %s" %
