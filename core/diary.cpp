@@ -169,9 +169,10 @@ int DiarySetNote(DiaryEntry* entry, const WCHAR* text)
 int DiarySetNoteUtf8(DiaryEntry* entry, const char* text, std::size_t bytes)
 {
   // Characters are counted by their lead bytes: the cut falls before the
-  // first byte of character DIARY_NOTE_CHARS.
+  // first byte of character DIARY_NOTE_CHARS. Fewer bytes hold fewer characters.
   int characters = 0;
   std::size_t kept = 0;
+  if (bytes < static_cast<std::size_t>(DIARY_NOTE_CHARS)) kept = bytes;
   for (; kept < bytes; ++kept) {
     if ((static_cast<unsigned char>(text[kept]) & 0xC0) != 0x80 && ++characters == DIARY_NOTE_CHARS) break;
   }
@@ -307,17 +308,36 @@ DiaryNode* FollowingNode(const DiaryNode* node, int* bucket)
 int DiaryWalk(DiaryWalkFn fn, void* context)
 {
   if (fn == nullptr) return 0;
+  // Nodes, entries and notes lie anywhere in memory, and a chain can only be
+  // followed one node at a time. So the walk keeps a queue of the next
+  // WALK_AHEAD nodes: a node is fetched as it joins the queue, its entry one
+  // step later, the entry's note one step after that, each arriving while fn
+  // works on the nodes in front.
+  constexpr int WALK_AHEAD = 8;
+  DiaryNode* queue[WALK_AHEAD];
+  int front = 0;
+  int count = 0;
   int bucket = -1;
-  DiaryNode* node = FollowingNode(nullptr, &bucket);
-  while (node != nullptr) {
-    DiaryNode* following = FollowingNode(node, &bucket);
-    // The entries lie anywhere in memory: the next one is fetched while fn
-    // works on this one.
-    if (following != nullptr) __builtin_prefetch(following->entry);
+  DiaryNode* joined = nullptr;
+  bool more = true;
+  for (;;) {
+    if (more) {
+      joined = FollowingNode(joined, &bucket);
+      more = joined != nullptr;
+      if (more) {
+        __builtin_prefetch(joined);
+        queue[(front + count++) % WALK_AHEAD] = joined;
+      }
+    }
+    if (count >= 2) __builtin_prefetch(queue[(front + count - 2) % WALK_AHEAD]->entry);
+    if (count >= 3) __builtin_prefetch(queue[(front + count - 3) % WALK_AHEAD]->entry->noteText);
+    if (count == 0) return 1;
+    if (more && count < WALK_AHEAD) continue;
+    DiaryNode* node = queue[front];
+    front = (front + 1) % WALK_AHEAD;
+    --count;
     if (fn(node->entry, context) == 0) return 0;
-    node = following;
   }
-  return 1;
 }
 
 int DiaryFreeNodes()

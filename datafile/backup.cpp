@@ -1,6 +1,10 @@
-// Daily backups of the data file (see backup.h). The copy is the layer's
-// CopyFileW: byte for byte, mode 0600, complete under its name or not there at
-// all. Start reading at BackUpDataFile.
+// Daily backups of the data file (see backup.h). The day's copy is the file
+// the save is about to replace, given a second name in the backups folder:
+// the save renames its new file over the old name, which leaves the old file
+// to the backup alone, so keeping it costs no bytes. Where that cannot be
+// (the backups on another file system, a data file that is not private), the
+// layer's CopyFileW copies it: byte for byte, mode 0600, complete under its
+// name or not there at all. Start reading at BackUpDataFile.
 #include "datafile/backup.h"
 
 #include "core/dates.h"
@@ -80,6 +84,16 @@ void RemoveOldBackups(const fs::path& folder)
     fs::remove(folder / names[index], error);
 }
 
+// Whether the file is exactly as private as a backup must be (mode 0600), so
+// that a second name of it may stand in the backups folder.
+bool IsPrivateFile(const std::string& path)
+{
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  return !error && fs::is_regular_file(status) &&
+         status.permissions() == (fs::perms::owner_read | fs::perms::owner_write);
+}
+
 }  // namespace
 
 std::string BackupFolderPath()
@@ -105,7 +119,38 @@ int BackUpDataFile(const WCHAR* dataFilePath)
   if (!MakePrivateFolder(folder)) return 0;
   std::wstring backupPath;
   xmlutf8::AppendWide(backup.string(), &backupPath);
-  if (!CopyFileW(dataFilePath, backupPath.c_str(), TRUE)) return 0;
+  const bool linked = IsPrivateFile(dataFile) && CreateHardLinkW(backupPath.c_str(), dataFilePath, nullptr);
+  if (!linked && !CopyFileW(dataFilePath, backupPath.c_str(), TRUE)) return 0;
   RemoveOldBackups(folder);
   return 1;
+}
+
+int KeepDataFileCopy(const WCHAR* dataFilePath, const char* purpose, std::string* copyPath)
+{
+  copyPath->clear();
+  std::string dataFile;
+  if (dataFilePath == nullptr || !xmlutf8::AppendUtf8(dataFilePath, nullptr, &dataFile)) return 0;
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(dataFile, error))) return 1;  // nothing saved yet: nothing to keep
+  const std::string folderPath = BackupFolderPath();
+  if (folderPath.empty() || !MakePrivateFolder(folderPath)) return 0;
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char stem[64];
+  std::snprintf(stem, sizeof stem, "%s%04d-%02d-%02d-%02d%02d%02d-%s", BACKUP_PREFIX, now.wYear % 10000, now.wMonth,
+                now.wDay, now.wHour, now.wMinute, now.wSecond, purpose);
+  for (int number = 0; number < 100; ++number) {
+    const std::string name = std::string(stem) + (number > 0 ? "-" + std::to_string(number) : "") + BACKUP_SUFFIX;
+    const fs::path copy = fs::path(folderPath) / name;
+    if (fs::exists(fs::symlink_status(copy, error))) continue;
+    std::wstring wideCopy;
+    xmlutf8::AppendWide(copy.string(), &wideCopy);
+    // CopyFileW never replaces, so a name taken meanwhile is not lost either.
+    if (CopyFileW(dataFilePath, wideCopy.c_str(), TRUE)) {
+      *copyPath = copy.string();
+      return 1;
+    }
+    if (!fs::exists(fs::symlink_status(copy, error))) return 0;
+  }
+  return 0;
 }

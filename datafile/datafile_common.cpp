@@ -110,6 +110,39 @@ bool IsName(std::wstring_view name, const char* ascii)
   return *ascii == 0;
 }
 
+const FileTags& Tags()
+{
+  static const FileTags tags = [] {
+    const DataFileFormat& f = FileFormat;
+    auto open = [](const char* name) { return std::string("<") + name + ">"; };
+    auto close = [](const char* name) { return std::string("</") + name + ">"; };
+    auto empty = [](const char* name) { return std::string("<") + name + "/>"; };
+    auto dated = [&f](const char* name) { return std::string("<") + name + " " + f.date + "=\""; };
+    FileTags t;
+    t.declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    t.rootOpen = open(f.root), t.rootClose = close(f.root) + "\n";
+    t.preferencesOpen = open(f.preferences), t.preferencesClose = close(f.preferences);
+    for (int i = 0; i < PREFERENCE_COUNT; ++i) {
+      t.preferenceOpen[i] = open(f.preferenceNames[i].element);
+      t.preferenceClose[i] = close(f.preferenceNames[i].element);
+    }
+    t.temperatureShiftOpen = open(f.temperatureShift.element);
+    t.temperatureShiftClose = close(f.temperatureShift.element);
+    t.cyclesOpen = open(f.cycles), t.cyclesClose = close(f.cycles), t.cyclesEmpty = empty(f.cycles);
+    t.cycleDateOpen = dated(f.cycleDate);
+    t.diaryOpen = open(f.diary), t.diaryClose = close(f.diary), t.diaryEmpty = empty(f.diary);
+    t.dayOpen = dated(f.day), t.dayClose = close(f.day);
+    t.fluidOpen = open(f.fluid), t.fluidClose = close(f.fluid);
+    t.temperatureOpen = open(f.temperature), t.temperatureClose = close(f.temperature);
+    t.flagsOpen = open(f.flags), t.flagsClose = close(f.flags), t.flagsEmpty = empty(f.flags);
+    for (int i = 0; i < DAY_FLAG_COUNT; ++i)
+      t.flag[i] = empty(f.flagNames[i].element);
+    t.noteOpen = open(f.note), t.noteClose = close(f.note);
+    return t;
+  }();
+  return tags;
+}
+
 int BuildDataFilePath(WCHAR* path)
 {
   std::wmemset(path, 0, MAX_PATH);

@@ -55,7 +55,42 @@ extern const DataFileFormat FileFormat;
 // 1 when a name the DOM gave is the ASCII name.
 bool IsName(std::wstring_view name, const char* ascii);
 
-// ---- Loading (datafile_load.cpp) ---------------------------------------------------
+// The tags of the writer's layout, made once from FileFormat: what the
+// writer writes and the direct reader expects, byte for byte. A "dated" tag
+// runs up to the first digit of its date: <id date="
+struct FileTags {
+  std::string declaration;          // with its line break
+  std::string rootOpen, rootClose;  // the close with the final line break
+  std::string preferencesOpen, preferencesClose;
+  std::string preferenceOpen[PREFERENCE_COUNT], preferenceClose[PREFERENCE_COUNT];
+  std::string temperatureShiftOpen, temperatureShiftClose;
+  std::string cyclesOpen, cyclesClose, cyclesEmpty;
+  std::string cycleDateOpen;  // dated; the element ends with "/>
+  std::string diaryOpen, diaryClose, diaryEmpty;
+  std::string dayOpen, dayClose;  // dayOpen dated
+  std::string fluidOpen, fluidClose;
+  std::string temperatureOpen, temperatureClose;
+  std::string flagsOpen, flagsClose, flagsEmpty;
+  std::string flag[DAY_FLAG_COUNT];  // <doctor/> ...
+  std::string noteOpen, noteClose;
+};
+const FileTags& Tags();
+
+// ---- Loading (datafile_load.cpp, datafile_direct.cpp) -------------------------------
+
+// Reads the file at path through the XML DOM, taking what the format allows
+// (see datafile.h), into stores in their start state. 1 when it was read
+// completely or there is none; 0 (and the file kept, SetKeepDataFile) when
+// it could not be read, parsed or taken completely.
+int ReadDataFileStrictly(const WCHAR* path);
+
+// Reads a file that is exactly in the layout SaveDataFile writes from its
+// bytes (size bytes followed by a zero byte), into stores in their start
+// state, leaving them exactly as ReadDataFileStrictly would. 1 when read; 0
+// when the bytes are not in that layout (or memory ran out reading them): the
+// stores are then untouched, and the strict reader must decide; -1 when read
+// but a day could not be added to the diary (no memory).
+int ReadWriterLayout(const char* bytes, std::size_t size);
 
 // VARIANT_TRUE when the file at path was loaded and is well-formed.
 VARIANT_BOOL LoadXmlFile(const WCHAR* path, XmlDocument* document);
@@ -81,11 +116,12 @@ void ReadDateText(const WCHAR* text, SYSTEMTIME* date);
 
 // ---- Saving (datafile_save.cpp) -----------------------------------------------------
 
-// Replaces *text with the whole data file for the stores, exactly as it is
-// written: UTF-8, the declaration, no white space between elements, an "id"
-// with only its children that hold something, note characters XML 1.0
-// cannot carry left out. The stores are only read. Throws std::bad_alloc.
-void WriteDataFileText(std::string* text);
+// Makes the whole data file for the stores, exactly as it is written: UTF-8,
+// the declaration, no white space between elements, an "id" with only its
+// children that hold something, note characters XML 1.0 cannot carry left
+// out. The stores are only read. 1 and *bytes bytes at *text, valid until
+// the next call; 0 when memory ran out.
+int WriteDataFileText(const char** text, std::size_t* bytes);
 
 // ---- Shared (datafile_common.cpp) ----------------------------------------------------
 

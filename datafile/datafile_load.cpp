@@ -1,6 +1,8 @@
-// Loading the data file at start: LoadDataFile walks the document level by
-// level over each node's child list and hands what it finds to the setters of
-// the preferences and the cycle start and to DiaryInsert. Values are converted
+// Loading the data file at start: LoadDataFile reads a file in the writer's
+// own layout straight from its bytes (datafile_direct.cpp) and any other with
+// the strict reader here, which walks the document level by level over each
+// node's child list and hands what it finds to the setters of the
+// preferences and the cycle start and to DiaryInsert. Values are converted
 // as the format has always been read: integers as _wtol reads them, dates as
 // a scan of "%d-%d-%d", names compared case included.
 //
@@ -21,6 +23,7 @@
 #include <cwchar>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -281,18 +284,9 @@ static int NoteIncompleteLoad()
   return 0;
 }
 
-int LoadDataFile()
+int ReadDataFileStrictly(const WCHAR* path)
 {
-  WCHAR path[MAX_PATH];
   readFaults = 0;
-  SetKeepDataFile(0);
-  SetDataFileState(DATAFILE_READ, ERROR_SUCCESS);
-  if (!BuildDataFilePath(path)) {
-    // Should the folder turn up later, the save must not overwrite a file unread.
-    SetKeepDataFile(1);
-    SetDataFileState(DATAFILE_NO_FOLDER, GetDataFileError());
-    return 0;
-  }
   XmlDocument document;
   if (FAILED(XmlCreateDocument(&document))) return NoteIncompleteLoad();
   ClearSafetyOptions(&document);
@@ -321,4 +315,26 @@ int LoadDataFile()
       ReadDiaryElement(&section);
   }
   return readFaults ? NoteIncompleteLoad() : 1;
+}
+
+int LoadDataFile()
+{
+  WCHAR path[MAX_PATH];
+  SetKeepDataFile(0);
+  SetDataFileState(DATAFILE_READ, ERROR_SUCCESS);
+  if (!BuildDataFilePath(path)) {
+    // Should the folder turn up later, the save must not overwrite a file unread.
+    SetKeepDataFile(1);
+    SetDataFileState(DATAFILE_NO_FOLDER, GetDataFileError());
+    return 0;
+  }
+  {
+    // The file as the writer wrote it is read straight from its bytes; the
+    // bytes are freed before the strict reader, if it must, reads it anew.
+    std::vector<char> bytes;
+    const int direct = XmlReadFileBytes(path, &bytes) == S_OK ? ReadWriterLayout(bytes.data(), bytes.size() - 1) : 0;
+    if (direct == 1) return 1;
+    if (direct == -1) return NoteIncompleteLoad();
+  }
+  return ReadDataFileStrictly(path);
 }

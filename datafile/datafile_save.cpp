@@ -2,8 +2,9 @@
 // read) into one buffer in one pass, in the layout of datafile.h, and
 // SaveDataFile hands the buffer to the layer, which replaces the file
 // atomically. Either the whole new file is written or the previous one stays
-// exactly as it was, and GetDataFileError says why. The bytes are those the XML DOM's own serializer wrote
-// for the same tree: a test holds the writer to them byte for byte.
+// exactly as it was, and GetDataFileError says why. The bytes are those the
+// XML DOM's own serializer wrote for the same tree: a test holds the writer
+// to them byte for byte.
 #include "datafile/backup.h"
 #include "datafile/datafile_internal.h"
 
@@ -11,15 +12,93 @@
 #include "core/preferences.h"
 #include "platform/error.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace {
 
-// The buffer of the last save, kept: a save rewrites memory that is already
-// the program's instead of asking the system for new pages every time.
-std::string saveBuffer;
+// The text of the last save, kept with its room: a save rewrites memory that
+// is already the program's instead of asking the system for new pages every
+// time. It grows with realloc, which moves a large block by remapping it,
+// without copying, and leaves new room untouched until it is written.
+struct SaveBuffer {
+  char* data;
+  std::size_t room;
+  std::size_t used;
+};
+SaveBuffer saveBuffer = {nullptr, 0, 0};
+
+// Room for bytes more after what is used, or null when memory ran out. Each
+// part asks for the most it may need first, then writes through a plain
+// pointer; the pointer is valid until the next call.
+char* Room(SaveBuffer* out, std::size_t bytes)
+{
+  if (out->used + bytes > out->room) {
+    const std::size_t room = std::max(2 * out->room, out->used + bytes + 4096);
+    auto* data = static_cast<char*>(std::realloc(out->data, room));
+    if (data == nullptr) return nullptr;
+    out->data = data;
+    out->room = room;
+  }
+  return out->data + out->used;
+}
+
+void Done(SaveBuffer* out, const char* end) { out->used = static_cast<std::size_t>(end - out->data); }
+
+char* Put(char* at, const std::string& tag)
+{
+  std::memcpy(at, tag.data(), tag.size());
+  return at + tag.size();
+}
+
+// The longest "%d" of a 32-bit value, and of a date: three 16-bit numbers and two hyphens.
+constexpr std::size_t VALUE_BYTES = 11;
+constexpr std::size_t DATE_BYTES = 17;
+
+// "%d" of value: no leading zeros, a minus sign only when negative.
+char* PutDecimal(char* at, long long value)
+{
+  char digits[24];
+  int count = 0;
+  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *at++ = '-';
+  while (count > 0)
+    *at++ = digits[--count];
+  return at;
+}
+
+// A dated tag (<id date=" ...) with its date and the closing quote.
+char* PutDated(char* at, const std::string& tag, const SYSTEMTIME* date)
+{
+  at = Put(at, tag);
+  at = PutDecimal(at, date->wYear);
+  *at++ = '-';
+  at = PutDecimal(at, date->wMonth);
+  *at++ = '-';
+  at = PutDecimal(at, date->wDay);
+  *at++ = '"';
+  return at;
+}
+
+char* PutValueElement(char* at, const std::string& open, const std::string& close, long long value)
+{
+  return Put(PutDecimal(Put(at, open), value), close);
+}
+
+// <cycledate date="year-month-day"/>
+char* PutCycleDate(char* at, const SYSTEMTIME* start)
+{
+  at = PutDated(at, Tags().cycleDateOpen, start);
+  *at++ = '/';
+  *at++ = '>';
+  return at;
+}
 
 // Note bytes that need more than copying: what XML escapes in text, the
 // control characters it cannot carry, and the first byte of U+FFFE and
@@ -35,183 +114,145 @@ struct NoteByteTable {
 };
 constexpr NoteByteTable NOTE_BYTES;
 
-void Open(std::string* text, const char* name)
-{
-  *text += '<';
-  *text += name;
-  *text += '>';
-}
+// The most a note's byte becomes: "&amp;" and "&#13;".
+constexpr std::size_t ESCAPED_BYTES = 5;
 
-void Close(std::string* text, const char* name)
+// Writes the note's characters that XML 1.0 can carry, escaped as character data.
+char* PutNoteText(char* at, const char* note, std::size_t bytes)
 {
-  *text += "</";
-  *text += name;
-  *text += '>';
-}
-
-// Closes the element whose start tag ends at opened; one that got nothing
-// since becomes the empty-element tag <name/>, as the DOM writes it.
-void CloseOrEmpty(std::string* text, const char* name, std::size_t opened)
-{
-  if (text->size() == opened) {
-    text->back() = '/';
-    *text += '>';
-  } else {
-    Close(text, name);
-  }
-}
-
-// "%d" of value: no leading zeros, a minus sign only when negative.
-void PutDecimal(std::string* text, long long value)
-{
-  char digits[24];
-  int count = 0;
-  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *text += '-';
-  while (count > 0)
-    *text += digits[--count];
-}
-
-// <name>value</name>
-void PutValueElement(std::string* text, const char* name, long long value)
-{
-  Open(text, name);
-  PutDecimal(text, value);
-  Close(text, name);
-}
-
-// date="year-month-day" with the attribute's leading blank.
-void PutDateAttribute(std::string* text, const SYSTEMTIME* date)
-{
-  *text += ' ';
-  *text += FileFormat.date;
-  *text += "=\"";
-  PutDecimal(text, date->wYear);
-  *text += '-';
-  PutDecimal(text, date->wMonth);
-  *text += '-';
-  PutDecimal(text, date->wDay);
-  *text += '"';
-}
-
-// <cycledate date="year-month-day"/>
-void PutCycleDate(std::string* text, const SYSTEMTIME* start)
-{
-  *text += '<';
-  *text += FileFormat.cycleDate;
-  PutDateAttribute(text, start);
-  *text += "/>";
-}
-
-// Appends the note's characters that XML 1.0 can carry, escaped as character
-// data; returns false, appending nothing, when none is left.
-bool PutNoteText(std::string* text, const char* note, std::size_t bytes)
-{
-  const std::size_t start = text->size();
-  std::size_t at = 0;
-  while (at < bytes) {
-    std::size_t run = at;
+  std::size_t from = 0;
+  while (from < bytes) {
+    std::size_t run = from;
     while (run < bytes && !NOTE_BYTES.special[static_cast<unsigned char>(note[run])])
       ++run;
-    text->append(note + at, run - at);
+    std::memcpy(at, note + from, run - from);
+    at += run - from;
     if (run >= bytes) break;
     const char c = note[run];
-    at = run + 1;
+    from = run + 1;
     switch (c) {
-      case '<': *text += "&lt;"; break;
-      case '>': *text += "&gt;"; break;
-      case '&': *text += "&amp;"; break;
-      case '\r': *text += "&#13;"; break;  // as a reference it survives end-of-line handling
+      case '<': at = static_cast<char*>(std::memcpy(at, "&lt;", 4)) + 4; break;
+      case '>': at = static_cast<char*>(std::memcpy(at, "&gt;", 4)) + 4; break;
+      case '&': at = static_cast<char*>(std::memcpy(at, "&amp;", 5)) + 5; break;
+      case '\r': at = static_cast<char*>(std::memcpy(at, "&#13;", 5)) + 5; break;  // survives end-of-line handling
       case '\n':
-      case '\t': *text += c; break;
+      case '\t': *at++ = c; break;
       default:
         if (static_cast<unsigned char>(c) == 0xEF) {
           // The store's notes are well-formed UTF-8: two more bytes follow.
-          const bool nonCharacter =
-              static_cast<unsigned char>(note[at]) == 0xBF && (static_cast<unsigned char>(note[at + 1]) & 0xFE) == 0xBE;
-          if (!nonCharacter) text->append(note + run, 3);
-          at = run + 3;
+          const bool nonCharacter = static_cast<unsigned char>(note[from]) == 0xBF &&
+                                    (static_cast<unsigned char>(note[from + 1]) & 0xFE) == 0xBE;
+          if (!nonCharacter) at = static_cast<char*>(std::memcpy(at, note + run, 3)) + 3;
+          from = run + 3;
         }
         // Other control characters have no place in XML 1.0.
         break;
     }
   }
-  return text->size() > start;
+  return at;
 }
 
+// The most one entry's element takes besides its note's text.
+std::size_t DayBytes()
+{
+  static const std::size_t bytes = [] {
+    const FileTags& t = Tags();
+    std::size_t total = t.dayOpen.size() + DATE_BYTES + 2 + t.dayClose.size() + t.fluidOpen.size() +
+                        t.fluidClose.size() + t.temperatureOpen.size() + t.temperatureClose.size() + 2 * VALUE_BYTES +
+                        t.flagsOpen.size() + t.flagsClose.size() + t.noteOpen.size() + t.noteClose.size();
+    for (const std::string& flag : t.flag)
+      total += flag.size();
+    return total;
+  }();
+  return bytes;
+}
+
+// A DiaryWalkFn: appends one entry's element; 0, which ends the walk and so
+// the save, when memory ran out.
 int WriteDiaryEntry(DiaryEntry* entry, void* context)
 {
-  auto* text = static_cast<std::string*>(context);
-  const DataFileFormat& f = FileFormat;
-  *text += '<';
-  *text += f.day;
-  PutDateAttribute(text, &entry->date);
-  *text += '>';
-  const std::size_t dayOpened = text->size();
-  if (entry->fluid != 0) PutValueElement(text, f.fluid, entry->fluid);
-  if (entry->temperature != 0) PutValueElement(text, f.temperature, entry->temperature);
-  if (entry->flags != 0) {
-    Open(text, f.flags);
-    const std::size_t flagsOpened = text->size();
-    for (const FlagName& flag : f.flagNames) {
-      if ((entry->flags & flag.bit) != 0) {
-        *text += '<';
-        *text += flag.element;
-        *text += "/>";
-      }
-    }
-    CloseOrEmpty(text, f.flags, flagsOpened);  // bits this program does not know: <flags/>
-  }
+  auto* out = static_cast<SaveBuffer*>(context);
+  const FileTags& t = Tags();
   std::size_t noteBytes = 0;
   const char* note = DiaryNoteUtf8(entry, &noteBytes);
-  if (noteBytes > 0) {
-    const std::size_t before = text->size();
-    Open(text, f.note);
-    if (PutNoteText(text, note, noteBytes))
-      Close(text, f.note);
-    else
-      text->resize(before);  // nothing left to carry: no note element
+  char* at = Room(out, DayBytes() + ESCAPED_BYTES * noteBytes);
+  if (at == nullptr) return 0;
+  at = PutDated(at, t.dayOpen, &entry->date);
+  char* const children = at + 1;
+  *at++ = '>';
+  if (entry->fluid != 0) at = PutValueElement(at, t.fluidOpen, t.fluidClose, entry->fluid);
+  if (entry->temperature != 0) at = PutValueElement(at, t.temperatureOpen, t.temperatureClose, entry->temperature);
+  if (entry->flags != 0) {
+    char* const flags = at;
+    at = Put(at, t.flagsOpen);
+    for (int i = 0; i < DAY_FLAG_COUNT; ++i)
+      if ((entry->flags & FileFormat.flagNames[i].bit) != 0) at = Put(at, t.flag[i]);
+    // Only bits this program does not know: <flags/>, as the DOM wrote an empty element.
+    at = at == flags + t.flagsOpen.size() ? Put(flags, t.flagsEmpty) : Put(at, t.flagsClose);
   }
-  CloseOrEmpty(text, f.day, dayOpened);
+  if (noteBytes > 0) {
+    char* const text = Put(at, t.noteOpen);
+    char* const end = PutNoteText(text, note, noteBytes);
+    if (end != text) at = Put(end, t.noteClose);  // nothing left to carry: no note element
+  }
+  if (at == children) {
+    at[-1] = '/';  // nothing recorded: <id date="..."/>
+    *at++ = '>';
+  } else {
+    at = Put(at, t.dayClose);
+  }
+  Done(out, at);
   return 1;
 }
 
 }  // namespace
 
-void WriteDataFileText(std::string* text)
+int WriteDataFileText(const char** text, std::size_t* bytes)
 {
-  const DataFileFormat& f = FileFormat;
-  text->clear();
-  *text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  Open(text, f.root);
-  Open(text, f.preferences);
-  for (const PreferenceName& key : f.preferenceNames)
-    PutValueElement(text, key.element, key.get());
-  if (f.temperatureShift.get() != 0) PutValueElement(text, f.temperatureShift.element, f.temperatureShift.get());
-  Close(text, f.preferences);
-  Open(text, f.cycles);
-  const std::size_t cyclesOpened = text->size();
+  const FileTags& t = Tags();
+  SaveBuffer* out = &saveBuffer;
+  out->used = 0;
+  const std::size_t cycleDateBytes = t.cycleDateOpen.size() + DATE_BYTES + 3;
+  std::size_t head = t.declaration.size() + t.rootOpen.size() + t.preferencesOpen.size() + t.preferencesClose.size() +
+                     t.temperatureShiftOpen.size() + VALUE_BYTES + t.temperatureShiftClose.size() +
+                     t.cyclesOpen.size() + t.cyclesClose.size() +
+                     cycleDateBytes * static_cast<std::size_t>(GetCycleStartCount() + 1) + t.diaryOpen.size();
+  for (int i = 0; i < PREFERENCE_COUNT; ++i)
+    head += t.preferenceOpen[i].size() + VALUE_BYTES + t.preferenceClose[i].size();
+  char* at = Room(out, head);
+  if (at == nullptr) return 0;
+  at = Put(Put(Put(at, t.declaration), t.rootOpen), t.preferencesOpen);
+  for (int i = 0; i < PREFERENCE_COUNT; ++i)
+    at = PutValueElement(at, t.preferenceOpen[i], t.preferenceClose[i], FileFormat.preferenceNames[i].get());
+  if (FileFormat.temperatureShift.get() != 0)
+    at = PutValueElement(at, t.temperatureShiftOpen, t.temperatureShiftClose, FileFormat.temperatureShift.get());
+  at = Put(at, t.preferencesClose);
   SYSTEMTIME inForce{};
   if (GetCycleStart(&inForce)) {
     // The earlier starts in date order, the start in force last: a reader that
     // keeps only the last "cycledate" still ends with the start in force.
+    at = Put(at, t.cyclesOpen);
     for (int index = 0; index < GetCycleStartCount(); ++index) {
       SYSTEMTIME start{};
-      if (GetCycleStartAt(index, &start) && !SameDay(&start, &inForce)) PutCycleDate(text, &start);
+      if (GetCycleStartAt(index, &start) && !SameDay(&start, &inForce)) at = PutCycleDate(at, &start);
     }
-    PutCycleDate(text, &inForce);
+    at = Put(PutCycleDate(at, &inForce), t.cyclesClose);
+  } else {
+    at = Put(at, t.cyclesEmpty);
   }
-  CloseOrEmpty(text, f.cycles, cyclesOpened);
-  Open(text, f.diary);
-  const std::size_t diaryOpened = text->size();
-  DiaryWalk(WriteDiaryEntry, text);
-  CloseOrEmpty(text, f.diary, diaryOpened);
-  Close(text, f.root);
-  *text += '\n';
+  const std::size_t diary = static_cast<std::size_t>(at - out->data);
+  Done(out, Put(at, t.diaryOpen));
+  if (!DiaryWalk(WriteDiaryEntry, out)) return 0;
+  at = Room(out, t.diaryClose.size() + t.rootClose.size());
+  if (at == nullptr) return 0;
+  if (out->used == diary + t.diaryOpen.size())
+    at = Put(out->data + diary, t.diaryEmpty);  // an empty diary: <diary/>
+  else
+    at = Put(at, t.diaryClose);
+  Done(out, Put(at, t.rootClose));
+  *text = out->data;
+  *bytes = out->used;
+  return 1;
 }
 
 // The error code a failed call's result carries (facility 7), else a general failure.
@@ -227,19 +268,16 @@ int SaveDataFile()
   if (!BuildDataFilePath(path)) return 0;
   // Her file may be where the link leads once the share is back: never hide it.
   if (GetDataFileState() == DATAFILE_UNREACHABLE) return FailDataFile(ERROR_CANT_RESOLVE_FILENAME);
-  try {
-    WriteDataFileText(&saveBuffer);
-  } catch (const std::bad_alloc&) {
-    saveBuffer = std::string();
-    return FailDataFile(ERROR_NOT_ENOUGH_MEMORY);
-  }
+  const char* text = nullptr;
+  std::size_t bytes = 0;
+  if (!WriteDataFileText(&text, &bytes)) return FailDataFile(ERROR_NOT_ENOUGH_MEMORY);
   // What could not be read at start goes aside first, so this save cannot destroy it.
   if (GetKeepDataFile()) {
     if (!KeepUnreadableDataFile(path, nullptr)) return 0;
     SetKeepDataFile(0);
   }
   BackUpDataFile(path);  // the day's first save keeps the file it replaces; a failure does not stop the save
-  const HRESULT saved = XmlSaveText(path, saveBuffer);
+  const HRESULT saved = XmlSaveText(path, std::string_view(text, bytes));
   if (FAILED(saved)) return FailDataFile(ReasonOf(saved));
   SetDataFileError(ERROR_SUCCESS);
   return 1;

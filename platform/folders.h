@@ -1,5 +1,6 @@
 // The shell's special folders and the few file-system calls the data file
-// needs besides the XML DOM: whether a file exists, renaming and copying it.
+// needs besides the XML DOM: whether a file exists, renaming, copying and
+// linking it.
 //
 // The documents folder is the desktop's documents folder: XDG_DOCUMENTS_DIR
 // from the user's user-dirs.dirs, else $HOME/Documents.
@@ -38,3 +39,12 @@ BOOL MoveFileW(LPCWSTR existingPath, LPCWSTR newPath);
 // an existing newPath is replaced. FALSE, with nothing left behind, when any
 // step fails (a full disk among them).
 BOOL CopyFileW(LPCWSTR existingPath, LPCWSTR newPath, BOOL failIfExists);
+
+struct SECURITY_ATTRIBUTES;  // not used: pass null
+
+// Makes newPath a second name of the file existingPath (a symbolic link is
+// followed to its file) and flushes newPath's folder. FALSE, with nothing
+// made, when newPath exists (ERROR_ALREADY_EXISTS), when the two lie on
+// different file systems (ERROR_NOT_SAME_DEVICE) or the link cannot be made
+// for another reason (no such file, no hard links on that file system).
+BOOL CreateHardLinkW(LPCWSTR newPath, LPCWSTR existingPath, SECURITY_ATTRIBUTES* security);

@@ -2,10 +2,12 @@
 // or not at all. The copy is written as a file without a name (O_TMPFILE) in
 // the target's folder, or under a temporary name where the file system has no
 // such files, flushed, given mode 0600 and only then linked or renamed to its
-// name; the folder is flushed last. Start reading at CopyFileW.
+// name; the folder is flushed last. Start reading at CopyFileW. Also
+// CreateHardLinkW, the other way to keep a file under a second name.
 #include "platform/folders.h"
 
 #include "platform/base/utf8.h"
+#include "platform/error.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -64,6 +66,13 @@ bool CopyBytes(int source, int target)
   }
 }
 
+// The folder part of a path: "." without a slash, "/" for a file in the root.
+std::string FolderOf(const std::string& path)
+{
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string TemporaryName(const std::string& name, int attempt)
 {
   return name + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
@@ -97,13 +106,33 @@ bool PlaceFile(int folder, int file, std::string* temporaryName, const std::stri
 
 }  // namespace
 
+BOOL CreateHardLinkW(LPCWSTR newPath, LPCWSTR existingPath, SECURITY_ATTRIBUTES* /*security*/)
+{
+  std::string from;
+  std::string to;
+  if (!ToUtf8(existingPath, &from) || !ToUtf8(newPath, &to)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    SetLastError(errno == EEXIST   ? ERROR_ALREADY_EXISTS
+                 : errno == EXDEV  ? ERROR_NOT_SAME_DEVICE
+                 : errno == ENOENT ? ERROR_FILE_NOT_FOUND
+                                   : ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  const Descriptor folder(open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Get() >= 0) fsync(folder.Get());
+  return TRUE;
+}
+
 BOOL CopyFileW(LPCWSTR existingPath, LPCWSTR newPath, BOOL failIfExists)
 {
   std::string from;
   std::string to;
   if (!ToUtf8(existingPath, &from) || !ToUtf8(newPath, &to)) return FALSE;
   const std::size_t slash = to.rfind('/');
-  const std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+  const std::string folderPath = FolderOf(to);
   const std::string name = slash == std::string::npos ? to : to.substr(slash + 1);
   struct stat status {};
   Descriptor source(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));

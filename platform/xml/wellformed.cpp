@@ -21,12 +21,10 @@
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 bool IsAllSpace(const char* text)
 {
   for (; *text != 0; ++text)
-    if (!IsSpace(*text)) return false;
+    if (!xmlutf8::IsXmlSpace(*text)) return false;
   return true;
 }
 

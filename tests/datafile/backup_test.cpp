@@ -1,5 +1,6 @@
 // Daily backups: the day's first save keeps the file it replaces, in a private
-// folder, once a day, for the newest 14 days; a backup that cannot be made
+// folder, once a day, for the newest 14 days: the replaced file itself under a
+// second name where it can be, else a copy; a backup that cannot be made
 // never keeps the data file from being saved.
 #include "datafile/backup.h"
 #include "datafile_fixture.h"
@@ -8,6 +9,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace datafile_test {
 namespace {
@@ -42,6 +44,12 @@ class BackupTest : public DataFileTest {
     return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
   }
 
+  static ino_t Inode(const fs::path& path)
+  {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+  }
+
   fs::path backups_;
 };
 
@@ -72,6 +80,55 @@ TEST_F(BackupTest, TheDaysFirstSaveKeepsThePreviousFileAndLaterSavesThatDayNone)
   ResetStores();
   ASSERT_EQ(LoadDataFile(), 1);
   EXPECT_EQ(StoredDays().size(), 1u);
+}
+
+TEST_F(BackupTest, TheReplacedFileItselfBecomesTheBackupUnlessItIsNotPrivate)
+{
+  SetDay(2026, 3, 1);
+  SaveWithDay(1);
+  SetDay(2026, 3, 2);
+  const ino_t replaced = Inode(file_);
+  const std::string previous = ReadBytes(file_);
+  SaveWithDay(2);
+  const fs::path backup = backups_ / "lirabel-2026-03-02.xml";
+  EXPECT_EQ(Inode(backup), replaced) << "the save's rename left the old file to the backup";
+  EXPECT_NE(Inode(file_), replaced);
+  EXPECT_EQ(fs::hard_link_count(backup), 1u);
+  EXPECT_EQ(ReadBytes(backup), previous);
+  EXPECT_EQ(Mode(backup), 0600u);
+
+  // A data file that others may read is copied: the backup stays private,
+  // the data file keeps its mode until the save replaces it.
+  SetDay(2026, 3, 3);
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const ino_t shared = Inode(file_);
+  const std::string sharedBytes = ReadBytes(file_);
+  ASSERT_EQ(BackUpDataFile(file_.wstring().c_str()), 1);
+  const fs::path copy = backups_ / "lirabel-2026-03-03.xml";
+  EXPECT_NE(Inode(copy), shared);
+  EXPECT_EQ(ReadBytes(copy), sharedBytes);
+  EXPECT_EQ(Mode(copy), 0600u);
+  EXPECT_EQ(Mode(file_), 0640u);
+}
+
+TEST_F(BackupTest, ABackupOnAnotherFileSystemIsACopy)
+{
+  struct stat here {};
+  struct stat memory {};
+  if (stat(root_.c_str(), &here) != 0 || stat("/dev/shm", &memory) != 0 || here.st_dev == memory.st_dev ||
+      access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no second writable file system at /dev/shm";
+  const fs::path data = fs::path("/dev/shm") / ("lirabel-backup-test-" + std::to_string(getpid()));
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  SetDay(2026, 3, 1);
+  SaveWithDay(1);
+  SetDay(2026, 3, 2);
+  const std::string previous = ReadBytes(file_);
+  SaveWithDay(2);
+  const fs::path copy = data / "lirabel" / "backups" / "lirabel-2026-03-02.xml";
+  EXPECT_EQ(ReadBytes(copy), previous);
+  EXPECT_EQ(Mode(copy), 0600u);
+  fs::remove_all(data);
 }
 
 TEST_F(BackupTest, TheFifteenthDayDropsTheOldestCopyAndOnlyCopies)
@@ -114,7 +171,7 @@ TEST_F(BackupTest, AFailedBackupStillSaves)
 
   // The disk fills while the copy is written (a file-size limit stands in
   // for it): the copy of a large diary fails, the save of the cleared one,
-  // small enough, goes on.
+  // small enough, goes on. A file that is not private is copied, not linked.
   for (int day = 1; day <= 28; ++day)
     AddDay(Day{2025, 2, day, 1, 5, 0, std::wstring(400, L'x')});
   SaveWithDay(3);  // the day's copy, which the folder in the way kept from being made
@@ -122,6 +179,7 @@ TEST_F(BackupTest, AFailedBackupStillSaves)
   SetDay(2026, 6, 3);
   DiaryClearAll();
   const std::uintmax_t previousSize = fs::file_size(file_);
+  fs::permissions(file_, fs::perms::group_read, fs::perm_options::add);
   struct rlimit limit {};
   getrlimit(RLIMIT_FSIZE, &limit);
   const struct rlimit full = {previousSize / 2, limit.rlim_max};
