@@ -1,9 +1,10 @@
 // The executable's entry: the command line first (help and the exports open
 // no window), then WinMain with the program's module, the show command and the command
-// line. Without a display the program would run unseen, so it says so and
-// ends; --headless (for tests) runs it on the in-memory screen instead, and
-// --test-save-loop with it saves over and over for the crash test. The
-// window's factor comes from --scale, else from her settings file.
+// line. The desktop window's display is opened first: without one the program
+// would run unseen, so it says so and ends at once, before it could take the
+// single-instance lock; --headless (for tests) runs it on the in-memory screen
+// instead, and --test-save-loop with it saves over and over for the crash
+// test. The window's factor comes from --scale, else from her settings file.
 #include "app/command_line.h"
 #include "app/save_loop_option.h"
 #include "app/settings.h"
@@ -16,17 +17,9 @@
 #include "platform/window.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
-
-bool DisplayPresent()
-{
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
-}
 
 // The arguments after the program's name, joined by blanks, as wide text.
 std::wstring WideCommandLine(int argc, char** argv)
@@ -54,16 +47,20 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "lirabel: --test-save-loop is for tests and needs --headless.\n");
     return EXIT_CODE_NO_DISPLAY;
   }
+  // The window's factor is asked for before the window's screen opens.
+  PlatformSetScreenScale(commandLine.scale != 0 ? commandLine.scale : ReadScaleSetting());
   if (commandLine.headless) {
     PlatformUseHeadless();
     if (commandLine.saveLoop) StartSaveLoopForTest();
-  } else if (!DisplayPresent()) {
-    std::fprintf(stderr,
-                 "lirabel: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                 "Start Lirabel from a desktop session.\n");
-    return EXIT_CODE_NO_DISPLAY;
+  } else {
+    // Before the single-instance lock: a launch that cannot be seen must not hold it.
+    char reason[1024];
+    if (!PlatformOpenDesktopScreen(reason, sizeof reason)) {
+      std::fprintf(stderr, "lirabel: no display to show the window on (%s). Start Lirabel from a desktop session.\n",
+                   reason);
+      return EXIT_CODE_NO_DISPLAY;
+    }
   }
-  PlatformSetScreenScale(commandLine.scale != 0 ? commandLine.scale : ReadScaleSetting());
   std::wstring wideCommandLine = WideCommandLine(argc, argv);
   return WinMain(GetModuleHandleW(nullptr), nullptr, wideCommandLine.data(), SW_SHOW);
 }
