@@ -235,7 +235,7 @@ bool XmlCheckAndCopy(pugi::xml_document* document, bool preserveWhiteSpace, XmlT
       case pugi::node_pcdata:
         if (!IsAllSpace(child.value())) return false;
         break;
-      default: return false;  // a second element, text, CDATA, a declaration or a document type
+      default: return false;  // a second element, CDATA, a declaration or a document type
     }
   }
   return CheckAndCopyElements(root, preserveWhiteSpace, tree);
