@@ -252,8 +252,8 @@ int ReadHeader(const CsvRecord& record, Header* header, std::string* error)
   header->columns.clear();
   header->fahrenheit = GetTemperatureFormat() == TEMP_FAHRENHEIT;
   ColumnMeaning first{};
-  bool fahrenheit = header->fahrenheit;
-  header->format = OwnColumn(Trimmed(record.fields[0]), &first, &fahrenheit) ? IMPORT_OWN_CSV : IMPORT_DRIP_CSV;
+  bool firstScale = false;
+  header->format = OwnColumn(Trimmed(record.fields[0]), &first, &firstScale) ? IMPORT_OWN_CSV : IMPORT_DRIP_CSV;
   std::map<std::string, int> seen;
   bool hasDate = false;
   bool hasTemperature = false;
@@ -267,9 +267,12 @@ int ReadHeader(const CsvRecord& record, Header* header, std::string* error)
                (header->format == IMPORT_OWN_CSV ? "Lirabel's export" : "drip's export or Lirabel's");
       return 0;
     }
-    if (seen[name]++ > 0 ||
-        (meaning.column == COLUMN_TEMPERATURE && header->format == IMPORT_OWN_CSV && hasTemperature)) {
+    if (seen[name]++ > 0) {
       *error = "its header names the column \"" + name + "\" twice";
+      return 0;
+    }
+    if (meaning.column == COLUMN_TEMPERATURE && hasTemperature) {
+      *error = "its header names two temperature columns";
       return 0;
     }
     hasDate = hasDate || meaning.column == COLUMN_DATE;

@@ -40,6 +40,7 @@ struct CycleListState {
   const std::vector<Cycle>* cycles;  // oldest first; owned by the dialog
   int top;                           // the first row shown, 0 the newest cycle
   HFONT font;
+  int rowHeight;  // of a row and of the heading, in the font
 };
 
 CycleListState* ListStateOf(HWND window)
@@ -53,7 +54,7 @@ int RowCount(const CycleListState* state)
 }
 
 // The height of a row (the heading's too) in the list's font.
-int RowHeight(HWND window, const CycleListState* state)
+void MeasureRows(HWND window, CycleListState* state)
 {
   HDC dc = GetDC(window);
   HGDIOBJ old = state->font != nullptr ? SelectObject(dc, state->font) : nullptr;
@@ -61,7 +62,7 @@ int RowHeight(HWND window, const CycleListState* state)
   GetTextMetricsW(dc, &metrics);
   if (old != nullptr) SelectObject(dc, old);
   ReleaseDC(window, dc);
-  return metrics.tmHeight + ROW_PADDING;
+  state->rowHeight = metrics.tmHeight + ROW_PADDING;
 }
 
 // Rows that fit below the heading.
@@ -69,7 +70,7 @@ int VisibleRows(HWND window, const CycleListState* state)
 {
   RECT client{};
   GetClientRect(window, &client);
-  const int rows = (client.bottom - RowHeight(window, state)) / RowHeight(window, state);
+  const int rows = (client.bottom - state->rowHeight) / state->rowHeight;
   return rows > 1 ? rows : 1;
 }
 
@@ -89,8 +90,7 @@ void ScrollBarParts(HWND window, const CycleListState* state, RECT* bar, RECT* t
 {
   RECT client{};
   GetClientRect(window, &client);
-  const int headingHeight = RowHeight(window, state);
-  *bar = RECT{client.right - CYCLE_LIST_SCROLLBAR_WIDTH, headingHeight, client.right, client.bottom};
+  *bar = RECT{client.right - CYCLE_LIST_SCROLLBAR_WIDTH, state->rowHeight, client.right, client.bottom};
   *thumb = RECT{0, 0, 0, 0};
   const int rows = RowCount(state);
   const int visible = VisibleRows(window, state);
@@ -137,7 +137,7 @@ void PaintList(HWND window, HDC dc, const CycleListState* state)
 {
   RECT client{};
   GetClientRect(window, &client);
-  const int height = RowHeight(window, state);
+  const int height = state->rowHeight;
   HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
   HBRUSH heading = CreateSolidBrush(HEADING_BACKGROUND);
   FillRect(dc, &client, white);
@@ -190,6 +190,7 @@ LRESULT OnListCreate(HWND window)
 {
   auto* state = static_cast<CycleListState*>(std::calloc(1, sizeof(CycleListState)));
   if (state == nullptr) return -1;
+  MeasureRows(window, state);
   SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(state));
   return 0;
 }
@@ -289,6 +290,7 @@ LRESULT CycleListWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
       state->font = reinterpret_cast<HFONT>(wParam);
+      MeasureRows(window, state);
       if (lParam != 0) InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);

@@ -183,12 +183,6 @@ void DrawTemperatureShift(HDC dc, const ChartState* state, const RECT* plot)
   if (!FindMonthTemperatureShift(view.year, view.month, &shift)) {
     return;
   }
-  DiaryEntry* firstHigh = nullptr;
-  SYSTEMTIME date;
-  MakeDate(&date, view.year, view.month, shift.day);
-  if (!DiaryFind(&date, &firstHigh)) {
-    return;
-  }
   const int saved = SaveDC(dc);
   if (saved == 0) {
     return;
@@ -199,7 +193,7 @@ void DrawTemperatureShift(HDC dc, const ChartState* state, const RECT* plot)
   // The coverline spans the day axis, from day 1 to the axis's end.
   const POINT cover = TemperaturePoint(plot, 1, shift.coverline);
   DrawLine(dc, cover.x, cover.y, plot->right - 15, cover.y);
-  const POINT high = TemperaturePoint(plot, shift.day, firstHigh->temperature);
+  const POINT high = TemperaturePoint(plot, shift.day, shift.temperature);
   Ellipse(dc, high.x - CHART_SHIFT_RING, high.y - CHART_SHIFT_RING, high.x + CHART_SHIFT_RING,
           high.y + CHART_SHIFT_RING);
   RestoreDC(dc, saved);

@@ -168,6 +168,11 @@ TEST_F(TemperatureShiftTest, ThreeOverSixAsATableOfMonths)
     if (!c.found) continue;
     EXPECT_EQ(shift.day, c.firstHighDay);
     EXPECT_EQ(shift.coverline, ValueOf(c.table, c.coverline));
+    for (const Reading& reading : c.readings) {
+      if (reading.day == c.firstHighDay) {
+        EXPECT_EQ(shift.temperature, ValueOf(c.table, reading.degrees));
+      }
+    }
   }
 }
 

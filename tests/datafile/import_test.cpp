@@ -213,7 +213,7 @@ TEST_F(ImportTest, FilesThatAreNoImportFileAreRefusedWhole)
       {"a column twice", "date,bleeding.value,bleeding.value\n",
        "its header names the column \"bleeding.value\" twice"},
       {"two temperatures", "Date,Temperature (\u00B0C),Temperature (\u00B0F)\n",
-       "its header names the column \"Temperature (\u00B0F)\" twice"},
+       "its header names two temperature columns"},
       {"no date", "bleeding.value\n1\n", "its header names no date column"},
       {"empty", "", "it is empty"},
       {"blank lines", "\r\n\n", "it is empty"},
