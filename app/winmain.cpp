@@ -27,6 +27,8 @@
 
 #include <cwchar>
 
+static ATOM RegisterMainWindowClass();
+
 namespace {
 
 constexpr int LANGUAGE_SUFFIX_CHARACTERS = 10;
@@ -189,7 +191,8 @@ HMODULE LoadLanguageModule(LCID lcid)
   return module;
 }
 
-ATOM RegisterMainWindowClass()
+// Registers the class "LirabelClass" with MainWindowProc; 0 on failure.
+static ATOM RegisterMainWindowClass()
 {
   WNDCLASSW windowClass{};
   windowClass.style = CS_HREDRAW | CS_VREDRAW;

@@ -32,5 +32,3 @@ void UseUserLanguage();
 // The language module beside the program file for lcid (<program file>.<4 hex
 // digits>.mui), else the first module of lcid's language; null for none.
 HMODULE LoadLanguageModule(LCID lcid);
-// Registers the class "LirabelClass" with MainWindowProc; 0 on failure.
-ATOM RegisterMainWindowClass();

@@ -18,6 +18,11 @@
 #include <cstdlib>
 #include <cwchar>
 
+static LRESULT CycleListWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+static INT_PTR CycleHistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+static int InitCycleHistoryDialog(HWND dialog, CycleHistory* history);
+static int ApplyMedianCycleLength(HWND dialog);
+
 const CycleListColumn CycleListColumns[CYCLE_LIST_COLUMNS] = {
     {IDS_HISTORY_START, 3, 62, 0},
     {IDS_HISTORY_DAYS, 64, 120, 1},
@@ -264,7 +269,8 @@ void SetFiguresText(HWND dialog, const CycleHistory* history)
 
 }  // namespace
 
-int RegisterCycleListClass()
+// Registers the list's class once; 1 when it is registered.
+static int RegisterCycleListClass()
 {
   WNDCLASSW existing{};
   if (GetClassInfoW(ProgramInstance, CYCLE_LIST_CLASS_NAME, &existing)) return 1;
@@ -276,7 +282,7 @@ int RegisterCycleListClass()
   return RegisterClassW(&windowClass) != 0 ? 1 : 0;
 }
 
-LRESULT CycleListWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT CycleListWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (message == WM_CREATE) return OnListCreate(window);
   CycleListState* state = ListStateOf(window);
@@ -323,7 +329,7 @@ INT_PTR ShowCycleHistoryDialog(HWND owner)
   return RunModalDialog(owner, IDD_CYCLEHISTORY, CycleHistoryDialogProc, reinterpret_cast<LPARAM>(&history));
 }
 
-INT_PTR CycleHistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+static INT_PTR CycleHistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (message == WM_INITDIALOG) {
     if (!InitCycleHistoryDialog(dialog, reinterpret_cast<CycleHistory*>(lParam))) {
@@ -343,7 +349,8 @@ INT_PTR CycleHistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
   }
 }
 
-int InitCycleHistoryDialog(HWND dialog, CycleHistory* history)
+// 1, or 0 when the dialog cannot be made full-screen.
+static int InitCycleHistoryDialog(HWND dialog, CycleHistory* history)
 {
   if (!MakeDialogFullScreen(dialog)) return 0;
   SetWindowTextW(dialog, AppTitle);
@@ -355,7 +362,9 @@ int InitCycleHistoryDialog(HWND dialog, CycleHistory* history)
   return 1;
 }
 
-int ApplyMedianCycleLength(HWND dialog)
+// "Use N days": 1 when SetCycleLength took the median; 0 after its refusal,
+// which the dialog tells her with the preferences' message.
+static int ApplyMedianCycleLength(HWND dialog)
 {
   const auto* history = reinterpret_cast<const CycleHistory*>(GetWindowLongPtrW(dialog, GWL_USERDATA));
   if (history == nullptr || !history->hasFigures) return 0;

@@ -12,6 +12,8 @@
 
 #include <cwchar>
 
+static INT_PTR SecurityDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM);
+
 namespace {
 
 WCHAR LockPassword[PASSWORD_CAPACITY];
@@ -74,7 +76,7 @@ int SetRequirePassword(int value)
 
 void ShowSecurityDialog(HWND owner) { RunModalDialog(owner, IDD_SECURITY, SecurityDialogProc, 0); }
 
-INT_PTR SecurityDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+static INT_PTR SecurityDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
   return AnswerPlainDialog(dialog, message, wParam, InitSecurityDialog, ApplySecurityDialog) || message == WM_HOTKEY;
 }

@@ -15,6 +15,10 @@
 
 #include <cwchar>
 
+static INT_PTR PreferencesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM);
+static int InitPreferencesDialog(HWND dialog);
+static int ApplyPreferencesDialog(HWND dialog);
+
 namespace {
 
 // Characters read from a day-count edit, the terminator included.
@@ -56,13 +60,13 @@ void FillList(HWND dialog, int id, const UINT* textIds, int count, int selected)
 
 void ShowPreferencesDialog(HWND owner) { RunModalDialog(owner, IDD_PREFERENCES, PreferencesDialogProc, 0); }
 
-INT_PTR PreferencesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+static INT_PTR PreferencesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
   return AnswerPlainDialog(dialog, message, wParam, InitPreferencesDialog, ApplyPreferencesDialog) ||
          message == WM_HOTKEY;
 }
 
-int InitPreferencesDialog(HWND dialog)
+static int InitPreferencesDialog(HWND dialog)
 {
   if (!MakeDialogFullScreen(dialog)) {
     return 0;
@@ -78,7 +82,8 @@ int InitPreferencesDialog(HWND dialog)
   return 1;
 }
 
-int ApplyPreferencesDialog(HWND dialog)
+// 1 when every value was accepted, 0 after a refusal (which changes nothing).
+static int ApplyPreferencesDialog(HWND dialog)
 {
   int before[DAY_COUNT_FIELDS];
   for (int i = 0; i < DAY_COUNT_FIELDS; ++i) {
