@@ -423,16 +423,6 @@ void OnKillFocus(HWND hwnd, DatePickerState& state, HWND next)
   if (state.calendar && next != state.edit) CloseMonthCalendar(state.calendar, false);
 }
 
-LRESULT OnGetDlgCode(const DatePickerState& state, const MSG* pending)
-{
-  LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-  // An open calendar takes Enter and Escape for itself.
-  if (state.calendar && pending && pending->message == WM_KEYDOWN &&
-      (pending->wParam == VK_RETURN || pending->wParam == VK_ESCAPE))
-    code |= DLGC_WANTMESSAGE;
-  return code;
-}
-
 // range[0] and range[1]: the earliest and the latest date she may choose.
 LRESULT OnGetRange(const DatePickerState& state, SYSTEMTIME* range)
 {
@@ -465,7 +455,7 @@ LRESULT OnPickerMessage(HWND hwnd, DatePickerState* state, UINT message, WPARAM 
       if (state->edit) EnableWindow(state->edit, wParam ? TRUE : FALSE);
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
-    case WM_GETDLGCODE: return OnGetDlgCode(*state, reinterpret_cast<const MSG*>(lParam));
+    case WM_GETDLGCODE: return PopupBoxDialogCode(state->calendar != nullptr, reinterpret_cast<const MSG*>(lParam));
     case WM_SETFOCUS: OnSetFocus(hwnd, *state); return 0;
     case WM_KILLFOCUS: OnKillFocus(hwnd, *state, reinterpret_cast<HWND>(wParam)); return 0;
     case WM_COMMAND:
