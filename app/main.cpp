@@ -2,8 +2,10 @@
 // no window), then WinMain with the program's module, the show command and the command
 // line. Without a display the program would run unseen, so it says so and
 // ends; --headless (for tests) runs it on the in-memory screen instead, and
-// --test-save-loop with it saves over and over for the crash test. The
-// window's factor comes from --scale, else from her settings file.
+// --test-save-loop with it saves over and over for the crash test;
+// --test-report-frames tells each frame on standard output, for the start-up
+// benchmark. The window's factor comes from --scale, else from her settings
+// file.
 #include "app/command_line.h"
 #include "app/save_loop_option.h"
 #include "app/settings.h"
@@ -18,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +66,12 @@ int main(int argc, char** argv)
                  "lirabel: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                  "Start Lirabel from a desktop session.\n");
     return EXIT_CODE_NO_DISPLAY;
+  }
+  if (commandLine.reportFrames) {
+    // One write per frame, so that a reader never sees half a line.
+    PlatformSetPresentObserver([] {
+      if (write(STDOUT_FILENO, "frame\n", 6) != 6) return;
+    });
   }
   PlatformSetScreenScale(commandLine.scale != 0 ? commandLine.scale : ReadScaleSetting());
   std::wstring wideCommandLine = WideCommandLine(argc, argv);

@@ -20,6 +20,7 @@
 #include "platform/process.h"
 #include "platform/resource.h"
 #include "platform/text.h"
+#include "platform/thread.h"
 #include "platform/window.h"
 #include "views/calendar.h"
 #include "views/chart.h"
@@ -39,6 +40,12 @@ constexpr WCHAR HTML_VIEWER_LIBRARY[] = L"htmlview.dll";
 
 // The language suffix while the module's name is built: four hex digits and a zero.
 char LanguageSuffix[5];
+
+DWORD LoadDataFileThread(LPVOID /*parameter*/)
+{
+  LoadDataFile();
+  return 0;
+}
 
 }  // namespace
 
@@ -123,8 +130,19 @@ int AppInit()
   if (CoInitializeEx(nullptr, COINIT_MULTITHREADED) < 0) {
     return 0;
   }
+  // The data file is read and parsed on a thread of its own while the drawing
+  // resources are made, which opens the screen (the desktop window, its
+  // renderer, the font). No step in between can end the start, and nothing
+  // reads the stores before the wait: the start goes on as if the file had
+  // been loaded here. Without a thread, it is.
+  HANDLE loader = CreateThread(nullptr, 0, LoadDataFileThread, nullptr, 0, nullptr);
   CreateDrawingResources();
-  LoadDataFile();
+  if (loader == nullptr) {
+    LoadDataFile();
+  } else {
+    WaitForSingleObject(loader, INFINITE);
+    CloseHandle(loader);
+  }
   return 1;
 }
 

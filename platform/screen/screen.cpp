@@ -26,6 +26,7 @@ struct ScreenState {
   bool headlessAsked = false;
   bool dirty = true;
   std::function<void(const ScreenEvent&)> observer;
+  std::function<void()> presentObserver;
   const InputSink* sink = nullptr;
 };
 
@@ -118,6 +119,7 @@ void ScreenPresent()
   screen.dirty = false;
   cairo_surface_flush(screen.frame);
   backend.present(screen.frame);
+  if (screen.presentObserver) screen.presentObserver();
 }
 
 void ScreenSetDesktopTitle(const WCHAR* title) { ChosenBackend().setTitle(title != nullptr ? title : L""); }
@@ -216,6 +218,11 @@ void PlatformUseHeadless()
 {
   platform::ScreenState& screen = platform::Screen();
   if (screen.backend == nullptr) screen.headlessAsked = true;
+}
+
+void PlatformSetPresentObserver(std::function<void()> observer)
+{
+  platform::Screen().presentObserver = std::move(observer);
 }
 
 BOOL PlatformIsHeadless() { return &platform::ChosenBackend() == &platform::HeadlessBackend() ? TRUE : FALSE; }
