@@ -1,11 +1,16 @@
 // The command line (see command_line.h): parsed here, the exports themselves
-// done by datafile/export.cpp.
+// done by datafile/export.cpp and the import by datafile/import.cpp.
 #include "app/command_line.h"
 
+#include "app/mainwindow.h"
 #include "app/settings.h"
 #include "app/winmain.h"
 #include "datafile/export.h"
+#include "datafile/import.h"
 #include "platform/display.h"
+#include "platform/error.h"
+#include "platform/handle.h"
+#include "platform/process.h"
 #include "platform/resource.h"
 #include "platform/text.h"
 #include "resources/resource_ids.h"
@@ -67,7 +72,8 @@ CommandLineAction ActionOf(const std::vector<char*>& arguments, const char** fil
     return COMMAND_WRONG;
   }
   const bool csv = Is(option, "--export-csv");
-  if (!csv && !Is(option, "--export-ics")) {
+  const bool import = Is(option, "--import-csv");
+  if (!csv && !import && !Is(option, "--export-ics")) {
     std::fprintf(stderr, "lirabel: unknown option %s\nTry 'lirabel --help'.\n", option);
     return COMMAND_WRONG;
   }
@@ -76,7 +82,28 @@ CommandLineAction ActionOf(const std::vector<char*>& arguments, const char** fil
     return COMMAND_WRONG;
   }
   *file = arguments[1];
-  return csv ? COMMAND_EXPORT_CSV : COMMAND_EXPORT_ICS;
+  return import ? COMMAND_IMPORT_CSV : csv ? COMMAND_EXPORT_CSV : COMMAND_EXPORT_ICS;
+}
+
+// The import under the single-instance lock: while it is held, no instance
+// of the program can start and later save over what the import saved.
+int ImportUnderLock(const char* file)
+{
+  HANDLE lock = CreateMutexW(nullptr, FALSE, MAIN_CLASS_NAME);
+  if (lock == nullptr) {
+    std::fprintf(stderr, "lirabel: the lock that keeps Lirabel to one instance cannot be had; nothing was imported.\n");
+    return 1;
+  }
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(lock);
+    std::fprintf(stderr,
+                 "lirabel: Lirabel is running. Quit it first (View, Exit), then import again; nothing "
+                 "was imported.\n");
+    return 1;
+  }
+  const int exitCode = RunImport(file);
+  CloseHandle(lock);
+  return exitCode;
 }
 
 // --scale's N, whole, 1 to 8; 0 and the message on standard error otherwise.
@@ -125,6 +152,7 @@ int RunCommandLine(const CommandLine* commandLine)
     case COMMAND_HELP: std::fputs(Utf8String(IDS_USAGE).c_str(), stdout); return 0;
     case COMMAND_EXPORT_CSV: return RunExport(EXPORT_CSV, commandLine->file);
     case COMMAND_EXPORT_ICS: return RunExport(EXPORT_ICS, commandLine->file, IcsTextsOfLanguage());
+    case COMMAND_IMPORT_CSV: return ImportUnderLock(commandLine->file);
     case COMMAND_RUN_WINDOW:
     case COMMAND_WRONG: break;
   }

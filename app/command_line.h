@@ -1,8 +1,7 @@
 // The program's command line, read in one place: what main() is asked to do
-// (open the window, show the help, export) and the options that change how
-// it starts (--scale, --headless, the test-only --test-save-loop and
-// --test-report-frames). Start
-// reading at ParseCommandLine.
+// (open the window, show the help, export, import) and the options that
+// change how it starts (--scale, --headless, the test-only --test-save-loop
+// and --test-report-frames). Start reading at ParseCommandLine.
 #pragma once
 
 // What the command line asks for.
@@ -11,6 +10,7 @@ enum CommandLineAction {
   COMMAND_HELP,        // --help, -h
   COMMAND_EXPORT_CSV,  // --export-csv FILE
   COMMAND_EXPORT_ICS,  // --export-ics FILE
+  COMMAND_IMPORT_CSV,  // --import-csv FILE
   COMMAND_WRONG,       // an option that cannot be done; the message is on standard error
 };
 
@@ -20,7 +20,7 @@ struct CommandLine {
   bool saveLoop;      // --test-save-loop: save over and over (for the crash test)
   bool reportFrames;  // --test-report-frames: a line on standard output after each frame (for benchmarks)
   int scale;          // --scale N: the window's whole factor; 0 when not given
-  const char* file;   // the FILE of an export, pointing into argv; null otherwise
+  const char* file;   // the FILE of an export or the import, pointing into argv; null otherwise
 };
 
 // Reads argv into *out. --scale N (also --scale=N), --headless,
@@ -30,9 +30,11 @@ struct CommandLine {
 // command line is told on standard error and gives COMMAND_WRONG.
 void ParseCommandLine(int argc, char** argv, CommandLine* out);
 
-// Does what a command line without the window asks (help or an export) and
-// returns the exit code: 0 done, 1 failed, 2 a wrong command line. The help
-// and the iCalendar file come in her language (the language module of her
-// locale); the CSV keeps its English column names, a file format's. The help
-// goes to standard output, messages to standard error.
+// Does what a command line without the window asks (help, an export or the
+// import) and returns the exit code: 0 done, 1 failed, 2 a wrong command
+// line. The help and the iCalendar file come in her language (the language
+// module of her locale); the CSV keeps its English column names, a file
+// format's. The help goes to standard output, messages to standard error.
+// The import runs only while no instance of the program runs: it holds the
+// single-instance lock meanwhile, so none can start and save over it.
 int RunCommandLine(const CommandLine* commandLine);

@@ -13,6 +13,9 @@
 #include "platform/process.h"
 #include "platform/window.h"
 
+static HWND FindThreadTopWindow(HWND window);
+static LONG AnswerInstanceQuery(UINT query);
+
 namespace {
 
 constexpr DWORD LOCK_QUESTION_TIMEOUT = 5000;
@@ -108,14 +111,18 @@ void CancelOpenDialogs(HWND window)
   }
 }
 
-HWND FindThreadTopWindow(HWND window)
+// The topmost visible, enabled, activatable top-level window of window's
+// thread, or null.
+static HWND FindThreadTopWindow(HWND window)
 {
   ThreadTopSearch search{GetWindowThreadProcessId(window, nullptr), nullptr};
   EnumWindows(TakeThreadTopWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
-LONG AnswerInstanceQuery(UINT query)
+// The running instance's answer to a later launch's question: the password
+// and its requirement stay in this process; only 0 or 1 leaves it.
+static LONG AnswerInstanceQuery(UINT query)
 {
   switch (query) {
     case INSTANCE_QUERY_PASSWORD_REQUIRED: return GetRequirePassword() != 0 ? 1 : 0;

@@ -26,11 +26,3 @@ HRESULT CheckSingleInstance(LPCWSTR className, LPCWSTR windowTitle, int* found);
 
 // Sends IDCANCEL to the dialogs open over window, topmost first; window itself gets nothing.
 void CancelOpenDialogs(HWND window);
-
-// The topmost visible, enabled, activatable top-level window of window's
-// thread, or null.
-HWND FindThreadTopWindow(HWND window);
-
-// The running instance's answer to a later launch's question: the password
-// and its requirement stay in this process; only 0 or 1 leaves it.
-LONG AnswerInstanceQuery(UINT query);

@@ -1,11 +1,12 @@
 // The executable's entry: the command line first (help and the exports open
 // no window), then WinMain with the program's module, the show command and the command
-// line. Without a display the program would run unseen, so it says so and
-// ends; --headless (for tests) runs it on the in-memory screen instead, and
-// --test-save-loop with it saves over and over for the crash test;
-// --test-report-frames tells each frame on standard output, for the start-up
-// benchmark. The window's factor comes from --scale, else from her settings
-// file.
+// line. The desktop window's display is opened first: without one the program
+// would run unseen, so it says so and ends at once, before it could take the
+// single-instance lock; --headless (for tests) runs it on the in-memory screen
+// instead, and --test-save-loop with it saves over and over for the crash
+// test; --test-report-frames tells each frame on standard output, for the
+// start-up benchmark. The window's factor comes from --scale, else from her
+// settings file.
 #include "app/command_line.h"
 #include "app/save_loop_option.h"
 #include "app/settings.h"
@@ -18,19 +19,11 @@
 #include "platform/window.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include <unistd.h>
 
 namespace {
-
-bool DisplayPresent()
-{
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
-}
 
 // The arguments after the program's name, joined by blanks, as wide text.
 std::wstring WideCommandLine(int argc, char** argv)
@@ -58,22 +51,29 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "lirabel: --test-save-loop is for tests and needs --headless.\n");
     return EXIT_CODE_NO_DISPLAY;
   }
-  if (commandLine.headless) {
-    PlatformUseHeadless();
-    if (commandLine.saveLoop) StartSaveLoopForTest();
-  } else if (!DisplayPresent()) {
-    std::fprintf(stderr,
-                 "lirabel: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                 "Start Lirabel from a desktop session.\n");
-    return EXIT_CODE_NO_DISPLAY;
-  }
+  // The window's factor is asked for before the window's screen opens.
+  PlatformSetScreenScale(commandLine.scale != 0 ? commandLine.scale : ReadScaleSetting());
   if (commandLine.reportFrames) {
     // One write per frame, so that a reader never sees half a line.
     PlatformSetPresentObserver([] {
       if (write(STDOUT_FILENO, "frame\n", 6) != 6) return;
     });
   }
-  PlatformSetScreenScale(commandLine.scale != 0 ? commandLine.scale : ReadScaleSetting());
+  // The data file loads while the screen opens; AppInit waits for it.
+  StartLoadingDataFile();
+  if (commandLine.headless) {
+    PlatformUseHeadless();
+    if (commandLine.saveLoop) StartSaveLoopForTest();
+  } else {
+    // Before the single-instance lock: a launch that cannot be seen must not hold it.
+    char reason[1024];
+    if (!PlatformOpenDesktopScreen(reason, sizeof reason)) {
+      std::fprintf(stderr, "lirabel: no display to show the window on (%s). Start Lirabel from a desktop session.\n",
+                   reason);
+      StopLoadingDataFile();
+      return EXIT_CODE_NO_DISPLAY;
+    }
+  }
   std::wstring wideCommandLine = WideCommandLine(argc, argv);
   return WinMain(GetModuleHandleW(nullptr), nullptr, wideCommandLine.data(), SW_SHOW);
 }

@@ -32,6 +32,9 @@
 #include <cwchar>
 #include <initializer_list>
 
+static void SyncToCalendar(HWND window);
+static void UpdateViewMenuChecks(HWND window);
+
 int ResourcesReleased = 0;
 
 namespace {
@@ -437,7 +440,8 @@ void SetTitleForDate(HWND window, const SYSTEMTIME* date, int form)
 
 void ShowBareTitle(HWND window) { SetWindowTextW(window, AppTitle); }
 
-void SyncToCalendar(HWND window)
+// The title and the navigation show the calendar's date, whichever view is shown.
+static void SyncToCalendar(HWND window)
 {
   SYSTEMTIME date{};
   SendMessageW(Calendar(window), UM_GETDATE, 0, DateParam(&date));
@@ -449,7 +453,9 @@ void ShowCalendarView(HWND window) { SwitchView(window, Calendar(window), Chart(
 
 void ShowChartView(HWND window) { SwitchView(window, Chart(window), Calendar(window)); }
 
-void UpdateViewMenuChecks(HWND window)
+// The View menu's check marks follow which view is visible and whether the
+// chart shows the temperature shift.
+static void UpdateViewMenuChecks(HWND window)
 {
   auto menu = reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU));
   CheckMenuItem(menu, IDM_CALENDAR, IsWindowVisible(Calendar(window)) ? MF_CHECKED : MF_UNCHECKED);

@@ -40,8 +40,6 @@ extern int SyncingNavigation;
 // WM_CREATE: the menu bar, the command bar and its controls, both views.
 // 0 to go on, -1 (no menu bar or no view) to refuse the window.
 LRESULT OnMainCreate(HWND window, const CREATESTRUCTW* create);
-// The locale's abbreviated month names, January first.
-void FillMonthCombo(HWND combo);
 // Shows date's year in the year control and its month in the month combo box.
 void SyncNavigation(HWND window, const SYSTEMTIME* date);
 
@@ -63,12 +61,7 @@ void RestoreYearOnEntry(HWND window);
 // "Tavrin" and the date in TITLE_MONTH_FORM or TITLE_DAY_FORM.
 void SetTitleForDate(HWND window, const SYSTEMTIME* date, int form);
 void ShowBareTitle(HWND window);
-// The title and the navigation show the calendar's date, whichever view is shown.
-void SyncToCalendar(HWND window);
 void ShowCalendarView(HWND window);
 void ShowChartView(HWND window);
-// The View menu's check marks follow which view is visible and whether the
-// chart shows the temperature shift.
-void UpdateViewMenuChecks(HWND window);
 // The "Temperature shift" item's check mark follows the setting.
 void UpdateTemperatureShiftCheck();

@@ -14,6 +14,8 @@
 #include "views/calendar.h"
 #include "views/chart.h"
 
+static void FillMonthCombo(HWND combo);
+
 namespace {
 
 constexpr int IMAGE_SIZE = 16;
@@ -145,7 +147,8 @@ LRESULT OnMainCreate(HWND window, const CREATESTRUCTW* /*create*/)
   return 0;
 }
 
-void FillMonthCombo(HWND combo)
+// The locale's abbreviated month names, January first.
+static void FillMonthCombo(HWND combo)
 {
   for (int i = 0; i < 12; ++i) {
     WCHAR name[256] = {};

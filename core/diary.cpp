@@ -233,7 +233,7 @@ int DiaryHash(DayKey key)
   return static_cast<int>(static_cast<std::uint32_t>(k) % DIARY_BUCKETS);
 }
 
-DiaryNode* DiaryInsertKey(DayKey key, DiaryEntry* entry)
+static DiaryNode* DiaryInsertKey(DayKey key, DiaryEntry* entry)
 {
   auto* node = static_cast<DiaryNode*>(TakeRecord(&nodePool));
   if (node == nullptr) return nullptr;
@@ -253,7 +253,7 @@ DiaryNode* DiaryInsertKey(DayKey key, DiaryEntry* entry)
 
 int DiaryInsert(const SYSTEMTIME* date, DiaryEntry* entry) { return DiaryInsertKey(DayKeyOf(date), entry) != nullptr; }
 
-DiaryNode* DiaryFindNode(DayKey key)
+static DiaryNode* DiaryFindNode(DayKey key)
 {
   for (DiaryNode* node = DiaryStore[DiaryHash(key)]; node != nullptr; node = node->next) {
     if (node->key == key) return node;

@@ -139,12 +139,10 @@ int DiaryHash(DayKey key);
 // time. 1 when inserted; 0 when no node could be allocated (the store is
 // unchanged and the caller still owns the entry).
 int DiaryInsert(const SYSTEMTIME* date, DiaryEntry* entry);
-DiaryNode* DiaryInsertKey(DayKey key, DiaryEntry* entry);
 
 // 1 and *entry set to the day's entry (the first inserted); 0 when entry is
 // null or the day has none (*entry untouched).
 int DiaryFind(const SYSTEMTIME* date, DiaryEntry** entry);
-DiaryNode* DiaryFindNode(DayKey key);
 
 // Unlinks and frees the first node of the day, not its entry. 1 when one was removed.
 int DiaryRemove(const SYSTEMTIME* date);

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdint>
 
+static int IsBleedingFluid(int fluid);
+
 namespace {
 
 // One day of the diary or the history, as its day number and its date.
@@ -80,7 +82,8 @@ std::vector<Day> DiaryStarts(const std::vector<Day>& bleeding, const std::vector
 
 }  // namespace
 
-int IsBleedingFluid(int fluid)
+// 1 when the fluid value records bleeding (Slight, Normal or Heavy).
+static int IsBleedingFluid(int fluid)
 {
   return fluid == FLUID_SLIGHT_BLEEDING || fluid == FLUID_NORMAL_BLEEDING || fluid == FLUID_HEAVY_BLEEDING;
 }

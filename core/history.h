@@ -55,6 +55,3 @@ void FindCycles(std::vector<Cycle>* cycles);
 // The figures over cycles (oldest first, as FindCycles gives them). 1 when
 // at least MIN_FIGURE_CYCLES lengths remain; 0 with *figures cleared otherwise.
 int SummariseCycles(const std::vector<Cycle>& cycles, CycleFigures* figures);
-
-// 1 when the fluid value records bleeding (Slight, Normal or Heavy).
-int IsBleedingFluid(int fluid);

@@ -42,6 +42,7 @@ int FindMonthTemperatureShift(WORD year, WORD month, MonthTemperatureShift* shif
   int coverline = 0;
   if (!FindTemperatureShift(temperatures, count, &firstHigh, &coverline)) return 0;
   shift->day = days[firstHigh];
+  shift->temperature = temperatures[firstHigh];
   shift->coverline = coverline;
   return 1;
 }

@@ -19,8 +19,9 @@ inline constexpr int SHIFT_HIGH_TEMPERATURES = 3;
 int FindTemperatureShift(const int* temperatures, int count, int* firstHigh, int* coverline);
 
 struct MonthTemperatureShift {
-  WORD day;       // the month's day of the first higher temperature
-  int coverline;  // the highest of the six before it, a diary temperature value
+  WORD day;         // the month's day of the first higher temperature
+  int temperature;  // that temperature, a diary temperature value
+  int coverline;    // the highest of the six before it, likewise
 };
 
 // The first shift among the temperatures recorded in month (1..12) of year,

@@ -124,3 +124,33 @@ int BackUpDataFile(const WCHAR* dataFilePath)
   RemoveOldBackups(folder);
   return 1;
 }
+
+int KeepDataFileCopy(const WCHAR* dataFilePath, const char* purpose, std::string* copyPath)
+{
+  copyPath->clear();
+  std::string dataFile;
+  if (dataFilePath == nullptr || !xmlutf8::AppendUtf8(dataFilePath, nullptr, &dataFile)) return 0;
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(dataFile, error))) return 1;  // nothing saved yet: nothing to keep
+  const std::string folderPath = BackupFolderPath();
+  if (folderPath.empty() || !MakePrivateFolder(folderPath)) return 0;
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char stem[64];
+  std::snprintf(stem, sizeof stem, "%s%04d-%02d-%02d-%02d%02d%02d-%s", BACKUP_PREFIX, now.wYear % 10000, now.wMonth,
+                now.wDay, now.wHour, now.wMinute, now.wSecond, purpose);
+  for (int number = 0; number < 100; ++number) {
+    const std::string name = std::string(stem) + (number > 0 ? "-" + std::to_string(number) : "") + BACKUP_SUFFIX;
+    const fs::path copy = fs::path(folderPath) / name;
+    if (fs::exists(fs::symlink_status(copy, error))) continue;
+    std::wstring wideCopy;
+    xmlutf8::AppendWide(copy.string(), &wideCopy);
+    // CopyFileW never replaces, so a name taken meanwhile is not lost either.
+    if (CopyFileW(dataFilePath, wideCopy.c_str(), TRUE)) {
+      *copyPath = copy.string();
+      return 1;
+    }
+    if (!fs::exists(fs::symlink_status(copy, error))) return 0;
+  }
+  return 0;
+}

@@ -25,3 +25,11 @@ int BackUpDataFile(const WCHAR* dataFilePath);
 // variable holds an absolute path, else $HOME/.local/share/lirabel/backups;
 // empty when neither can be had.
 std::string BackupFolderPath();
+
+// Copies the data file at dataFilePath into the backups folder as
+// "lirabel-YYYY-MM-DD-HHMMSS-<purpose>.xml" (local time; "-1", "-2", ...
+// before ".xml" when that name is taken), before a change she asked for from
+// the command line. Such a copy is none of the daily ones: it is never
+// removed. 1 with the copy's path in *copyPath, or with *copyPath empty when
+// there is no data file yet; 0 when it could not be made.
+int KeepDataFileCopy(const WCHAR* dataFilePath, const char* purpose, std::string* copyPath);

@@ -92,17 +92,6 @@ int ReadDataFileStrictly(const WCHAR* path);
 // but a day could not be added to the diary (no memory).
 int ReadWriterLayout(const char* bytes, std::size_t size);
 
-// VARIANT_TRUE when the file at path was loaded and is well-formed.
-VARIANT_BOOL LoadXmlFile(const WCHAR* path, XmlDocument* document);
-
-// The section readers; a failing DOM call skips that node and marks the load
-// incomplete.
-void ReadPreferencesElement(const XmlNode* node);
-void ReadCyclesElement(const XmlNode* node);
-void ReadDiaryElement(const XmlNode* node);
-// ORs the bit of every known flag child of node into entry->flags.
-void ReadFlagsElement(const XmlNode* node, DiaryEntry* entry);
-
 // The integer at the start of text: white space skipped, an optional sign,
 // decimal digits up to the first other character; 0 without digits. Beyond
 // the 32-bit range the result stays at the nearest end of it.
@@ -115,13 +104,6 @@ long ReadLeadingInteger(const WCHAR* text);
 void ReadDateText(const WCHAR* text, SYSTEMTIME* date);
 
 // ---- Saving (datafile_save.cpp) -----------------------------------------------------
-
-// Makes the whole data file for the stores, exactly as it is written: UTF-8,
-// the declaration, no white space between elements, an "id" with only its
-// children that hold something, note characters XML 1.0 cannot carry left
-// out. The stores are only read. 1 and *bytes bytes at *text, valid until
-// the next call; 0 when memory ran out.
-int WriteDataFileText(const char** text, std::size_t* bytes);
 
 // ---- Shared (datafile_common.cpp) ----------------------------------------------------
 

@@ -140,7 +140,8 @@ void ReadDateText(const WCHAR* text, SYSTEMTIME* date)
   date->wDay = static_cast<WORD>(static_cast<unsigned long>(parts[2]) & 0xFFFF);
 }
 
-VARIANT_BOOL LoadXmlFile(const WCHAR* path, XmlDocument* document)
+// VARIANT_TRUE when the file at path was loaded and is well-formed.
+static VARIANT_BOOL LoadXmlFile(const WCHAR* path, XmlDocument* document)
 {
   VARIANT_BOOL success = VARIANT_FALSE;
   if (path == nullptr || document == nullptr) return success;
@@ -148,7 +149,9 @@ VARIANT_BOOL LoadXmlFile(const WCHAR* path, XmlDocument* document)
   return success;
 }
 
-void ReadPreferencesElement(const XmlNode* node)
+// The section readers; a failing DOM call skips that node and marks the load
+// incomplete.
+static void ReadPreferencesElement(const XmlNode* node)
 {
   XmlNodeList children;
   LONG length = 0;
@@ -179,7 +182,7 @@ void ReadPreferencesElement(const XmlNode* node)
   }
 }
 
-void ReadCyclesElement(const XmlNode* node)
+static void ReadCyclesElement(const XmlNode* node)
 {
   XmlNodeList children;
   LONG length = 0;
@@ -196,7 +199,8 @@ void ReadCyclesElement(const XmlNode* node)
   }
 }
 
-void ReadFlagsElement(const XmlNode* node, DiaryEntry* entry)
+// ORs the bit of every known flag child of node into entry->flags.
+static void ReadFlagsElement(const XmlNode* node, DiaryEntry* entry)
 {
   XmlNodeList children;
   LONG length = 0;
@@ -244,7 +248,7 @@ static int ReadDiaryValues(const XmlNode* id, DiaryEntry* entry)
   return 1;
 }
 
-void ReadDiaryElement(const XmlNode* node)
+static void ReadDiaryElement(const XmlNode* node)
 {
   XmlNodeList children;
   LONG length = 0;

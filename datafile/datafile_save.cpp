@@ -207,7 +207,12 @@ int WriteDiaryEntry(DiaryEntry* entry, void* context)
 
 }  // namespace
 
-int WriteDataFileText(const char** text, std::size_t* bytes)
+// Makes the whole data file for the stores, exactly as it is written: UTF-8,
+// the declaration, no white space between elements, an "id" with only its
+// children that hold something, note characters XML 1.0 cannot carry left
+// out. The stores are only read. 1 and *bytes bytes at *text, valid until
+// the next call; 0 when memory ran out.
+static int WriteDataFileText(const char** text, std::size_t* bytes)
 {
   const FileTags& t = Tags();
   SaveBuffer* out = &saveBuffer;

@@ -53,7 +53,7 @@ std::string FormatIsoDate(const SYSTEMTIME* date, bool basic)
 // widely used neutralisation. Ordinary notes begin so too ("- cramps").
 bool ReadAsFormula(const std::string& field)
 {
-  return !field.empty() && std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos;
+  return !field.empty() && std::string_view(CSV_FORMULA_LEADS).find(field[0]) != std::string_view::npos;
 }
 
 void AppendCsvField(std::string* out, const std::string& field, bool alwaysQuote)
@@ -274,13 +274,18 @@ void BuildDiaryCsv(std::string* out)
   DiaryWalk(CollectEntry, &entries);
   std::stable_sort(entries.begin(), entries.end(), IsEarlier);
   out->clear();
-  *out += "Date,Fluid,";
-  *out += GetTemperatureFormat() == 2 ? "Temperature (\u00B0F)" : "Temperature (\u00B0C)";
+  *out += CSV_DATE_COLUMN;
+  *out += ',';
+  *out += CSV_FLUID_COLUMN;
+  *out += ',';
+  *out += GetTemperatureFormat() == 2 ? CSV_FAHRENHEIT_COLUMN : CSV_CELSIUS_COLUMN;
   for (const DayFlagInfo& flag : DayFlagList) {
     *out += ',';
     AppendCsvField(out, Utf8Of(flag.text), false);
   }
-  *out += ",Note\r\n";
+  *out += ',';
+  *out += CSV_NOTE_COLUMN;
+  *out += "\r\n";
   for (const DiaryEntry* entry : entries) {
     *out += FormatIsoDate(&entry->date, false) + ',';
     AppendCsvField(out, FluidText(entry->fluid), false);

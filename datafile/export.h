@@ -11,6 +11,17 @@
 
 inline constexpr int EXPORT_CYCLES = 12;  // cycles of predictions in the iCalendar file
 
+// The CSV export's own column names (the six flags' are their check box
+// texts), which the import reads back (datafile/import.cpp).
+inline constexpr char CSV_DATE_COLUMN[] = "Date";
+inline constexpr char CSV_FLUID_COLUMN[] = "Fluid";
+inline constexpr char CSV_CELSIUS_COLUMN[] = "Temperature (\u00B0C)";
+inline constexpr char CSV_FAHRENHEIT_COLUMN[] = "Temperature (\u00B0F)";
+inline constexpr char CSV_NOTE_COLUMN[] = "Note";
+// The first characters that make a spreadsheet read a cell as a formula; the
+// export gives such a cell a leading apostrophe, which the import takes off.
+inline constexpr char CSV_FORMULA_LEADS[] = "=+-@\t\r";
+
 // The whole diary as CSV (RFC 4180: comma-separated, CR LF after every row,
 // fields with a comma, quote or line break quoted, quotes doubled), one row
 // per entry in date order after a header row: the date (ISO 8601,

@@ -12,6 +12,9 @@
 
 #include <cwchar>
 
+static int InitAboutDialog(HWND dialog);
+static void AppendVersionText(HWND dialog);
+
 namespace {
 
 constexpr int PATH_CHARS = 260;
@@ -70,21 +73,11 @@ void ShowAboutDialog(HWND owner) { RunModalDialog(owner, IDD_ABOUT, AboutDialogP
 
 INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-  if (message == WM_INITDIALOG) {
-    if (!InitAboutDialog(dialog)) {
-      EndDialog(dialog, -1);
-    }
-    return TRUE;
-  }
-  switch (DialogRequestOf(message, wParam)) {
-    case REQUEST_DONE: EndDialog(dialog, 1); return TRUE;
-    case REQUEST_CANCEL:
-    case REQUEST_CLOSE: EndDialog(dialog, 0); return TRUE;
-    default: return FALSE;
-  }
+  return AnswerPlainDialog(dialog, message, wParam, InitAboutDialog, nullptr);
 }
 
-int InitAboutDialog(HWND dialog)
+// 1 when initialised, 0 when the shell initialisation failed.
+static int InitAboutDialog(HWND dialog)
 {
   if (!MakeDialogFullScreen(dialog)) {
     return 0;
@@ -94,7 +87,8 @@ int InitAboutDialog(HWND dialog)
   return 1;
 }
 
-void AppendVersionText(HWND dialog)
+// Appends the program file's version to control 1031 when it can be read.
+static void AppendVersionText(HWND dialog)
 {
   HWND label = GetDlgItem(dialog, IDC_VERSION);
   HMODULE library = LoadLibraryW(L"\\Windows\\coredll.dll");

@@ -57,6 +57,26 @@ DialogRequest DialogRequestOf(UINT message, WPARAM wParam)
   }
 }
 
+INT_PTR AnswerPlainDialog(HWND dialog, UINT message, WPARAM wParam, int (*init)(HWND), int (*apply)(HWND))
+{
+  if (message == WM_INITDIALOG) {
+    if (!init(dialog)) {
+      EndDialog(dialog, -1);
+    }
+    return TRUE;
+  }
+  switch (DialogRequestOf(message, wParam)) {
+    case REQUEST_DONE:
+      if (apply == nullptr || apply(dialog)) {
+        EndDialog(dialog, 1);
+      }
+      return TRUE;
+    case REQUEST_CANCEL:
+    case REQUEST_CLOSE: EndDialog(dialog, 0); return TRUE;
+    default: return FALSE;
+  }
+}
+
 void ShowErrorMessage(HWND dialog, UINT messageId)
 {
   LPWSTR text = LoadMessageText(messageId);

@@ -28,6 +28,14 @@ enum DialogRequest : int {
 };
 DialogRequest DialogRequestOf(UINT message, WPARAM wParam);
 
+// The procedure of a dialog that sets itself up and applies "Done", and no
+// more: WM_INITDIALOG runs init (a set-up that fails ends the dialog with
+// -1); "Done" ends it with 1 once apply accepts what she entered (apply
+// returns 0 when she must correct something; null accepts anything);
+// "Cancel" and closing end it with 0. TRUE for those messages, FALSE for
+// any other.
+INT_PTR AnswerPlainDialog(HWND dialog, UINT message, WPARAM wParam, int (*init)(HWND), int (*apply)(HWND));
+
 // Shows string messageId of the ResourceInstance in an error box owned by
 // dialog, without caption, and frees the text again.
 void ShowErrorMessage(HWND dialog, UINT messageId);

@@ -16,6 +16,11 @@
 #include <cstdlib>
 #include <cwchar>
 
+static INT_PTR ShowDayEntryDialog(HWND owner, DiaryEntry* entry);
+static INT_PTR DayEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+static int InitDayEntryDialog(HWND dialog, DiaryEntry* entry);
+static int ReadDayEntryDialog(HWND dialog);
+
 namespace {
 
 constexpr int TEXT_CHARS = 64;
@@ -105,12 +110,14 @@ void EditDay(HWND owner, const SYSTEMTIME* date)
   }
 }
 
-INT_PTR ShowDayEntryDialog(HWND owner, DiaryEntry* entry)
+// Runs dialog 113 on entry, the working copy. 1 "Done", 0 "Cancel" or closed,
+// -1 when the dialog could not be made or set up.
+static INT_PTR ShowDayEntryDialog(HWND owner, DiaryEntry* entry)
 {
   return RunModalDialog(owner, IDD_DAYENTRY, DayEntryDialogProc, reinterpret_cast<LPARAM>(entry));
 }
 
-INT_PTR DayEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+static INT_PTR DayEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (message == WM_INITDIALOG) {
     if (!InitDayEntryDialog(dialog, reinterpret_cast<DiaryEntry*>(lParam))) {
@@ -127,7 +134,7 @@ INT_PTR DayEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
   }
 }
 
-int InitDayEntryDialog(HWND dialog, DiaryEntry* entry)
+static int InitDayEntryDialog(HWND dialog, DiaryEntry* entry)
 {
   if (entry == nullptr || !MakeDialogFullScreen(dialog)) {
     return 0;
@@ -161,7 +168,9 @@ int InitDayEntryDialog(HWND dialog, DiaryEntry* entry)
   return 1;
 }
 
-int ReadDayEntryDialog(HWND dialog)
+// Writes the controls into the working copy. 0, the copy untouched, when
+// there is no memory for the note: the dialog then ends as if cancelled.
+static int ReadDayEntryDialog(HWND dialog)
 {
   auto* entry = reinterpret_cast<DiaryEntry*>(GetWindowLongW(dialog, GWL_USERDATA));
   if (entry == nullptr) {

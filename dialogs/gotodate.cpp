@@ -16,6 +16,8 @@
 
 #include <string>
 
+static INT_PTR GotoDateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 namespace {
 
 constexpr int DATE_TEXT_CHARS = 64;
@@ -105,7 +107,7 @@ int ShowGotoDateDialog(HWND owner, SYSTEMTIME* date)
   return RunModalDialog(owner, IDD_GOTODATE, GotoDateDialogProc, reinterpret_cast<LPARAM>(date)) == 0 ? 0 : 1;
 }
 
-INT_PTR GotoDateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+static INT_PTR GotoDateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (message == WM_INITDIALOG) {
     TypedTextRefused = false;

@@ -6,4 +6,3 @@
 // On entry *date is the date to start from; after "Done" it holds the chosen
 // date and the result is 1. 0 when cancelled, *date unchanged.
 int ShowGotoDateDialog(HWND owner, SYSTEMTIME* date);
-INT_PTR GotoDateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -21,6 +21,9 @@
 #include <cstdio>
 #include <cwchar>
 
+static INT_PTR HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM);
+static int InitHelpDialog(HWND dialog);
+
 namespace {
 
 constexpr int PATH_CHARS = 260;
@@ -122,7 +125,7 @@ void ShowHelpWindow(HWND owner)
   }
 }
 
-INT_PTR HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+static INT_PTR HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
   if (message == WM_INITDIALOG) {
     // A modeless window only records the -1; it stays and can be closed.
@@ -140,7 +143,8 @@ INT_PTR HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
   return message == WM_HOTKEY;
 }
 
-int InitHelpDialog(HWND dialog)
+// 1 when the help page was shown, 0 otherwise.
+static int InitHelpDialog(HWND dialog)
 {
   if (!MakeDialogFullScreen(dialog)) {
     return 0;

@@ -6,9 +6,6 @@
 #include "platform/types.h"
 
 void ShowHelpWindow(HWND owner);
-INT_PTR HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// 1 when the help page was shown, 0 otherwise.
-int InitHelpDialog(HWND dialog);
 // The full path of the help page beside the program file, into buffer of
 // capacity characters: help.<digits>.html when the language module in use
 // (<program file>.<digits>.mui) has a page there, else help.html; the bare

@@ -18,6 +18,11 @@
 #include <cstdlib>
 #include <cwchar>
 
+static LRESULT CycleListWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+static INT_PTR CycleHistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+static int InitCycleHistoryDialog(HWND dialog, CycleHistory* history);
+static int ApplyMedianCycleLength(HWND dialog);
+
 const CycleListColumn CycleListColumns[CYCLE_LIST_COLUMNS] = {
     {IDS_HISTORY_START, 3, 62, 0},
     {IDS_HISTORY_DAYS, 64, 120, 1},
@@ -40,6 +45,7 @@ struct CycleListState {
   const std::vector<Cycle>* cycles;  // oldest first; owned by the dialog
   int top;                           // the first row shown, 0 the newest cycle
   HFONT font;
+  int rowHeight;  // of a row and of the heading, in the font
 };
 
 CycleListState* ListStateOf(HWND window)
@@ -53,7 +59,7 @@ int RowCount(const CycleListState* state)
 }
 
 // The height of a row (the heading's too) in the list's font.
-int RowHeight(HWND window, const CycleListState* state)
+void MeasureRows(HWND window, CycleListState* state)
 {
   HDC dc = GetDC(window);
   HGDIOBJ old = state->font != nullptr ? SelectObject(dc, state->font) : nullptr;
@@ -61,7 +67,7 @@ int RowHeight(HWND window, const CycleListState* state)
   GetTextMetricsW(dc, &metrics);
   if (old != nullptr) SelectObject(dc, old);
   ReleaseDC(window, dc);
-  return metrics.tmHeight + ROW_PADDING;
+  state->rowHeight = metrics.tmHeight + ROW_PADDING;
 }
 
 // Rows that fit below the heading.
@@ -69,7 +75,7 @@ int VisibleRows(HWND window, const CycleListState* state)
 {
   RECT client{};
   GetClientRect(window, &client);
-  const int rows = (client.bottom - RowHeight(window, state)) / RowHeight(window, state);
+  const int rows = (client.bottom - state->rowHeight) / state->rowHeight;
   return rows > 1 ? rows : 1;
 }
 
@@ -89,8 +95,7 @@ void ScrollBarParts(HWND window, const CycleListState* state, RECT* bar, RECT* t
 {
   RECT client{};
   GetClientRect(window, &client);
-  const int headingHeight = RowHeight(window, state);
-  *bar = RECT{client.right - CYCLE_LIST_SCROLLBAR_WIDTH, headingHeight, client.right, client.bottom};
+  *bar = RECT{client.right - CYCLE_LIST_SCROLLBAR_WIDTH, state->rowHeight, client.right, client.bottom};
   *thumb = RECT{0, 0, 0, 0};
   const int rows = RowCount(state);
   const int visible = VisibleRows(window, state);
@@ -137,7 +142,7 @@ void PaintList(HWND window, HDC dc, const CycleListState* state)
 {
   RECT client{};
   GetClientRect(window, &client);
-  const int height = RowHeight(window, state);
+  const int height = state->rowHeight;
   HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
   HBRUSH heading = CreateSolidBrush(HEADING_BACKGROUND);
   FillRect(dc, &client, white);
@@ -190,6 +195,7 @@ LRESULT OnListCreate(HWND window)
 {
   auto* state = static_cast<CycleListState*>(std::calloc(1, sizeof(CycleListState)));
   if (state == nullptr) return -1;
+  MeasureRows(window, state);
   SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(state));
   return 0;
 }
@@ -263,7 +269,8 @@ void SetFiguresText(HWND dialog, const CycleHistory* history)
 
 }  // namespace
 
-int RegisterCycleListClass()
+// Registers the list's class once; 1 when it is registered.
+static int RegisterCycleListClass()
 {
   WNDCLASSW existing{};
   if (GetClassInfoW(ProgramInstance, CYCLE_LIST_CLASS_NAME, &existing)) return 1;
@@ -275,7 +282,7 @@ int RegisterCycleListClass()
   return RegisterClassW(&windowClass) != 0 ? 1 : 0;
 }
 
-LRESULT CycleListWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT CycleListWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (message == WM_CREATE) return OnListCreate(window);
   CycleListState* state = ListStateOf(window);
@@ -289,6 +296,7 @@ LRESULT CycleListWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
       state->font = reinterpret_cast<HFONT>(wParam);
+      MeasureRows(window, state);
       if (lParam != 0) InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
@@ -321,7 +329,7 @@ INT_PTR ShowCycleHistoryDialog(HWND owner)
   return RunModalDialog(owner, IDD_CYCLEHISTORY, CycleHistoryDialogProc, reinterpret_cast<LPARAM>(&history));
 }
 
-INT_PTR CycleHistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+static INT_PTR CycleHistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (message == WM_INITDIALOG) {
     if (!InitCycleHistoryDialog(dialog, reinterpret_cast<CycleHistory*>(lParam))) {
@@ -341,7 +349,8 @@ INT_PTR CycleHistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
   }
 }
 
-int InitCycleHistoryDialog(HWND dialog, CycleHistory* history)
+// 1, or 0 when the dialog cannot be made full-screen.
+static int InitCycleHistoryDialog(HWND dialog, CycleHistory* history)
 {
   if (!MakeDialogFullScreen(dialog)) return 0;
   SetWindowTextW(dialog, AppTitle);
@@ -353,7 +362,9 @@ int InitCycleHistoryDialog(HWND dialog, CycleHistory* history)
   return 1;
 }
 
-int ApplyMedianCycleLength(HWND dialog)
+// "Use N days": 1 when SetCycleLength took the median; 0 after its refusal,
+// which the dialog tells her with the preferences' message.
+static int ApplyMedianCycleLength(HWND dialog)
 {
   const auto* history = reinterpret_cast<const CycleHistory*>(GetWindowLongPtrW(dialog, GWL_USERDATA));
   if (history == nullptr || !history->hasFigures) return 0;

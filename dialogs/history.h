@@ -45,13 +45,3 @@ struct CycleHistory {
 // Runs the dialog owned by owner. 1 when she took the median as her cycle
 // length, 0 when nothing changed, -1 when the dialog could not be made.
 INT_PTR ShowCycleHistoryDialog(HWND owner);
-INT_PTR CycleHistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// 1, or 0 when the dialog cannot be made full-screen.
-int InitCycleHistoryDialog(HWND dialog, CycleHistory* history);
-// "Use N days": 1 when SetCycleLength took the median; 0 after its refusal,
-// which the dialog tells her with the preferences' message.
-int ApplyMedianCycleLength(HWND dialog);
-
-// Registers the list's class once; 1 when it is registered.
-int RegisterCycleListClass();
-LRESULT CycleListWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -12,6 +12,8 @@
 
 #include <cwchar>
 
+static INT_PTR SecurityDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM);
+
 namespace {
 
 WCHAR LockPassword[PASSWORD_CAPACITY];
@@ -74,22 +76,7 @@ int SetRequirePassword(int value)
 
 void ShowSecurityDialog(HWND owner) { RunModalDialog(owner, IDD_SECURITY, SecurityDialogProc, 0); }
 
-INT_PTR SecurityDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+static INT_PTR SecurityDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-  if (message == WM_INITDIALOG) {
-    if (!InitSecurityDialog(dialog)) {
-      EndDialog(dialog, -1);
-    }
-    return TRUE;
-  }
-  switch (DialogRequestOf(message, wParam)) {
-    case REQUEST_DONE:
-      if (ApplySecurityDialog(dialog)) {
-        EndDialog(dialog, 1);
-      }
-      return TRUE;
-    case REQUEST_CANCEL:
-    case REQUEST_CLOSE: EndDialog(dialog, 0); return TRUE;
-    default: return message == WM_HOTKEY;
-  }
+  return AnswerPlainDialog(dialog, message, wParam, InitSecurityDialog, ApplySecurityDialog) || message == WM_HOTKEY;
 }

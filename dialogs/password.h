@@ -21,5 +21,4 @@ int SetRequirePassword(int value);
 void ShowSecurityDialog(HWND owner);
 // 1 when unlocked, 0 when refused.
 int AskUnlock(HWND owner);
-INT_PTR SecurityDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR UnlockDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

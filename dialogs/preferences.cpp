@@ -15,6 +15,10 @@
 
 #include <cwchar>
 
+static INT_PTR PreferencesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM);
+static int InitPreferencesDialog(HWND dialog);
+static int ApplyPreferencesDialog(HWND dialog);
+
 namespace {
 
 // Characters read from a day-count edit, the terminator included.
@@ -56,27 +60,13 @@ void FillList(HWND dialog, int id, const UINT* textIds, int count, int selected)
 
 void ShowPreferencesDialog(HWND owner) { RunModalDialog(owner, IDD_PREFERENCES, PreferencesDialogProc, 0); }
 
-INT_PTR PreferencesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+static INT_PTR PreferencesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
-  if (message == WM_INITDIALOG) {
-    if (!InitPreferencesDialog(dialog)) {
-      EndDialog(dialog, -1);
-    }
-    return TRUE;
-  }
-  switch (DialogRequestOf(message, wParam)) {
-    case REQUEST_DONE:
-      if (ApplyPreferencesDialog(dialog)) {
-        EndDialog(dialog, 1);
-      }
-      return TRUE;
-    case REQUEST_CANCEL:
-    case REQUEST_CLOSE: EndDialog(dialog, 0); return TRUE;
-    default: return message == WM_HOTKEY;
-  }
+  return AnswerPlainDialog(dialog, message, wParam, InitPreferencesDialog, ApplyPreferencesDialog) ||
+         message == WM_HOTKEY;
 }
 
-int InitPreferencesDialog(HWND dialog)
+static int InitPreferencesDialog(HWND dialog)
 {
   if (!MakeDialogFullScreen(dialog)) {
     return 0;
@@ -92,7 +82,8 @@ int InitPreferencesDialog(HWND dialog)
   return 1;
 }
 
-int ApplyPreferencesDialog(HWND dialog)
+// 1 when every value was accepted, 0 after a refusal (which changes nothing).
+static int ApplyPreferencesDialog(HWND dialog)
 {
   int before[DAY_COUNT_FIELDS];
   for (int i = 0; i < DAY_COUNT_FIELDS; ++i) {

@@ -13,6 +13,11 @@
 // window is made; later calls change nothing. Without it the desktop window is
 // used when a display is present, and the headless screen otherwise.
 void PlatformUseHeadless();
+// Opens the desktop window's screen now, on an X11 or Wayland display (a busy
+// display is given a moment), for a program that must not run unseen. FALSE
+// when there is no display or none can be opened, with why in reason (at most
+// capacity bytes, one line); nothing falls back to the headless screen then.
+BOOL PlatformOpenDesktopScreen(char* reason, int capacity);
 // TRUE when the headless screen is in use. Asking chooses the screen if
 // nothing has yet (opening the desktop window when a display is present).
 BOOL PlatformIsHeadless();

@@ -2,8 +2,10 @@
 // through which a later launch of the program reaches the instance that runs.
 //
 // A named mutex is a lock file held with flock in the user's runtime folder
-// ($XDG_RUNTIME_DIR/lirabel, else a private folder /tmp/lirabel-<uid>; both
-// mode 0700 and refused when another user owns them or others may enter).
+// ($XDG_RUNTIME_DIR/lirabel, else a private folder /tmp/lirabel-<uid>, else
+// one in her home, ~/.cache/lirabel; each mode 0700 and refused, with the
+// reason on standard error, when another user owns it, it is a link or others
+// may enter; see InstanceRuntimeFolder in process/channel.h).
 // The process that holds the lock also answers on a Unix socket beside it
 // (<name>.sock), from its message loops, modal loops included. A process whose
 // CreateMutexW found the mutex held reaches that instance's top-level windows

@@ -13,6 +13,11 @@
 #include "platform/window.h"
 #include "shellstate/shellstate.h"
 
+static LRESULT CalendarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+static void SetSelection(CalendarState* state, WORD year, WORD month, WORD day);
+static void MoveSelection(CalendarState* state, int days);
+static void MoveSelectionByMonths(CalendarState* state, int months);
+
 namespace {
 
 CalendarState* StateOf(HWND window) { return reinterpret_cast<CalendarState*>(ViewFrameOf(window)); }
@@ -131,7 +136,7 @@ int RegisterCalendarClass() { return RegisterViewClass(&CALENDAR_VIEW); }
 
 int UnregisterCalendarClass() { return UnregisterViewClass(&CALENDAR_VIEW); }
 
-LRESULT CalendarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT CalendarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
     case WM_KEYDOWN: return OnKeyDown(window, wParam, lParam);
@@ -248,7 +253,9 @@ void LayoutMonth(CalendarState* state, WORD year, WORD month)
   }
 }
 
-void SetSelection(CalendarState* state, WORD year, WORD month, WORD day)
+// Stores the selected date as given (a day the month lacks is kept) and lays
+// out its month.
+static void SetSelection(CalendarState* state, WORD year, WORD month, WORD day)
 {
   state->view.year = year;
   state->view.month = month;
@@ -272,7 +279,9 @@ void SelectDate(CalendarState* state, const SYSTEMTIME* date)
 
 }  // namespace
 
-void MoveSelection(CalendarState* state, int days)
+// Moves the selection by days, exactly across month and year ends, repaints
+// and sends UM_DATESELECTED. Neither move leaves the years the views show.
+static void MoveSelection(CalendarState* state, int days)
 {
   SYSTEMTIME date;
   MakeDate(&date, state->view.year, state->view.month, state->view.day);
@@ -280,7 +289,9 @@ void MoveSelection(CalendarState* state, int days)
   SelectDate(state, &date);
 }
 
-void MoveSelectionByMonths(CalendarState* state, int months)
+// Moves the selection to the same day months away (the month's last day when
+// it has fewer), repaints and sends UM_DATESELECTED.
+static void MoveSelectionByMonths(CalendarState* state, int months)
 {
   const ViewFrame& view = state->view;
   const int index = view.year * 12 + (view.month - 1) + months;

@@ -35,8 +35,6 @@ struct CalendarState {
 int RegisterCalendarClass();
 int UnregisterCalendarClass();
 
-LRESULT CalendarWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
 // Geometry, recomputed from the client rectangle at every call. A client area
 // under 25 pixels high has no grid: its cells have no height.
 int CellWidth(HWND window);
@@ -50,17 +48,6 @@ RECT GetHeaderRect(HWND window, int column);
 // column of the 1st (by the locale's first day of the week), the month, then
 // days of the following month.
 void LayoutMonth(CalendarState* state, WORD year, WORD month);
-
-// Stores the selected date as given (a day the month lacks is kept) and lays
-// out its month.
-void SetSelection(CalendarState* state, WORD year, WORD month, WORD day);
-
-// Moves the selection by days, exactly across month and year ends, repaints
-// and sends UM_DATESELECTED. Neither move leaves the years the views show.
-void MoveSelection(CalendarState* state, int days);
-// Moves the selection to the same day months away (the month's last day when
-// it has fewer), repaints and sends UM_DATESELECTED.
-void MoveSelectionByMonths(CalendarState* state, int months);
 
 // Paints the whole calendar into the back buffer dc: background, day names,
 // grid lines, then each cell through the parent's UM_DRAWCELL.

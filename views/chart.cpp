@@ -16,6 +16,10 @@
 #include <cstdio>
 #include <cwchar>
 
+static LRESULT ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+static void StepChartMonth(ChartState* state, int delta);
+static void PaintChart(HWND /*window*/, HDC dc, const RECT* clientRect, const ChartState* state);
+
 namespace {
 
 constexpr int DAYS_PER_TICK = 5;
@@ -77,7 +81,7 @@ int RegisterChartClass() { return RegisterViewClass(&CHART_VIEW); }
 
 int UnregisterChartClass() { return UnregisterViewClass(&CHART_VIEW); }
 
-LRESULT ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
     case WM_KEYDOWN: return OnKeyDown(window, wParam, lParam);
@@ -87,7 +91,9 @@ LRESULT ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   }
 }
 
-void StepChartMonth(ChartState* state, int delta)
+// Moves the chart by delta months keeping the day, sends UM_MONTHCHANGED
+// and repaints; a step past January 1601 or December 9999 does nothing.
+static void StepChartMonth(ChartState* state, int delta)
 {
   ViewFrame& view = state->view;
   const int index = view.year * 12 + (view.month - 1) + delta;
@@ -113,7 +119,7 @@ POINT TemperaturePoint(const RECT* plot, int day, int temperature)
 }
 
 // Ticks every 5 days; the tick labelled 5k stands where day 5k + 1 is plotted.
-void DrawDayAxis(HDC dc, const RECT* plot)
+static void DrawDayAxis(HDC dc, const RECT* plot)
 {
   const int firstX = plot->left + 35;
   const int lastX = plot->right - 15;
@@ -131,7 +137,7 @@ void DrawDayAxis(HDC dc, const RECT* plot)
 }
 
 // Ten labels, nine ticks; each label sits level with the dots of its step.
-void DrawTemperatureAxis(HDC dc, const RECT* plot)
+static void DrawTemperatureAxis(HDC dc, const RECT* plot)
 {
   const int x = plot->left + 35;
   const int topY = plot->top + 15;
@@ -154,7 +160,7 @@ void DrawTemperatureAxis(HDC dc, const RECT* plot)
 
 // A dot per recorded day, then one line through them all in day order, over
 // the dots; days without a temperature are simply left out of the line.
-void PlotTemperatures(HDC dc, const ChartState* state, const RECT* plot)
+static void PlotTemperatures(HDC dc, const ChartState* state, const RECT* plot)
 {
   const ViewFrame& view = state->view;
   const int days = DaysInMonth(view.year, static_cast<WORD>(view.month - 1));
@@ -176,17 +182,12 @@ void PlotTemperatures(HDC dc, const ChartState* state, const RECT* plot)
   }
 }
 
-void DrawTemperatureShift(HDC dc, const ChartState* state, const RECT* plot)
+// The month's temperature shift, when there is one: the coverline and the ring.
+static void DrawTemperatureShift(HDC dc, const ChartState* state, const RECT* plot)
 {
   const ViewFrame& view = state->view;
   MonthTemperatureShift shift{};
   if (!FindMonthTemperatureShift(view.year, view.month, &shift)) {
-    return;
-  }
-  DiaryEntry* firstHigh = nullptr;
-  SYSTEMTIME date;
-  MakeDate(&date, view.year, view.month, shift.day);
-  if (!DiaryFind(&date, &firstHigh)) {
     return;
   }
   const int saved = SaveDC(dc);
@@ -199,14 +200,15 @@ void DrawTemperatureShift(HDC dc, const ChartState* state, const RECT* plot)
   // The coverline spans the day axis, from day 1 to the axis's end.
   const POINT cover = TemperaturePoint(plot, 1, shift.coverline);
   DrawLine(dc, cover.x, cover.y, plot->right - 15, cover.y);
-  const POINT high = TemperaturePoint(plot, shift.day, firstHigh->temperature);
+  const POINT high = TemperaturePoint(plot, shift.day, shift.temperature);
   Ellipse(dc, high.x - CHART_SHIFT_RING, high.y - CHART_SHIFT_RING, high.x + CHART_SHIFT_RING,
           high.y + CHART_SHIFT_RING);
   RestoreDC(dc, saved);
   DeleteObject(shiftPen);
 }
 
-void PaintChart(HWND /*window*/, HDC dc, const RECT* clientRect, const ChartState* state)
+// Paints the whole chart into the back buffer dc.
+static void PaintChart(HWND /*window*/, HDC dc, const RECT* clientRect, const ChartState* state)
 {
   const int saved = SaveDC(dc);
   if (saved == 0) {

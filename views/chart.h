@@ -31,20 +31,5 @@ struct ChartState {
 int RegisterChartClass();
 int UnregisterChartClass();
 
-LRESULT ChartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Moves the chart by delta months keeping the day, sends UM_MONTHCHANGED
-// and repaints; a step past January 1601 or December 9999 does nothing.
-void StepChartMonth(ChartState* state, int delta);
-
-// Paints the whole chart into the back buffer dc.
-void PaintChart(HWND window, HDC dc, const RECT* clientRect, const ChartState* state);
-
-void DrawDayAxis(HDC dc, const RECT* plot);
-void DrawTemperatureAxis(HDC dc, const RECT* plot);
-void PlotTemperatures(HDC dc, const ChartState* state, const RECT* plot);
-// The month's temperature shift, when there is one: the coverline and the ring.
-void DrawTemperatureShift(HDC dc, const ChartState* state, const RECT* plot);
-
 // Where the temperature step value t (1..45) of day d is plotted.
 POINT TemperaturePoint(const RECT* plot, int day, int temperature);

@@ -11,6 +11,10 @@
 
 #include <cwchar>
 
+static void FillMenstrualShade(HDC dc, const RECT* rect, COLORREF base, int dayIndex);
+static void FillFertileShade(HDC dc, const RECT* rect, COLORREF base, int dayIndex);
+static void DrawGoalIcon(HDC dc, int goalClass, int x, int y);
+
 namespace {
 
 void FillWithColor(HDC dc, const RECT* rect, COLORREF color)
@@ -102,17 +106,20 @@ void PaintDayNumber(const CellDrawInfo* info)
 
 }  // namespace
 
-void FillMenstrualShade(HDC dc, const RECT* rect, COLORREF base, int dayIndex)
+// Fill rect with a brush of the shade, made for this fill and deleted after it.
+static void FillMenstrualShade(HDC dc, const RECT* rect, COLORREF base, int dayIndex)
 {
   FillWithColor(dc, rect, MenstrualShade(base, dayIndex));
 }
 
-void FillFertileShade(HDC dc, const RECT* rect, COLORREF base, int dayIndex)
+static void FillFertileShade(HDC dc, const RECT* rect, COLORREF base, int dayIndex)
 {
   FillWithColor(dc, rect, FertileShade(base, dayIndex));
 }
 
-void DrawGoalIcon(HDC dc, int goalClass, int x, int y)
+// Draws the 9 x 9 icon of the goal class (DAY_CLASS_) with its top-left corner
+// at (x, y); any other class, or an absent icon, draws nothing.
+static void DrawGoalIcon(HDC dc, int goalClass, int x, int y)
 {
   HICON icon = nullptr;
   switch (goalClass) {

@@ -11,11 +11,3 @@
 // Paints the cell described by info into info->dc. Draws nothing for a
 // drawing resource that is absent; the number then uses the DC's font.
 void PaintDayCell(const CellDrawInfo* info);
-
-// Fill rect with a brush of the shade, made for this fill and deleted after it.
-void FillMenstrualShade(HDC dc, const RECT* rect, COLORREF base, int dayIndex);
-void FillFertileShade(HDC dc, const RECT* rect, COLORREF base, int dayIndex);
-
-// Draws the 9 x 9 icon of the goal class (DAY_CLASS_) with its top-left corner
-// at (x, y); any other class, or an absent icon, draws nothing.
-void DrawGoalIcon(HDC dc, int goalClass, int x, int y);

@@ -160,13 +160,8 @@ void PaintGroupBox(HWND hwnd, HDC hdc, const RECT& client, const std::wstring& t
   DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &label, DT_LEFT | DT_TOP | DT_SINGLELINE);
 }
 
-void OnPaint(HWND hwnd, ButtonState& state)
+void DrawButton(HWND hwnd, HDC hdc, const RECT& client, ButtonState& state)
 {
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
   HGDIOBJ oldFont = SelectObject(hdc, state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT));
   std::wstring text = WindowText(hwnd);
   DWORD type = ButtonType(hwnd);
@@ -178,7 +173,6 @@ void OnPaint(HWND hwnd, ButtonState& state)
     PaintCheckable(hwnd, hdc, state, client, text);
   }
   SelectObject(hdc, oldFont);
-  EndPaint(hwnd, &paint);
 }
 
 LRESULT OnGetDlgCode(HWND hwnd)
@@ -222,19 +216,13 @@ void OnTrackResult(HWND hwnd, TrackResult result)
   if (result == TrackResult::Clicked && ButtonType(hwnd) != BS_GROUPBOX) OnClicked(hwnd);
 }
 
-}  // namespace
-
-LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT OnButtonMessage(HWND hwnd, ButtonState* state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-  if (message == WM_CREATE) buttonStates.Create(hwnd);
-  ButtonState* state = buttonStates.Find(hwnd);
-  if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
   LRESULT result = 0;
   if (HandleFontTextEnable(hwnd, &state->font, message, wParam, lParam, &result)) return result;
 
   switch (message) {
-    case WM_NCDESTROY: buttonStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_PAINT: PaintControl(hwnd, *state, DrawButton); return 0;
     case WM_ERASEBKGND: return 1;  // WM_PAINT covers every pixel
     case WM_GETDLGCODE: return OnGetDlgCode(hwnd);
     case WM_SETFOCUS:
@@ -281,6 +269,13 @@ LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  return buttonStates.Dispatch(hwnd, message, wParam, lParam, OnButtonMessage);
 }
 
 }  // namespace platform

@@ -27,13 +27,7 @@ namespace {
 
 bool RegisterOne(LPCWSTR name, WNDPROC procedure)
 {
-  WNDCLASSW existing = {};
-  if (GetClassInfoW(nullptr, name, &existing)) return true;
-  WNDCLASSW windowClass = {};
-  windowClass.style = CS_DBLCLKS | CS_PARENTDC;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.lpszClassName = name;
-  return RegisterClassW(&windowClass) != 0;
+  return RegisterLayerClass(name, procedure, CS_DBLCLKS | CS_PARENTDC);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/controls/scrollbar.h"
 #include "platform/screen/screen.h"
 #include "platform/window.h"
+#include "platform/window/class_registry.h"
 
 namespace platform {
 
@@ -140,19 +141,9 @@ void CloseList(HWND hwnd, ComboState& state, bool choose)
   if (changed && IsWindow(hwnd)) NotifyParent(hwnd, CBN_SELCHANGE);
 }
 
-bool RegisterListClass()
-{
-  WNDCLASSW existing = {};
-  if (GetClassInfoW(nullptr, COMBO_LIST_CLASS, &existing)) return true;
-  WNDCLASSW windowClass = {};
-  windowClass.lpfnWndProc = ComboListWindowProc;
-  windowClass.lpszClassName = COMBO_LIST_CLASS;
-  return RegisterClassW(&windowClass) != 0;
-}
-
 void OpenList(HWND hwnd, ComboState& state)
 {
-  if (state.list || !RegisterListClass()) return;
+  if (state.list || !RegisterLayerClass(COMBO_LIST_CLASS, ComboListWindowProc)) return;
   NotifyParent(hwnd, CBN_DROPDOWN);
   if (!IsWindow(hwnd)) return;  // the parent destroyed the box meanwhile
   RECT box = {};
@@ -206,13 +197,8 @@ bool ScrollListAt(HWND hwnd, ComboState& state, int x, int y)
   return true;
 }
 
-void PaintList(HWND list, HWND hwnd, ComboState& state)
+void DrawList(HWND hwnd, HDC hdc, const RECT& client, ComboState& state)
 {
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(list, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(list, &client);
   PaintSolid(hdc, client, PainterWindowColor());
   HGDIOBJ old = SelectObject(hdc, FontOf(state));
   SetBkMode(hdc, TRANSPARENT);
@@ -235,18 +221,17 @@ void PaintList(HWND list, HWND hwnd, ComboState& state)
   if (scrolls) PaintScrollBar(hdc, ScrollBarRect(client), ListPosition(hwnd, state));
   PaintFrame(hdc, client, PainterFrameColor());
   SelectObject(hdc, old);
-  EndPaint(list, &paint);
+}
+
+void OnListPaint(HWND list, HWND hwnd, ComboState& state)
+{
+  PaintControl(list, [&](HDC hdc, const RECT& client) { DrawList(hwnd, hdc, client, state); });
 }
 
 // ---- The box ---------------------------------------------------------------------------
 
-void OnPaint(HWND hwnd, ComboState& state)
+void DrawBox(HWND hwnd, HDC hdc, const RECT& client, ComboState& state)
 {
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
   bool enabled = IsWindowEnabled(hwnd) != 0;
   RECT arrow = {client.right - COMBO_ARROW_WIDTH, client.top, client.right, client.bottom};
   PaintDropDownBox(hdc, client, arrow, state.list != nullptr, enabled);
@@ -264,7 +249,6 @@ void OnPaint(HWND hwnd, ComboState& state)
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(hdc, old);
   }
-  EndPaint(hwnd, &paint);
 }
 
 // The user picked index from the closed box (arrow keys, a typed letter).
@@ -590,7 +574,7 @@ LRESULT ComboListWindowProc(HWND list, UINT message, WPARAM wParam, LPARAM lPara
   const int x = GET_X_LPARAM(lParam);
   const int y = GET_Y_LPARAM(lParam);
   switch (message) {
-    case WM_PAINT: PaintList(list, hwnd, *state); return 0;
+    case WM_PAINT: OnListPaint(list, hwnd, *state); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN: return OnListStylusDown(list, hwnd, *state, x, y);
     case WM_MOUSEMOVE: return OnListStylusMove(hwnd, *state, x, y);
@@ -602,17 +586,14 @@ LRESULT ComboListWindowProc(HWND list, UINT message, WPARAM wParam, LPARAM lPara
   }
 }
 
-LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-  if (message == WM_CREATE) comboStates.Create(hwnd);
-  ComboState* state = comboStates.Find(hwnd);
-  if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
+namespace {
 
+LRESULT OnComboMessage(HWND hwnd, ComboState* state, UINT message, WPARAM wParam, LPARAM lParam)
+{
   switch (message) {
     case WM_CREATE: return OnCreate(hwnd, *state, reinterpret_cast<const CREATESTRUCTW*>(lParam));
     case WM_DESTROY: CloseList(hwnd, *state, false); return 0;
-    case WM_NCDESTROY: comboStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_PAINT: PaintControl(hwnd, *state, DrawBox); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT: return OnSetFont(hwnd, *state, wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
@@ -642,6 +623,13 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case CB_GETDROPPEDSTATE: return state->list ? TRUE : FALSE;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  return comboStates.Dispatch(hwnd, message, wParam, lParam, OnComboMessage);
 }
 
 }  // namespace platform

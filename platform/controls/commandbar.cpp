@@ -21,6 +21,7 @@
 #include "platform/controls.h"
 #include "platform/controls/commandbar_internal.h"
 #include "platform/controls/control_state.h"
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/painter.h"
 #include "platform/gdi.h"
 #include "platform/resource.h"
@@ -317,12 +318,8 @@ void PaintButton(HDC hdc, const ToolbarState& state, const ToolbarButton& entry,
   DrawTextW(hdc, entry.label.c_str(), static_cast<int>(entry.label.size()), &text, format);
 }
 
-void OnPaint(HWND hwnd, const ToolbarState& state)
+void DrawToolbar(HWND hwnd, HDC hdc, const RECT& client, const ToolbarState& state)
 {
-  PAINTSTRUCT paint{};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  RECT client{};
-  GetClientRect(hwnd, &client);
   PaintSolid(hdc, client, PainterFaceColor());
   // The line between the bar and what it borders: the views below a command
   // bar, the work area above the menu bar.
@@ -342,7 +339,6 @@ void OnPaint(HWND hwnd, const ToolbarState& state)
   }
   SetBkMode(hdc, oldMode);
   SelectObject(hdc, oldFont);
-  EndPaint(hwnd, &paint);
 }
 
 // ---- Input -------------------------------------------------------------------------------
@@ -666,7 +662,7 @@ LRESULT ToolbarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   if (state == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_DESTROY: OnDestroy(hwnd, *state); return 0;
-    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_PAINT: PaintControl(hwnd, *state, DrawToolbar); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: Relayout(hwnd, *state); return 0;
     case WM_LBUTTONDOWN: OnButtonDown(hwnd, *state, PointOf(lParam)); return 0;

@@ -8,6 +8,22 @@
 
 namespace platform {
 
+void PaintControl(HWND window, const std::function<void(HDC, const RECT&)>& draw)
+{
+  PAINTSTRUCT paint = {};
+  HDC hdc = BeginPaint(window, &paint);
+  if (!hdc) return;
+  RECT client = {};
+  GetClientRect(window, &client);
+  draw(hdc, client);
+  EndPaint(window, &paint);
+}
+
+void PaintControl(HWND window, void (*draw)(HWND, HDC, const RECT&))
+{
+  PaintControl(window, [&](HDC hdc, const RECT& client) { draw(window, hdc, client); });
+}
+
 void NotifyParent(HWND control, WORD code)
 {
   HWND parent = GetParent(control);

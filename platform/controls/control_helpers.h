@@ -1,10 +1,12 @@
 // Inside the layer only: what every standard control does alike, written once.
 // Notifying the parent, reading a window's text, the background brush the
-// parent chooses, and the font, text and enable messages. controls/control_helpers.cpp
-// implements it.
+// parent chooses, the font, text and enable messages, and the frame of every
+// WM_PAINT. controls/control_helpers.cpp implements it.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <type_traits>
 
 #include "platform/types.h"
 
@@ -28,5 +30,19 @@ HBRUSH ParentBackgroundBrush(HWND control, HDC hdc, UINT message, int fallbackCo
 // WM_ENABLE repaints. Returns true with the answer in *result for those,
 // false for any other message.
 bool HandleFontTextEnable(HWND hwnd, HFONT* font, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+// Answers WM_PAINT: draw paints into the window's device context, given its
+// client rectangle, between BeginPaint and EndPaint; nothing is drawn when
+// the window has no device context to paint.
+void PaintControl(HWND window, const std::function<void(HDC, const RECT&)>& draw);
+
+// The same for a draw function of the window alone, or of the window and its
+// state.
+void PaintControl(HWND window, void (*draw)(HWND, HDC, const RECT&));
+template <typename State>
+void PaintControl(HWND window, std::type_identity_t<State>& state, void (*draw)(HWND, HDC, const RECT&, State&))
+{
+  PaintControl(window, [&](HDC hdc, const RECT& client) { draw(window, hdc, client, state); });
+}
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/types.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -36,6 +37,20 @@ class ControlStates {
     return slot.get();
   }
   void Destroy(HWND hwnd) { states_.erase(hwnd); }
+
+  // The frame of a control's window procedure: the record is made at
+  // WM_CREATE and dropped after WM_NCDESTROY; handle gets every message in
+  // between with it. A window without a record gets DefWindowProcW.
+  LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                   LRESULT (*handle)(HWND, State*, UINT, WPARAM, LPARAM))
+  {
+    if (message == WM_CREATE) Create(hwnd);
+    State* state = Find(hwnd);
+    if (state == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    const LRESULT result = handle(hwnd, state, message, wParam, lParam);
+    if (message == WM_NCDESTROY) Destroy(hwnd);
+    return result;
+  }
 
  private:
   std::unordered_map<HWND, std::unique_ptr<State>> states_;

@@ -16,6 +16,7 @@
 #include "platform/controls.h"
 #include "platform/controls/control_state.h"
 #include "platform/controls/monthcal.h"
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/painter.h"
 #include "platform/datepicker.h"
 #include "platform/datetime.h"
@@ -227,13 +228,8 @@ void OnCalendarClosed(HWND hwnd, DatePickerState& state, bool chosen, const SYST
 
 // ---- Painting ------------------------------------------------------------------------------
 
-void OnPaint(HWND hwnd, const DatePickerState& state)
+void DrawPicker(HWND hwnd, HDC hdc, const RECT& client, const DatePickerState& state)
 {
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
   bool enabled = IsWindowEnabled(hwnd) != 0;
   PaintDropDownBox(hdc, client, ButtonRect(hwnd), state.calendar != nullptr, enabled);
   RECT check = CheckRect(hwnd);
@@ -251,7 +247,6 @@ void OnPaint(HWND hwnd, const DatePickerState& state)
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(hdc, old);
   }
-  EndPaint(hwnd, &paint);
 }
 
 // ---- Input ---------------------------------------------------------------------------------
@@ -438,20 +433,23 @@ LRESULT OnGetDlgCode(const DatePickerState& state, const MSG* pending)
   return code;
 }
 
-}  // namespace
-
-LRESULT DatePickerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// range[0] and range[1]: the earliest and the latest date she may choose.
+LRESULT OnGetRange(const DatePickerState& state, SYSTEMTIME* range)
 {
-  if (message == WM_CREATE) pickerStates.Create(hwnd);
-  DatePickerState* state = pickerStates.Find(hwnd);
-  if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (!range) return 0;
+  range[0] = state.minimum;
+  range[1] = state.maximum;
+  return static_cast<LRESULT>(GDTR_MIN | GDTR_MAX);
+}
+
+LRESULT OnPickerMessage(HWND hwnd, DatePickerState* state, UINT message, WPARAM wParam, LPARAM lParam)
+{
   switch (message) {
     case WM_CREATE: OnCreate(hwnd, *state); return 0;
     case WM_DESTROY:
       if (state->calendar) CloseMonthCalendar(state->calendar, false);
       return 0;
-    case WM_NCDESTROY: pickerStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_PAINT: PaintControl(hwnd, *state, DrawPicker); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: OnSize(hwnd, *state); return 0;
     case WM_SETFONT:
@@ -484,17 +482,18 @@ LRESULT DatePickerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case DTM_GETSYSTEMTIME: return OnGetSystemTime(hwnd, *state, reinterpret_cast<SYSTEMTIME*>(lParam));
     case DTM_SETSYSTEMTIME: return OnSetSystemTime(hwnd, *state, wParam, reinterpret_cast<const SYSTEMTIME*>(lParam));
-    case DTM_GETRANGE: {
-      auto* range = reinterpret_cast<SYSTEMTIME*>(lParam);
-      if (!range) return 0;
-      range[0] = state->minimum;
-      range[1] = state->maximum;
-      return static_cast<LRESULT>(GDTR_MIN | GDTR_MAX);
-    }
+    case DTM_GETRANGE: return OnGetRange(*state, reinterpret_cast<SYSTEMTIME*>(lParam));
     case DTM_SETRANGE: return OnSetRange(hwnd, *state, wParam, reinterpret_cast<const SYSTEMTIME*>(lParam));
     case DTM_GETMONTHCAL: return reinterpret_cast<LRESULT>(state->calendar);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT DatePickerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  return pickerStates.Dispatch(hwnd, message, wParam, lParam, OnPickerMessage);
 }
 
 }  // namespace platform

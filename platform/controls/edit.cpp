@@ -560,18 +560,11 @@ LRESULT OnGetRect(HWND hwnd, RECT* rect)
   return 0;
 }
 
-}  // namespace
-
-LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT OnEditMessage(HWND hwnd, EditState* state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-  if (message == WM_CREATE) editStates.Create(hwnd);
-  EditState* state = editStates.Find(hwnd);
-  if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
-
   switch (message) {
     case WM_CREATE: return OnCreate(hwnd, *state, reinterpret_cast<const CREATESTRUCTW*>(lParam));
-    case WM_NCDESTROY: editStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT: PaintEdit(hwnd, *state); return 0;
+    case WM_PAINT: PaintControl(hwnd, *state, DrawEdit); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: RescrollAndRepaint(hwnd, *state); return 0;
     case WM_SETFONT: return OnSetFont(hwnd, *state, wParam, lParam);
@@ -614,6 +607,13 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case EM_GETLINE: return LineQuery(hwnd, *state, message, wParam, lParam);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  return editStates.Dispatch(hwnd, message, wParam, lParam, OnEditMessage);
 }
 
 }  // namespace platform

@@ -109,6 +109,7 @@ void Rescroll(HWND hwnd, EditState& state);
 
 // ---- Painting (controls/edit_paint.cpp) ---------------------------------------------
 
-void PaintEdit(HWND hwnd, EditState& state);
+// Draws the box into hdc, whose client rectangle is client (for PaintControl).
+void DrawEdit(HWND hwnd, HDC hdc, const RECT& client, EditState& state);
 
 }  // namespace platform::edit

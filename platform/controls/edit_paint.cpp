@@ -80,13 +80,8 @@ void PaintCaret(const EditMetrics& metrics, const std::vector<EditLine>& lines)
 
 }  // namespace
 
-void PaintEdit(HWND hwnd, EditState& state)
+void DrawEdit(HWND hwnd, HDC hdc, const RECT& client, EditState& state)
 {
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
   DWORD style = EditStyle(hwnd);
   SetTextColor(hdc, PainterTextColor(true));
   SetBkColor(hdc, PainterWindowColor());
@@ -109,7 +104,6 @@ void PaintEdit(HWND hwnd, EditState& state)
                    ScrollPosition{state.firstLine, VisibleLineCount(metrics), static_cast<int>(lines.size())});
   }
   SelectObject(hdc, oldFont);
-  EndPaint(hwnd, &paint);
 }
 
 }  // namespace platform::edit

@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/painter.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
 #include "platform/screen/screen.h"
 #include "platform/window.h"
 #include "platform/controls/menu_internal.h"
+#include "platform/window/class_registry.h"
 #include "platform/window/window_manager.h"
 
 namespace platform {
@@ -119,18 +121,9 @@ POINT PlaceMenu(int x, int y, SIZE size, UINT flags, const RECT& exclude)
   return POINT{x, y};
 }
 
-bool RegisterMenuWindowClass()
-{
-  WNDCLASSW windowClass = {};
-  if (GetClassInfoW(nullptr, MENU_WINDOW_CLASS, &windowClass)) return true;
-  windowClass.lpfnWndProc = MenuWindowProc;
-  windowClass.lpszClassName = MENU_WINDOW_CLASS;
-  return RegisterClassW(&windowClass) != 0;
-}
-
 HWND MakeLevelWindow(HMENU menu, HWND owner, POINT at, SIZE size)
 {
-  if (!RegisterMenuWindowClass()) return nullptr;
+  if (!RegisterLayerClass(MENU_WINDOW_CLASS, MenuWindowProc)) return nullptr;
   return CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, MENU_WINDOW_CLASS, L"", WS_POPUP | WS_VISIBLE, at.x, at.y,
                          size.cx, size.cy, owner, nullptr, nullptr, reinterpret_cast<LPVOID>(menu));
 }
@@ -340,12 +333,8 @@ void OnKey(UINT key)
   if (!(unhandled && unhandled(key)) && (key == VK_F10 || key == VK_MENU)) CloseMenu(0);
 }
 
-void PaintLevel(HWND hwnd, const MenuLevel& level)
+void DrawLevel(HWND /*hwnd*/, HDC hdc, const RECT& client, const MenuLevel& level)
 {
-  PAINTSTRUCT paint{};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  RECT client{};
-  GetClientRect(hwnd, &client);
   PaintMenuFrame(hdc, client);
   HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
   int oldMode = SetBkMode(hdc, TRANSPARENT);
@@ -376,7 +365,6 @@ void PaintLevel(HWND hwnd, const MenuLevel& level)
   }
   SetBkMode(hdc, oldMode);
   SelectObject(hdc, oldFont);
-  EndPaint(hwnd, &paint);
 }
 
 void CloseOnActivationChange()
@@ -434,7 +422,7 @@ LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   int level = LevelOf(hwnd);
   if (level < 0 || current->closing) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
-    case WM_PAINT: PaintLevel(hwnd, current->levels[static_cast<size_t>(level)]); return 0;
+    case WM_PAINT: PaintControl(hwnd, current->levels[static_cast<size_t>(level)], DrawLevel); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:

@@ -16,6 +16,7 @@
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/locale.h"
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/painter.h"
 #include "platform/screen/screen.h"
 #include "platform/window.h"
@@ -238,17 +239,11 @@ void LayOut(HWND dialog, MessageBoxRun& run)
   }
 }
 
-void Paint(HWND dialog, const MessageBoxRun& run)
+void DrawMessageBox(HWND /*dialog*/, HDC hdc, const RECT& client, const MessageBoxRun& run)
 {
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(dialog, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(dialog, &client);
   platform::PaintSolid(hdc, client, platform::PainterWindowColor());
   platform::PaintFrame(hdc, client, platform::PainterFrameColor());
   if (run.hasIcon) platform::PaintMessageIcon(hdc, run.iconAt.x, run.iconAt.y, run.icon);
-  EndPaint(dialog, &paint);
 }
 
 MessageBoxRun* RunOf(HWND dialog) { return reinterpret_cast<MessageBoxRun*>(GetWindowLongW(dialog, DWL_USER)); }
@@ -269,7 +264,7 @@ INT_PTR MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: {
       MessageBoxRun* run = RunOf(dialog);
       if (!run) return FALSE;
-      Paint(dialog, *run);
+      platform::PaintControl(dialog, *run, DrawMessageBox);
       return TRUE;
     }
     case WM_CTLCOLORSTATIC:

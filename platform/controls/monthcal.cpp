@@ -12,11 +12,13 @@
 #include <string>
 
 #include "platform/controls/control_state.h"
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/painter.h"
 #include "platform/datetime.h"
 #include "platform/gdi.h"
 #include "platform/locale.h"
 #include "platform/screen/screen.h"
+#include "platform/window/class_registry.h"
 
 namespace platform {
 
@@ -218,13 +220,8 @@ void PaintToday(HDC hdc, const MonthGrid& grid)
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
-void OnPaint(HWND hwnd, const CalendarState& state)
+void DrawCalendar(HWND /*hwnd*/, HDC hdc, const RECT& client, const CalendarState& state)
 {
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
   PaintSolid(hdc, client, PainterWindowColor());
   HGDIOBJ old = SelectObject(hdc, FontOf(state));
   SetBkMode(hdc, TRANSPARENT);
@@ -234,7 +231,6 @@ void OnPaint(HWND hwnd, const CalendarState& state)
   PaintToday(hdc, grid);
   PaintFrame(hdc, client, PainterFrameColor());
   SelectObject(hdc, old);
-  EndPaint(hwnd, &paint);
 }
 
 // Highlights another day and shows its month.
@@ -350,16 +346,6 @@ void OnStylusMove(HWND hwnd, CalendarState& state, int x, int y, bool lifted)
   }
 }
 
-bool RegisterCalendarClass()
-{
-  WNDCLASSW existing = {};
-  if (GetClassInfoW(nullptr, MONTHCAL_CLASS, &existing)) return true;
-  WNDCLASSW windowClass = {};
-  windowClass.lpfnWndProc = MonthCalendarWindowProc;
-  windowClass.lpszClassName = MONTHCAL_CLASS;
-  return RegisterClassW(&windowClass) != 0;
-}
-
 }  // namespace
 
 long DaySerial(const SYSTEMTIME& date)
@@ -382,7 +368,7 @@ SYSTEMTIME DateOfSerial(long serial)
 
 HWND OpenMonthCalendar(HWND owner, const RECT& anchor, bool alignRight, const MonthCalendarSetup& setup)
 {
-  if (!RegisterCalendarClass()) return nullptr;
+  if (!RegisterLayerClass(MONTHCAL_CLASS, MonthCalendarWindowProc)) return nullptr;
   int x = alignRight ? anchor.right - MONTHCAL_WIDTH : anchor.left;
   x = std::clamp(x, 0, SCREEN_WIDTH - MONTHCAL_WIDTH);
   int y = anchor.bottom;
@@ -436,7 +422,7 @@ LRESULT MonthCalendarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   int x = GET_X_LPARAM(lParam);
   int y = GET_Y_LPARAM(lParam);
   switch (message) {
-    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_PAINT: PaintControl(hwnd, *state, DrawCalendar); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: OnStylusDown(hwnd, *state, x, y); return 0;

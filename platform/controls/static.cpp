@@ -83,13 +83,8 @@ UINT TextFormat(DWORD style)
   return format;
 }
 
-void OnPaint(HWND hwnd, StaticState& state)
+void DrawStatic(HWND hwnd, HDC hdc, const RECT& client, StaticState& state)
 {
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
   SetTextColor(hdc, PainterTextColor(true));
   FillRect(hdc, &client, BackgroundBrush(hwnd, hdc));
   DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
@@ -106,41 +101,44 @@ void OnPaint(HWND hwnd, StaticState& state)
     DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &area, TextFormat(style));
     SelectObject(hdc, oldFont);
   }
-  EndPaint(hwnd, &paint);
+}
+
+// Shows icon; returns the former one, or null when the control had loaded it
+// itself (it is gone now).
+HICON OnSetIcon(HWND hwnd, StaticState& state, HICON icon)
+{
+  HICON former = state.ownsIcon ? nullptr : state.icon;
+  DropIcon(state);
+  state.icon = icon;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return former;
+}
+
+LRESULT OnStaticMessage(HWND hwnd, StaticState* state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  LRESULT result = 0;
+  if (HandleFontTextEnable(hwnd, &state->font, message, wParam, lParam, &result)) return result;
+
+  switch (message) {
+    case WM_CREATE: OnCreate(hwnd, *state, reinterpret_cast<const CREATESTRUCTW*>(lParam)); return 0;
+    case WM_NCDESTROY: DropIcon(*state); return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_PAINT: PaintControl(hwnd, *state, DrawStatic); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_LBUTTONDOWN:
+      if (GetWindowLongW(hwnd, GWL_STYLE) & SS_NOTIFY) NotifyParent(hwnd, STN_CLICKED);
+      return 0;
+    case STM_SETICON: return reinterpret_cast<LRESULT>(OnSetIcon(hwnd, *state, reinterpret_cast<HICON>(wParam)));
+    case STM_GETICON: return reinterpret_cast<LRESULT>(state->icon);
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
 }
 
 }  // namespace
 
 LRESULT StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-  if (message == WM_CREATE) staticStates.Create(hwnd);
-  StaticState* state = staticStates.Find(hwnd);
-  if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
-  LRESULT result = 0;
-  if (HandleFontTextEnable(hwnd, &state->font, message, wParam, lParam, &result)) return result;
-
-  switch (message) {
-    case WM_CREATE: OnCreate(hwnd, *state, reinterpret_cast<const CREATESTRUCTW*>(lParam)); return 0;
-    case WM_NCDESTROY:
-      DropIcon(*state);
-      staticStates.Destroy(hwnd);
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT: OnPaint(hwnd, *state); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_GETDLGCODE: return DLGC_STATIC;
-    case WM_LBUTTONDOWN:
-      if (GetWindowLongW(hwnd, GWL_STYLE) & SS_NOTIFY) NotifyParent(hwnd, STN_CLICKED);
-      return 0;
-    case STM_SETICON: {
-      HICON former = state->ownsIcon ? nullptr : state->icon;
-      DropIcon(*state);
-      state->icon = reinterpret_cast<HICON>(wParam);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return reinterpret_cast<LRESULT>(former);
-    }
-    case STM_GETICON: return reinterpret_cast<LRESULT>(state->icon);
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
+  return staticStates.Dispatch(hwnd, message, wParam, lParam, OnStaticMessage);
 }
 
 }  // namespace platform

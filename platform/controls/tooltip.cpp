@@ -8,6 +8,7 @@
 
 #include "platform/commandbar.h"
 #include "platform/controls/commandbar_internal.h"
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/painter.h"
 #include "platform/gdi.h"
 #include "platform/screen/screen.h"
@@ -29,12 +30,8 @@ std::wstring TextOf(HWND hwnd)
   return text;
 }
 
-void OnPaint(HWND hwnd)
+void DrawTooltip(HWND hwnd, HDC hdc, const RECT& client)
 {
-  PAINTSTRUCT paint{};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  RECT client{};
-  GetClientRect(hwnd, &client);
   PaintSolid(hdc, client, GetSysColor(COLOR_INFOBK));
   PaintFrame(hdc, client, PainterFrameColor());
   HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
@@ -46,7 +43,6 @@ void OnPaint(HWND hwnd)
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   SetBkMode(hdc, oldMode);
   SelectObject(hdc, oldFont);
-  EndPaint(hwnd, &paint);
 }
 
 }  // namespace
@@ -54,7 +50,7 @@ void OnPaint(HWND hwnd)
 LRESULT TooltipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
-    case WM_PAINT: OnPaint(hwnd); return 0;
+    case WM_PAINT: PaintControl(hwnd, DrawTooltip); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN: HideTooltip(hwnd); return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -197,13 +197,8 @@ Arrow ArrowAt(HWND hwnd, int x, int y)
   return y < client.bottom / 2 ? Arrow::Up : Arrow::Down;
 }
 
-void OnPaint(HWND hwnd, const UpDownState& state)
+void DrawUpDown(HWND hwnd, HDC hdc, const RECT& client, const UpDownState& state)
 {
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
   bool horizontal = (Style(hwnd) & UDS_HORZ) != 0;
   bool enabled = IsWindowEnabled(hwnd) != 0;
   RECT up = client;
@@ -223,7 +218,6 @@ void OnPaint(HWND hwnd, const UpDownState& state)
   PaintPushButton(hdc, down, look);
   PaintArrow(hdc, up, horizontal ? ArrowDirection::Right : ArrowDirection::Up, enabled);
   PaintArrow(hdc, down, horizontal ? ArrowDirection::Left : ArrowDirection::Down, enabled);
-  EndPaint(hwnd, &paint);
 }
 
 void Release(HWND hwnd, UpDownState& state)
@@ -242,14 +236,16 @@ void Release(HWND hwnd, UpDownState& state)
   }
 }
 
-}  // namespace
-
-LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// Takes buddy as the buddy; returns the former one.
+HWND OnSetBuddy(HWND hwnd, UpDownState& state, HWND buddy)
 {
-  if (message == WM_CREATE) upDownStates.Create(hwnd);
-  UpDownState* state = upDownStates.Find(hwnd);
-  if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
+  HWND former = state.buddy;
+  SetBuddy(hwnd, state, buddy);
+  return former;
+}
 
+LRESULT OnUpDownMessage(HWND hwnd, UpDownState* state, UINT message, WPARAM wParam, LPARAM lParam)
+{
   switch (message) {
     case WM_CREATE:
       if (Style(hwnd) & UDS_AUTOBUDDY) {
@@ -257,8 +253,7 @@ LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (previous) SetBuddy(hwnd, *state, previous);
       }
       return 0;
-    case WM_NCDESTROY: upDownStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT: OnPaint(hwnd, *state); return 0;
+    case WM_PAINT: PaintControl(hwnd, *state, DrawUpDown); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -308,14 +303,17 @@ LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       bool valid = ReadBuddy(hwnd, *state);
       return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(state->position), valid ? 0 : 1));
     }
-    case UDM_SETBUDDY: {
-      HWND former = state->buddy;
-      SetBuddy(hwnd, *state, reinterpret_cast<HWND>(wParam));
-      return reinterpret_cast<LRESULT>(former);
-    }
+    case UDM_SETBUDDY: return reinterpret_cast<LRESULT>(OnSetBuddy(hwnd, *state, reinterpret_cast<HWND>(wParam)));
     case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(state->buddy);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT UpDownWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  return upDownStates.Dispatch(hwnd, message, wParam, lParam, OnUpDownMessage);
 }
 
 }  // namespace platform

@@ -682,23 +682,25 @@ HBRUSH GetSysColorBrush(int index)
   return brush;
 }
 
-COLORREF SetTextColor(HDC hdc, COLORREF color)
+namespace {
+
+// Sets the colour field of a live dc (the colour's top byte dropped) and
+// returns the former colour; CLR_INVALID for a dc that is not live.
+COLORREF ExchangeColor(HDC hdc, COLORREF DcState::*field, COLORREF color)
 {
   if (!IsLiveDc(hdc)) return CLR_INVALID;
-  COLORREF previous = hdc->state.textColor;
-  hdc->state.textColor = color & 0xFFFFFF;
+  const COLORREF previous = hdc->state.*field;
+  hdc->state.*field = color & 0xFFFFFF;
   return previous;
 }
+
+}  // namespace
+
+COLORREF SetTextColor(HDC hdc, COLORREF color) { return ExchangeColor(hdc, &DcState::textColor, color); }
 
 COLORREF GetTextColor(HDC hdc) { return IsLiveDc(hdc) ? hdc->state.textColor : CLR_INVALID; }
 
-COLORREF SetBkColor(HDC hdc, COLORREF color)
-{
-  if (!IsLiveDc(hdc)) return CLR_INVALID;
-  COLORREF previous = hdc->state.bkColor;
-  hdc->state.bkColor = color & 0xFFFFFF;
-  return previous;
-}
+COLORREF SetBkColor(HDC hdc, COLORREF color) { return ExchangeColor(hdc, &DcState::bkColor, color); }
 
 COLORREF GetBkColor(HDC hdc) { return IsLiveDc(hdc) ? hdc->state.bkColor : CLR_INVALID; }
 

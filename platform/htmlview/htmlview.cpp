@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/base/utf8.h"
+#include "platform/controls/control_helpers.h"
 #include "platform/controls/control_state.h"
 #include "platform/controls/painter.h"
 #include "platform/controls/scrollbar.h"
@@ -26,6 +27,7 @@
 #include "platform/htmlview/page_text.h"
 #include "platform/resource.h"
 #include "platform/window.h"
+#include "platform/window/class_registry.h"
 
 namespace platform::htmlview {
 
@@ -226,15 +228,9 @@ void PaintPage(HWND page, ViewState& state)
   EndPaint(page, &paint);
 }
 
-void PaintFrameWindow(HWND hwnd)
+void DrawFrameWindow(HWND hwnd, HDC hdc, const RECT& client)
 {
-  PAINTSTRUCT paint = {};
-  HDC hdc = BeginPaint(hwnd, &paint);
-  if (!hdc) return;
-  RECT client = {};
-  GetClientRect(hwnd, &client);
   if (GetWindowLongW(hwnd, GWL_STYLE) & WS_BORDER) PaintFrame(hdc, client, PainterFrameColor());
-  EndPaint(hwnd, &paint);
 }
 
 // ---- Input ---------------------------------------------------------------------------------
@@ -334,17 +330,6 @@ bool OnKey(ViewState& state, UINT key)
   }
 }
 
-bool RegisterPageClass()
-{
-  WNDCLASSW existing = {};
-  if (GetClassInfoW(nullptr, PAGE_CLASS, &existing)) return true;
-  WNDCLASSW windowClass = {};
-  windowClass.style = CS_DBLCLKS;
-  windowClass.lpfnWndProc = PageWindowProc;
-  windowClass.lpszClassName = PAGE_CLASS;
-  return RegisterClassW(&windowClass) != 0;
-}
-
 // The page window fills the frame inside its border.
 void PlacePage(HWND hwnd, const ViewState& state)
 {
@@ -357,7 +342,7 @@ void PlacePage(HWND hwnd, const ViewState& state)
 
 LRESULT OnCreate(HWND hwnd, ViewState& state)
 {
-  if (!RegisterPageClass()) return -1;
+  if (!RegisterLayerClass(PAGE_CLASS, PageWindowProc, CS_DBLCLKS)) return -1;
   state.page = CreateWindowExW(0, PAGE_CLASS, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0, hwnd, nullptr,
                                nullptr, nullptr);
   if (!state.page) return -1;
@@ -400,15 +385,13 @@ LRESULT PageWindowProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
   }
 }
 
-LRESULT HtmlViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+LRESULT OnViewMessage(HWND hwnd, ViewState* state, UINT message, WPARAM wParam, LPARAM lParam)
 {
-  if (message == WM_CREATE) viewStates.Create(hwnd);
-  ViewState* state = viewStates.Find(hwnd);
-  if (!state) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_CREATE: return OnCreate(hwnd, *state);
-    case WM_NCDESTROY: viewStates.Destroy(hwnd); return DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_PAINT: PaintFrameWindow(hwnd); return 0;
+    case WM_PAINT: PaintControl(hwnd, DrawFrameWindow); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE:
       if (state->page) PlacePage(hwnd, *state);
@@ -426,6 +409,13 @@ LRESULT HtmlViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     }
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT HtmlViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  return viewStates.Dispatch(hwnd, message, wParam, lParam, OnViewMessage);
 }
 
 int ViewScrollTop(HWND view)
@@ -458,11 +448,5 @@ BOOL InitHTMLControl(HINSTANCE instance)
 {
   WCHAR name[8];
   if (GetModuleFileNameW(instance, name, 8) == 0) return FALSE;  // no live module
-  WNDCLASSW existing = {};
-  if (GetClassInfoW(nullptr, WC_HTMLW, &existing)) return TRUE;
-  WNDCLASSW windowClass = {};
-  windowClass.style = CS_DBLCLKS;
-  windowClass.lpfnWndProc = platform::htmlview::HtmlViewWindowProc;
-  windowClass.lpszClassName = WC_HTMLW;
-  return RegisterClassW(&windowClass) != 0 ? TRUE : FALSE;
+  return platform::RegisterLayerClass(WC_HTMLW, platform::htmlview::HtmlViewWindowProc, CS_DBLCLKS) ? TRUE : FALSE;
 }

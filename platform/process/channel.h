@@ -67,9 +67,16 @@ struct ChannelAnswer {
   std::uint64_t windows[CHANNEL_MAX_WINDOWS];
 };
 
-// The runtime folder for the lock files and sockets, made when missing; empty
-// when it is unsafe (not ours, not a folder, open to others) or cannot be made.
-std::string InstanceRuntimeFolder();
+// The runtime folder for the lock files and sockets, private to this user
+// and made when missing, the first of: $XDG_RUNTIME_DIR/lirabel (when that
+// folder is ours and nobody else may enter it), /tmp/lirabel-<uid>,
+// $XDG_CACHE_HOME/lirabel or ~/.cache/lirabel. A folder that is not ours, is a
+// link, no folder, open to others, or so long that a name of longestName
+// bytes in it would not fit a socket's address is refused, and each refusal
+// is said once on standard error with the folder taken instead. The same
+// environment always gives the same folder, so a later launch finds the first.
+// Empty when none can be had.
+std::string InstanceRuntimeFolder(std::size_t longestName);
 
 // The server's side (channel_server.cpp). Starts answering at socketPath;
 // false when the socket cannot be made (the mutex still works).

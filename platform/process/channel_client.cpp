@@ -14,6 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -22,6 +23,8 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr useconds_t CONNECT_RETRY_MICROSECONDS = 500;
 
 struct Client {
   std::string socketPath;
@@ -44,14 +47,20 @@ int ConnectToRunningInstance()
     return -1;
   }
   std::memcpy(address.sun_path, client.socketPath.c_str(), client.socketPath.size() + 1);
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
-  timeval limit{CHANNEL_STEP_TIMEOUT / 1000, 0};
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  // While the instance's queue of new connections is full (other peers
+  // connecting), ask again at once and often, rather than wait in the queue
+  // behind them.
+  const auto deadline = Clock::now() + std::chrono::milliseconds(CHANNEL_STEP_TIMEOUT);
+  int connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  while (connected != 0 && (errno == EAGAIN || errno == EINTR) && Clock::now() < deadline) {
+    usleep(CONNECT_RETRY_MICROSECONDS);
+    connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  }
   uid_t uid = 0;
   pid_t pid = 0;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || !PeerCredentials(fd, &uid, &pid) ||
-      uid != geteuid()) {
+  if (connected != 0 || !PeerCredentials(fd, &uid, &pid) || uid != geteuid()) {
     close(fd);
     return -1;
   }

@@ -1,8 +1,9 @@
 // The running instance's side of the single-instance channel: a listening
 // Unix socket served from the message loops (instance_hooks.h), one request
-// per connection. A peer of another user is closed at once; a request that is
-// not one complete, well-formed record within CHANNEL_REQUEST_TIMEOUT is
-// dropped; only the few calls a later launch makes are carried out, on this
+// per connection. A peer of another user is closed at once; a peer that sends
+// nothing for a moment, or a request that is not one complete, well-formed
+// record within CHANNEL_REQUEST_TIMEOUT, is dropped, and idle peers give way
+// to new ones; only the few calls a later launch makes are carried out, on this
 // process's own top-level windows. Start reading at ServeChannel.
 #include "platform/process.h"
 
@@ -32,11 +33,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t MAX_CONNECTIONS = 16;
-constexpr int LISTEN_BACKLOG = 8;
+// A bounded set of connections; when it is full, a new peer takes the place of
+// the oldest idle one (nothing sent yet, nothing waiting to be read), so that
+// idle peers can never keep a later launch out. The backlog is large enough
+// for the connections that arrive between two turns of the message loop.
+constexpr size_t MAX_CONNECTIONS = 64;
+constexpr int LISTEN_BACKLOG = 128;
+// A later launch writes its request as soon as it is connected: a peer that
+// has sent nothing by then is idle and dropped.
+constexpr int FIRST_BYTE_TIMEOUT = 500;
 
 struct Connection {
   int fd = -1;
+  Clock::time_point firstByteDeadline;
   Clock::time_point deadline;
   ChannelRequest request{};
   size_t received = 0;
@@ -207,6 +216,31 @@ void SendKeepalive(Connection& connection)
   WriteExactly(connection.fd, &pending, sizeof pending, 100);
 }
 
+// Idle: not being answered, nothing read from it and nothing waiting to be.
+bool IsIdle(const Connection& connection)
+{
+  if (connection.fd < 0 || connection.busy || connection.received > 0) return false;
+  char byte;
+  return recv(connection.fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) < 0 && errno == EAGAIN;
+}
+
+// Makes room for a new peer: forgets the closed connections, else closes the
+// oldest idle one (the list is in the order of arrival). False when every
+// place is taken by a peer at work.
+bool DropOldestIdlePeer()
+{
+  auto& connections = TheServer().connections;
+  ForgetClosedConnections();
+  if (connections.size() < MAX_CONNECTIONS) return true;
+  for (auto at = connections.begin(); at != connections.end(); ++at) {
+    if (!IsIdle(**at)) continue;
+    CloseConnection(**at);
+    connections.erase(at);
+    return true;
+  }
+  return false;
+}
+
 void AcceptPeers()
 {
   Server& server = TheServer();
@@ -215,15 +249,24 @@ void AcceptPeers()
     if (fd < 0) return;
     uid_t uid = 0;
     pid_t pid = 0;
-    if (!PeerCredentials(fd, &uid, &pid) || uid != server.peerUid || server.connections.size() >= MAX_CONNECTIONS) {
+    if (!PeerCredentials(fd, &uid, &pid) || uid != server.peerUid ||
+        (server.connections.size() >= MAX_CONNECTIONS && !DropOldestIdlePeer())) {
       close(fd);
       continue;
     }
     auto connection = std::make_shared<Connection>();
     connection->fd = fd;
-    connection->deadline = Clock::now() + std::chrono::milliseconds(CHANNEL_REQUEST_TIMEOUT);
+    const Clock::time_point now = Clock::now();
+    connection->firstByteDeadline = now + std::chrono::milliseconds(FIRST_BYTE_TIMEOUT);
+    connection->deadline = now + std::chrono::milliseconds(CHANNEL_REQUEST_TIMEOUT);
     server.connections.push_back(connection);
   }
+}
+
+// When a connection that is still to send its request is dropped.
+Clock::time_point ReadDeadline(const Connection& connection)
+{
+  return connection.received == 0 ? connection.firstByteDeadline : connection.deadline;
 }
 
 // Reads what the peer sent; true once the whole request is in. A peer that
@@ -239,7 +282,7 @@ bool ReadRequest(Connection& connection)
       continue;
     }
     if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
-      if (Clock::now() > connection.deadline) CloseConnection(connection);
+      if (Clock::now() > ReadDeadline(connection)) CloseConnection(connection);
       return false;
     }
     CloseConnection(connection);
@@ -328,7 +371,7 @@ void WaitForChannel(int timeout)
       continue;
     }
     entries.push_back({connection->fd, POLLIN, 0});
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(connection->deadline - now).count() + 1;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(ReadDeadline(*connection) - now).count() + 1;
     int bound = static_cast<int>(std::max<long long>(0, left));
     timeout = timeout < 0 ? bound : std::min(timeout, bound);
   }

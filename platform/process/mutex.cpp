@@ -10,32 +10,87 @@
 #include "platform/process/channel.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace platform {
 namespace {
 
 constexpr size_t MUTEX_NAME_LIMIT = 64;
 
-// A folder we own, not a link, that nobody else may enter.
-bool IsPrivateFolder(const std::string& path)
+// Why path cannot be a private folder of ours, or empty when it is one. With
+// make, a missing folder is made (mode 0700); with fixMode, a folder of ours
+// that others may enter is closed to them (it lies in a private place).
+std::string RefusalOf(const std::string& path, bool make, bool fixMode)
 {
   struct stat info {};
-  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-         (info.st_mode & 077) == 0;
+  if (lstat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT || !make) return std::strerror(errno);
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+      return std::string("it cannot be made: ") + std::strerror(errno);
+    if (lstat(path.c_str(), &info) != 0) return std::strerror(errno);
+  }
+  if (S_ISLNK(info.st_mode)) return "it is a symbolic link";
+  if (!S_ISDIR(info.st_mode)) return "it is no folder";
+  if (info.st_uid != geteuid()) return "it belongs to another user (" + std::to_string(info.st_uid) + ")";
+  if ((info.st_mode & 077) != 0 && !(fixMode && chmod(path.c_str(), 0700) == 0)) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    return std::string("others may enter it (mode ") + mode + ")";
+  }
+  return std::string();
 }
 
-// path made private, or made with mode 0700 when missing.
-bool EnsurePrivateFolder(const std::string& path)
+// The folder in her home for the lock and the socket: $XDG_CACHE_HOME/lirabel,
+// else ~/.cache/lirabel; empty without a home.
+std::string HomeRuntimeFolder()
 {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  return IsPrivateFolder(path);
+  std::string cache;
+  const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  if (cacheHome != nullptr && cacheHome[0] == '/') {
+    cache = cacheHome;
+  } else {
+    std::string homeFolder = home != nullptr && home[0] == '/' ? home : "";
+    if (homeFolder.empty()) {
+      struct passwd entry {};
+      struct passwd* found = nullptr;
+      char buffer[4096];
+      if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
+          entry.pw_dir != nullptr && entry.pw_dir[0] == '/')
+        homeFolder = entry.pw_dir;
+    }
+    if (homeFolder.empty()) return std::string();
+    cache = homeFolder + "/.cache";
+  }
+  return cache + "/lirabel";
+}
+
+// Makes each missing folder above path with mode 0700.
+void MakeParents(const std::string& path)
+{
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    mkdir(path.substr(0, slash).c_str(), 0700);
+}
+
+// Says each refusal once per process: CreateMutexW runs again at every attempt.
+void TellOnce(const std::string& line)
+{
+  static std::set<std::string> told;
+  if (!told.insert(line).second) return;
+  std::fprintf(stderr, "lirabel: %s\n", line.c_str());
+  std::fflush(stderr);
 }
 
 // The name as a file name: ASCII letters, digits, '_', '-', '.', not leading '.'.
@@ -69,15 +124,46 @@ struct NamedMutex : KernelObject {
 
 }  // namespace
 
-std::string InstanceRuntimeFolder()
+std::string InstanceRuntimeFolder(std::size_t longestName)
 {
+  struct Candidate {
+    std::string folder;
+    std::string parent;  // when set, must be private already, and is never changed
+    bool inHome;         // her own place: missing levels are made, an open mode is closed
+  };
+  std::vector<Candidate> candidates;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/' && IsPrivateFolder(runtime)) {
-    std::string folder = std::string(runtime) + "/lirabel";
-    return EnsurePrivateFolder(folder) ? folder : std::string();
+  if (runtime != nullptr && runtime[0] != '\0')
+    candidates.push_back({std::string(runtime) + "/lirabel", runtime, false});
+  candidates.push_back({"/tmp/lirabel-" + std::to_string(geteuid()), "", false});
+  const std::string home = HomeRuntimeFolder();
+  if (!home.empty()) candidates.push_back({home, "", true});
+  std::vector<std::string> refused;
+  for (const Candidate& candidate : candidates) {
+    std::string why;
+    if (candidate.folder[0] != '/') {
+      why = "it is no absolute path";
+    } else if (candidate.folder.size() + 1 + longestName >= sizeof(sockaddr_un::sun_path)) {
+      why = "its path is too long for a socket";
+    } else if (!candidate.parent.empty() && !(why = RefusalOf(candidate.parent, false, false)).empty()) {
+      why = "its parent " + candidate.parent + " is not private: " + why;
+    } else {
+      if (candidate.inHome) MakeParents(candidate.folder);
+      // Inside a private folder or her home, a mode that lets others in is hers to close.
+      why = RefusalOf(candidate.folder, true, candidate.inHome || !candidate.parent.empty());
+    }
+    if (why.empty()) {
+      for (const std::string& line : refused)
+        TellOnce(line);
+      if (!refused.empty()) TellOnce("using the runtime folder " + candidate.folder);
+      return candidate.folder;
+    }
+    refused.push_back("refused the runtime folder " + candidate.folder + ": " + why);
   }
-  std::string folder = "/tmp/lirabel-" + std::to_string(geteuid());
-  return EnsurePrivateFolder(folder) ? folder : std::string();
+  for (const std::string& line : refused)
+    TellOnce(line);
+  TellOnce("no private runtime folder could be had");
+  return std::string();
 }
 
 }  // namespace platform
@@ -91,7 +177,7 @@ HANDLE CreateMutexW(const SECURITY_ATTRIBUTES* /*attributes*/, BOOL /*initialOwn
     SetLastError(ERROR_INVALID_NAME);
     return nullptr;
   }
-  std::string folder = InstanceRuntimeFolder();
+  std::string folder = InstanceRuntimeFolder(fileName.size() + std::strlen(".sock"));
   if (folder.empty()) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;

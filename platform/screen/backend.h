@@ -30,6 +30,8 @@ struct ScreenBackend {
 const ScreenBackend& SdlBackend();
 // Raises the desktop window and asks for the focus.
 void RaiseSdlWindow();
+// Why the desktop backend's last open failed, as SDL said it (one line).
+std::string SdlOpenError();
 const ScreenBackend& HeadlessBackend();
 
 // One input event, as the backends produce them.

@@ -1,4 +1,5 @@
-// The desktop backend: the 240 x 320 screen as a real SDL2 window, scaled by
+// The desktop backend: the 240 x 320 screen as a real SDL2 window on an X11
+// or Wayland display (SDL's offscreen and dummy drivers are never used), scaled by
 // the whole factor the program asked for or else the largest that fits the
 // display, with nearest-neighbour scaling so that pixels stay crisp. The
 // window manager may resize the window: the screen is then drawn at the
@@ -11,7 +12,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/base/utf8.h"
 #include "platform/display.h"
@@ -53,6 +56,43 @@ int ChooseScale()
   return std::clamp(std::min(byWidth, byHeight), 1, 6);
 }
 
+// SDL's drivers that show a window on her desktop, in the order they are
+// tried; never its offscreen or dummy drivers, which would run unseen.
+constexpr const char* DESKTOP_DRIVERS[] = {"x11", "wayland"};
+// A display that refuses a connection may be busy for a moment.
+constexpr int DISPLAY_ATTEMPTS = 5;
+constexpr Uint32 DISPLAY_RETRY_DELAY = 200;
+
+std::string& OpenError()
+{
+  static std::string error;
+  return error;
+}
+
+// SDL's video on a desktop driver: the one SDL_VIDEODRIVER names first when
+// it is one of them, then the others; a few attempts while the display is
+// busy. False, with what each driver said in OpenError, when none opens.
+bool InitDesktopVideo()
+{
+  std::vector<std::string> drivers;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  for (const char* driver : DESKTOP_DRIVERS)
+    if (asked != nullptr && std::string(asked) == driver) drivers.push_back(driver);
+  for (const char* driver : DESKTOP_DRIVERS)
+    if (drivers.empty() || drivers[0] != driver) drivers.push_back(driver);
+  for (int attempt = 0; attempt < DISPLAY_ATTEMPTS; ++attempt) {
+    if (attempt > 0) SDL_Delay(DISPLAY_RETRY_DELAY);
+    OpenError().clear();
+    for (const std::string& driver : drivers) {
+      // Overrides SDL_VIDEODRIVER too, so that no driver of its own choice steps in.
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+      if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+      OpenError() += (OpenError().empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+    }
+  }
+  return false;
+}
+
 bool OpenSdl()
 {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // screen.cpp turns signals into close requests
@@ -63,7 +103,7 @@ bool OpenSdl()
   // the cost of starting OpenGL (with Mesa's software GL, most of a start).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  if (!InitDesktopVideo()) return false;
   SdlState& sdl = Sdl();
   int scale = ChooseScale();
   sdl.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
@@ -80,6 +120,7 @@ bool OpenSdl()
                                     SCREEN_HEIGHT);
   }
   if (sdl.texture == nullptr) {
+    OpenError() = SDL_GetError();
     if (sdl.renderer != nullptr) SDL_DestroyRenderer(sdl.renderer);
     if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
     sdl = SdlState{};
@@ -271,6 +312,8 @@ void CloseSdl()
 }
 
 }  // namespace
+
+std::string SdlOpenError() { return OpenError(); }
 
 void RaiseSdlWindow()
 {

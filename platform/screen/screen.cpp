@@ -1,16 +1,17 @@
 // The device screen: one 240 x 320 frame buffer per process, the backend that
-// shows it (the desktop window when a display is present, memory otherwise or
-// when a test asks), SIGTERM / SIGINT turned into a close request, and the
-// road of every input event to the input sink the window manager installs.
+// shows it (the desktop window, which the program opens at start or ends;
+// memory when it asks, and for a test without a display), SIGTERM / SIGINT
+// turned into a close request, and the road of every input event to the
+// input sink the window manager installs.
 //
 // Start with ScreenSurface(), which chooses the backend on first use.
-#include <SDL.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/headless.h"
 #include "platform/screen/screen.h"
@@ -73,32 +74,44 @@ bool DisplayPresent()
   return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-const ScreenBackend& ChosenBackend()
+// The frame buffer, made once; it starts white, as an empty work area would be painted.
+void MakeFrame()
 {
   ScreenState& screen = Screen();
-  if (screen.backend != nullptr) return *screen.backend;
+  if (screen.frame != nullptr) return;
   screen.frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, SCREEN_WIDTH, SCREEN_HEIGHT);
-  // The screen starts white, as an empty work area would be painted.
   cairo_t* cr = cairo_create(screen.frame);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_destroy(cr);
-  bool display = !screen.headlessAsked && DisplayPresent();
-  if (display && SdlBackend().open()) {
-    screen.backend = &SdlBackend();
-  } else {
-    if (!screen.headlessAsked) {
-      std::fprintf(stderr,
-                   display ? "lirabel: the desktop window cannot be opened (%s); using the headless screen\n"
-                           : "lirabel: no display; using the headless screen%s\n",
-                   display ? SDL_GetError() : "");
-    }
-    HeadlessBackend().open();
-    screen.backend = &HeadlessBackend();
-  }
+}
+
+const ScreenBackend& UseBackend(const ScreenBackend& backend)
+{
+  Screen().backend = &backend;
   InstallSignalHandlers();
   std::atexit(CloseBackend);
-  return *screen.backend;
+  return backend;
+}
+
+// The backend, chosen on first use. The program has opened the desktop's
+// already (PlatformOpenDesktopScreen) or asked for the headless one; a test
+// that did neither gets the desktop when it can, else memory.
+const ScreenBackend& ChosenBackend()
+{
+  ScreenState& screen = Screen();
+  if (screen.backend != nullptr) return *screen.backend;
+  MakeFrame();
+  bool display = !screen.headlessAsked && DisplayPresent();
+  if (display && SdlBackend().open()) return UseBackend(SdlBackend());
+  if (!screen.headlessAsked) {
+    std::fprintf(stderr,
+                 display ? "lirabel: the desktop window cannot be opened (%s); using the headless screen\n"
+                         : "lirabel: no display; using the headless screen%s\n",
+                 display ? SdlOpenError().c_str() : "");
+  }
+  HeadlessBackend().open();
+  return UseBackend(HeadlessBackend());
 }
 
 }  // namespace
@@ -223,6 +236,30 @@ void PlatformUseHeadless()
 void PlatformSetPresentObserver(std::function<void()> observer)
 {
   platform::Screen().presentObserver = std::move(observer);
+}
+
+BOOL PlatformOpenDesktopScreen(char* reason, int capacity)
+{
+  platform::ScreenState& screen = platform::Screen();
+  std::string why;
+  if (screen.backend != nullptr || screen.headlessAsked) {
+    if (&platform::ChosenBackend() == &platform::SdlBackend()) return TRUE;
+    why = "the headless screen is in use";
+  } else if (!platform::DisplayPresent()) {
+    why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  } else {
+    platform::MakeFrame();
+    if (platform::SdlBackend().open()) {
+      platform::UseBackend(platform::SdlBackend());
+      return TRUE;
+    }
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    why = "DISPLAY " + std::string(x11 != nullptr && *x11 != '\0' ? x11 : "unset") + ", WAYLAND_DISPLAY " +
+          std::string(wayland != nullptr && *wayland != '\0' ? wayland : "unset") + ": " + platform::SdlOpenError();
+  }
+  if (reason != nullptr && capacity > 0) std::snprintf(reason, static_cast<size_t>(capacity), "%s", why.c_str());
+  return FALSE;
 }
 
 BOOL PlatformIsHeadless() { return &platform::ChosenBackend() == &platform::HeadlessBackend() ? TRUE : FALSE; }

@@ -19,6 +19,7 @@
 #include "platform/shell.h"
 #include "platform/controls/menu_internal.h"
 #include "platform/screen/screen.h"
+#include "platform/window/class_registry.h"
 #include "platform/window/window_manager.h"
 
 namespace platform {
@@ -334,15 +335,7 @@ LRESULT MenuBarWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // The menu bar's class, registered on first use: only SHCreateMenuBar makes bars.
-bool RegisterMenuBarClass()
-{
-  WNDCLASSW windowClass = {};
-  if (GetClassInfoW(nullptr, MENUBAR_CLASS, &windowClass)) return true;
-  windowClass.style = CS_DBLCLKS | CS_PARENTDC;
-  windowClass.lpfnWndProc = MenuBarWindowProc;
-  windowClass.lpszClassName = MENUBAR_CLASS;
-  return RegisterClassW(&windowClass) != 0;
-}
+bool RegisterMenuBarClass() { return RegisterLayerClass(MENUBAR_CLASS, MenuBarWindowProc, CS_DBLCLKS | CS_PARENTDC); }
 
 }  // namespace platform
 

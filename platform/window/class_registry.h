@@ -3,9 +3,16 @@
 // calling into them. A library adds a registrar as the process starts; the
 // window manager runs every registrar once, the first time a class name is
 // not found, so a program creates a "BUTTON" without any set-up of its own.
+// And the one way the layer registers a class of its own.
 #pragma once
 
+#include "platform/types.h"
+
 namespace platform {
+
+// Registers the layer's class name with procedure and style, unless it is
+// registered already. True when the class is there.
+bool RegisterLayerClass(LPCWSTR name, WNDPROC procedure, UINT style = 0);
 
 // Registers a library's window classes; returns false when one failed.
 using ClassRegistrar = bool (*)();

@@ -66,6 +66,16 @@ void RegisterBuiltInClasses()
 
 }  // namespace
 
+bool RegisterLayerClass(LPCWSTR name, WNDPROC procedure, UINT style)
+{
+  WNDCLASSW windowClass = {};
+  if (GetClassInfoW(nullptr, name, &windowClass)) return true;
+  windowClass.style = style;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.lpszClassName = name;
+  return RegisterClassW(&windowClass) != 0;
+}
+
 void AddClassRegistrar(ClassRegistrar registrar)
 {
   ClassRegistrars& registrars = Registrars();

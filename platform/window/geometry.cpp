@@ -95,51 +95,50 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
                       SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
-BOOL GetClientRect(HWND window, RECT* rect)
+namespace {
+
+// The rectangle of window that which gives (its client rectangle or its screen
+// rectangle) into *rect; FALSE with ERROR_INVALID_WINDOW_HANDLE for no window
+// or no rect.
+BOOL GetRectOf(HWND window, RECT* rect, RECT (*which)(const Window*))
 {
   Window* record = FindWindowRecord(window);
   if (record == nullptr || rect == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  *rect = RECT{0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
+  *rect = which(record);
   return TRUE;
 }
 
-BOOL GetWindowRect(HWND window, RECT* rect)
+RECT ClientRectOf(const Window* window)
 {
-  Window* record = FindWindowRecord(window);
-  if (record == nullptr || rect == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  *rect = ScreenRect(record);
-  return TRUE;
+  return RECT{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
 }
 
-BOOL ClientToScreen(HWND window, POINT* point)
+// Moves point by the window's screen origin times sign (+1: client to
+// screen, -1: screen to client).
+BOOL ShiftByOrigin(HWND window, POINT* point, int sign)
 {
   Window* record = FindWindowRecord(window);
   if (record == nullptr || point == nullptr) {
     return FALSE;
   }
   POINT origin = ScreenOrigin(record);
-  point->x += origin.x;
-  point->y += origin.y;
+  point->x += sign * origin.x;
+  point->y += sign * origin.y;
   return TRUE;
 }
 
-BOOL ScreenToClient(HWND window, POINT* point)
-{
-  Window* record = FindWindowRecord(window);
-  if (record == nullptr || point == nullptr) {
-    return FALSE;
-  }
-  POINT origin = ScreenOrigin(record);
-  point->x -= origin.x;
-  point->y -= origin.y;
-  return TRUE;
-}
+}  // namespace
+
+BOOL GetClientRect(HWND window, RECT* rect) { return GetRectOf(window, rect, ClientRectOf); }
+
+BOOL GetWindowRect(HWND window, RECT* rect) { return GetRectOf(window, rect, ScreenRect); }
+
+BOOL ClientToScreen(HWND window, POINT* point) { return ShiftByOrigin(window, point, 1); }
+
+BOOL ScreenToClient(HWND window, POINT* point) { return ShiftByOrigin(window, point, -1); }
 
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
 {

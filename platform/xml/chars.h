@@ -15,6 +15,9 @@ constexpr bool IsXmlChar(char32_t c)
          (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// 1 for the white space of XML's S: space, tab, line feed, carriage return.
+constexpr bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 // 1 when name (UTF-8) is an XML 1.0 Name by the fifth edition's character classes.
 bool IsXmlName(std::string_view name);
 

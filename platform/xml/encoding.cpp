@@ -20,8 +20,6 @@ namespace {
 
 // ---- The XML declaration ----------------------------------------------------------
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // Reads the grammar of the declaration from left to right.
 class DeclarationReader {
  public:
@@ -30,7 +28,7 @@ class DeclarationReader {
   bool SkipSpace()
   {
     const std::size_t before = at_;
-    while (at_ < text_.size() && IsSpace(text_[at_]))
+    while (at_ < text_.size() && xmlutf8::IsXmlSpace(text_[at_]))
       ++at_;
     return at_ > before;
   }
@@ -259,7 +257,7 @@ bool XmlReadDeclaration(std::string_view text, bool* present, std::string_view* 
   *encoding = std::string_view();
   // "<?xml" followed by anything but white space or "?" begins a processing
   // instruction of another name (or no declaration at all).
-  if (text.substr(0, 5) != "<?xml" || text.size() < 6 || (!IsSpace(text[5]) && text[5] != '?')) return true;
+  if (text.substr(0, 5) != "<?xml" || text.size() < 6 || (!xmlutf8::IsXmlSpace(text[5]) && text[5] != '?')) return true;
   *present = true;
   DeclarationReader reader(text.substr(5));
   std::string_view value;

@@ -11,8 +11,6 @@
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // ASCII bytes that may stand in a name; every byte from 0x80 on may too, and
 // the name as a whole is then checked by the full character classes.
 bool MayBeInName(char c)
@@ -47,7 +45,7 @@ class PrologReader {
   bool SkipSpace()
   {
     const std::size_t before = at_;
-    while (at_ < text_.size() && IsSpace(text_[at_]))
+    while (at_ < text_.size() && xmlutf8::IsXmlSpace(text_[at_]))
       ++at_;
     return at_ > before;
   }

@@ -21,12 +21,10 @@
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 bool IsAllSpace(const char* text)
 {
   for (; *text != 0; ++text)
-    if (!IsSpace(*text)) return false;
+    if (!xmlutf8::IsXmlSpace(*text)) return false;
   return true;
 }
 
@@ -237,7 +235,7 @@ bool XmlCheckAndCopy(pugi::xml_document* document, bool preserveWhiteSpace, XmlT
       case pugi::node_pcdata:
         if (!IsAllSpace(child.value())) return false;
         break;
-      default: return false;  // a second element, text, CDATA, a declaration or a document type
+      default: return false;  // a second element, CDATA, a declaration or a document type
     }
   }
   return CheckAndCopyElements(root, preserveWhiteSpace, tree);

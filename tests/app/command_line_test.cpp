@@ -1,14 +1,24 @@
-// The command line: what each form of it asks for, and the exit code of one
-// that cannot be done. The exports themselves are tested in tests/datafile/.
+// The command line: what each form of it asks for, the exit code of one
+// that cannot be done, and the import's refusal while the program runs. The
+// exports and the import themselves are tested in tests/datafile/.
 #include "app/command_line.h"
 
+#include "app/mainwindow.h"
+#include "platform/child_process.h"
+#include "platform/error.h"
+#include "platform/handle.h"
 #include "platform/locale.h"
+#include "platform/process.h"
 #include "platform/resource.h"
 #include "shellstate/shellstate.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +63,9 @@ TEST(CommandLineTest, EachFormAsksForItsAction)
       {{"--export-csv", "out.csv", "extra"}, COMMAND_WRONG, false, false, false},
       {{"--export-csv", "out.csv"}, COMMAND_EXPORT_CSV, false, false, true},
       {{"--headless", "--export-ics", "-"}, COMMAND_EXPORT_ICS, true, false, true},
+      {{"--import-csv", "drip.csv"}, COMMAND_IMPORT_CSV, false, false, true},
+      {{"--import-csv"}, COMMAND_WRONG, false, false, false},
+      {{"--import-csv", "a.csv", "b.csv"}, COMMAND_WRONG, false, false, false},
   };
   for (const Case& c : cases) {
     const CommandLine parsed = Parse(c.arguments);
@@ -135,6 +148,66 @@ TEST(CommandLineTest, HelpEndsWithZeroAndAWrongCommandLineWithTwo)
 
   CommandLine wrong = Parse({"--frobnicate"});
   EXPECT_EQ(RunCommandLine(&wrong), 2);
+}
+
+std::string Contents(const std::string& path)
+{
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// While an instance holds the single-instance lock, the import refuses with a
+// clear message and changes nothing; once it is gone, the same import runs.
+TEST(CommandLineTest, TheImportRefusesWhileTheProgramRuns)
+{
+  child_process::PrivateFolder home;
+  child_process::PrivateFolder runtime;
+  ASSERT_FALSE(home.path.empty());
+  ASSERT_FALSE(runtime.path.empty());
+  const char* savedHome = std::getenv("HOME");
+  const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+  const std::optional<std::string> oldHome = savedHome ? std::optional<std::string>(savedHome) : std::nullopt;
+  const std::optional<std::string> oldRuntime = savedRuntime ? std::optional<std::string>(savedRuntime) : std::nullopt;
+  setenv("HOME", home.path.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", runtime.path.c_str(), 1);
+  const std::string csv = home.path + "/drip.csv";
+  std::ofstream(csv) << "date,bleeding.value\n2024-03-01,2\n";
+  std::vector<std::string> arguments = {"lirabel", "--import-csv", csv};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments)
+    argv.push_back(argument.data());
+  CommandLine import{};
+  ParseCommandLine(3, argv.data(), &import);
+  const std::string dataFile = home.path + "/Documents/lirabel.xml";
+
+  HANDLE running = CreateMutexW(nullptr, FALSE, MAIN_CLASS_NAME);  // as a running instance holds it
+  ASSERT_NE(running, nullptr);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunCommandLine(&import), 1);
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("Lirabel is running. Quit it first"), std::string::npos) << told;
+  EXPECT_NE(told.find("nothing was imported"), std::string::npos) << told;
+  EXPECT_FALSE(std::filesystem::exists(dataFile));
+  CloseHandle(running);
+
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunCommandLine(&import), 0);
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("1 day imported"), std::string::npos);
+  EXPECT_NE(Contents(dataFile).find("<id date=\"2024-3-1\"><fluid>2</fluid></id>"), std::string::npos);
+
+  // The import gave the lock back: the program could start now.
+  HANDLE after = CreateMutexW(nullptr, FALSE, MAIN_CLASS_NAME);
+  ASSERT_NE(after, nullptr);
+  EXPECT_NE(GetLastError(), ERROR_ALREADY_EXISTS);
+  CloseHandle(after);
+  for (const auto& [name, value] : {std::pair{"HOME", oldHome}, std::pair{"XDG_RUNTIME_DIR", oldRuntime}}) {
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
+  }
 }
 
 }  // namespace

@@ -10,10 +10,16 @@
 #include "platform/error.h"
 #include "platform/process.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -65,6 +71,54 @@ TEST_F(SecondLaunch, FindsTheInactiveInstanceBringsItForwardAndEndsWithOne)
   EXPECT_EQ(title.rfind("title Tavrin ", 0), 0u) << title;  // active again: the date is back
   EXPECT_GT(title.size(), std::string("title Tavrin ").size());
   EXPECT_EQ(DataFileStamp(), stamp);
+  EXPECT_TRUE(peer->Running());
+}
+
+// Another process of hers keeps many connections to the running instance
+// open and sends nothing on them, opening new ones as the instance drops
+// them: the later launch still brings it forward.
+TEST_F(SecondLaunch, ManyIdleConnectionsOfAnotherProcessNeverKeepItFromComingForward)
+{
+  auto peer = StartPeer({"--inactive"});
+  const std::string socketPath = runtime_.path + "/lirabel/LirabelClass.sock";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  std::atomic<bool> stop{false};
+  std::atomic<int> opened{0};
+  std::thread holder([&] {
+    constexpr std::size_t HELD = 300;
+    std::vector<pollfd> held;
+    while (!stop) {
+      // The ones the instance dropped are closed here too, and made anew.
+      poll(held.data(), held.size(), 0);
+      for (std::size_t i = held.size(); i-- > 0;)
+        if ((held[i].revents & (POLLHUP | POLLIN | POLLERR)) != 0) {
+          close(held[i].fd);
+          held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+      while (held.size() < HELD) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+          close(fd);
+          break;
+        }
+        held.push_back({fd, POLLIN, 0});
+        ++opened;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (const pollfd& entry : held)
+      close(entry.fd);
+  });
+  while (opened < 100)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(LaunchSecond(), 1);
+  stop = true;
+  holder.join();
+  const std::string title = peer->ReadLine();
+  EXPECT_EQ(title.rfind("title Tavrin ", 0), 0u) << title;
   EXPECT_TRUE(peer->Running());
 }
 

@@ -64,7 +64,7 @@ TEST_P(LanguageGolden, ViewMenuOverTheChartWithItsTemperatureShift)
   // Low temperatures, then a rise on the 14th over the highest of the six before it.
   const int temperatures[] = {12, 11, 11, 10, 12, 11, 10, 11, 10, 9, 10, 9, 8, 14, 17, 19, 20, 21, 20, 22};
   for (WORD day = 1; day <= 20; ++day) {
-    auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+    auto* entry = DiaryAllocEntry();
     MakeDate(&entry->date, 2004, 3, day);
     entry->temperature = temperatures[day - 1];
     ASSERT_EQ(DiaryInsert(&entry->date, entry), 1);

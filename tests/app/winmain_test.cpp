@@ -46,6 +46,22 @@ class WinMainTest : public ProgramTest {
     return programFile_;
   }
 
+  // The program file is the built program's, with the shipped language modules beside it.
+  void UseTheBuiltProgramsModules()
+  {
+    const std::string program = LIRABEL_PROGRAM;
+    programFile_ = std::wstring(program.begin(), program.end());
+    SetTestProgramFileName(programFile_.c_str());
+  }
+
+  static std::wstring CalendarMenuItem()
+  {
+    WCHAR item[64] = {};
+    GetMenuStringW(reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU)),
+                   IDM_CALENDAR, item, 64, MF_BYCOMMAND);
+    return item;
+  }
+
   std::wstring programFile_;
 };
 
@@ -157,16 +173,11 @@ TEST_F(WinMainTest, ALocaleWithoutItsOwnModuleTakesTheModuleOfItsLanguage)
 TEST_F(WinMainTest, AMexicanLocaleGetsTheSpanishTextsWithItsOwnDates)
 {
   UseLocale("es_MX.UTF-8");
-  std::string program = std::filesystem::path(LIRABEL_PROGRAM).string();
-  std::wstring wide(program.begin(), program.end());
-  SetTestProgramFileName(wide.c_str());
+  UseTheBuiltProgramsModules();
   Start();
   EXPECT_EQ(UserLocale, 0x080Au);
   EXPECT_NE(ResourceInstance, ProgramInstance);
-  WCHAR item[64] = {};
-  GetMenuStringW(reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU)), IDM_CALENDAR,
-                 item, 64, MF_BYCOMMAND);
-  EXPECT_STREQ(item, L"Calendario");
+  EXPECT_EQ(CalendarMenuItem(), L"Calendario");
   WCHAR mexican[64] = {};
   WCHAR spanish[64] = {};
   GetDateFormatW(0x080A, DATE_SHORTDATE, &today_, nullptr, mexican, 64);
@@ -181,25 +192,17 @@ TEST_F(WinMainTest, AStartWithoutAModuleUsesTheProgramsOwnResources)
   ProgramFileIn(home_.path + "/empty");
   Start();
   EXPECT_EQ(ResourceInstance, ProgramInstance);
-  WCHAR item[64] = {};
-  GetMenuStringW(reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU)), IDM_CALENDAR,
-                 item, 64, MF_BYCOMMAND);
-  EXPECT_STREQ(item, L"Calendar");
+  EXPECT_EQ(CalendarMenuItem(), L"Calendar");
 }
 
 TEST_F(WinMainTest, AStartWithAModuleTakesItsTextsAndMenus)
 {
   UseLocale("de_DE.UTF-8");
-  std::string program = std::filesystem::path(LIRABEL_PROGRAM).string();
-  std::wstring wide(program.begin(), program.end());
-  SetTestProgramFileName(wide.c_str());
+  UseTheBuiltProgramsModules();
   Start();
   EXPECT_NE(ResourceInstance, ProgramInstance);
   EXPECT_STREQ(AppTitle, L"Tavrin");
-  WCHAR item[64] = {};
-  GetMenuStringW(reinterpret_cast<HMENU>(SendMessageW(MenuBarHandle, SHCMBM_GETSUBMENU, 0, IDM_VIEWMENU)), IDM_CALENDAR,
-                 item, 64, MF_BYCOMMAND);
-  EXPECT_STREQ(item, L"Kalender");
+  EXPECT_EQ(CalendarMenuItem(), L"Kalender");
 }
 
 // The whole main window as she first sees it: menu bar, command bar and a

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -50,7 +49,7 @@ SYSTEMTIME Make(Date date, WORD year = 2004)
 
 void Record(const SYSTEMTIME& date, int fluid)
 {
-  auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+  auto* entry = DiaryAllocEntry();
   entry->date = date;
   entry->fluid = fluid;
   entry->temperature = fluid == FLUID_DRY ? 12 : 0;

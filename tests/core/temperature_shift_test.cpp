@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -153,13 +152,13 @@ TEST_F(TemperatureShiftTest, ThreeOverSixAsATableOfMonths)
     SCOPED_TRACE(c.name);
     DiaryClearAll();
     for (const Reading& reading : c.readings) {
-      auto* entry = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+      auto* entry = DiaryAllocEntry();
       MakeDate(&entry->date, 2004, 5, reading.day);
       entry->temperature = ValueOf(c.table, reading.degrees);
       ASSERT_EQ(DiaryInsert(&entry->date, entry), 1);
     }
     // A day of the next month, which the rule never looks at.
-    auto* later = static_cast<DiaryEntry*>(std::calloc(1, sizeof(DiaryEntry)));
+    auto* later = DiaryAllocEntry();
     MakeDate(&later->date, 2004, 6, 1);
     later->temperature = 45;
     ASSERT_EQ(DiaryInsert(&later->date, later), 1);
@@ -169,6 +168,11 @@ TEST_F(TemperatureShiftTest, ThreeOverSixAsATableOfMonths)
     if (!c.found) continue;
     EXPECT_EQ(shift.day, c.firstHighDay);
     EXPECT_EQ(shift.coverline, ValueOf(c.table, c.coverline));
+    for (const Reading& reading : c.readings) {
+      if (reading.day == c.firstHighDay) {
+        EXPECT_EQ(shift.temperature, ValueOf(c.table, reading.degrees));
+      }
+    }
   }
 }
 

@@ -338,6 +338,34 @@ def CycleHistoryAndTemperatureShift(run):
     Check(len(root.findall("cycles/cycledate")) == 8, "every marked start was kept")
 
 
+def ImportFromTheCommandLine(run):
+    """--import-csv refuses while the program runs and merges once it has ended."""
+    csv = os.path.join(run.home, "drip.csv")
+    with open(csv, "w") as out:
+        out.write("date,bleeding.value,temperature.value,note.value\n2003-06-03,1,97.50,kept as it was\n"
+                  "2025-01-10,2,97.60,from drip\n2025-01-11,3,,\n")
+    program, window = StartActive(run)
+    before = open(run.DataFile(), "rb").read()
+    refused = subprocess.run([run.program, "--import-csv", csv], env=run.env, capture_output=True, text=True)
+    Check(refused.returncode == 1, "the import refuses while the program runs: %r" % refused.stderr)
+    Check("Lirabel is running" in refused.stderr, "and says why: %r" % refused.stderr)
+    Check(open(run.DataFile(), "rb").read() == before, "the refused import changed nothing")
+    program.send_signal(signal.SIGTERM)
+    Check(WaitExit(program) == 0, "the program ends normally")
+    done = subprocess.run([run.program, "--import-csv", csv], env=run.env, capture_output=True, text=True)
+    Check(done.returncode == 0, "the import runs once the program has ended: %r" % done.stderr)
+    Check("2 days imported, 1 kept as you recorded them, 0 refused" in done.stdout, done.stdout)
+    days = {day.get("date"): day for day in ElementTree.parse(run.DataFile()).getroot().findall("diary/id")}
+    Check(days["2025-1-10"].findtext("note") == "from drip" and days["2025-1-11"].findtext("fluid") == "3",
+          "the new days are in the data file")
+    Check(days["2003-6-3"].findtext("note") is None, "her own day stays as she recorded it")
+    backups = os.listdir(os.path.join(run.home, "data", "lirabel", "backups"))
+    Check(any(name.endswith("-before-import.xml") for name in backups), "a copy was kept: %r" % backups)
+    program, window = StartActive(run)
+    program.send_signal(signal.SIGTERM)
+    Check(WaitExit(program) == 0, "the program starts and ends normally with the imported days")
+
+
 def Main(arguments):
     if len(arguments) != 4:
         print(__doc__)
@@ -350,7 +378,8 @@ def Main(arguments):
     os.makedirs(output, exist_ok=True)
     run = Run(program, golden, output)
     try:
-        for scenario in (DiaryEntryRoundTrip, PasswordLock, HelpAndAbout, CycleHistoryAndTemperatureShift):
+        for scenario in (DiaryEntryRoundTrip, PasswordLock, HelpAndAbout, CycleHistoryAndTemperatureShift,
+                         ImportFromTheCommandLine):
             print("running " + scenario.__name__, flush=True)
             scenario(run)
     except AssertionError as failure:

@@ -132,7 +132,13 @@ class EndToEnd : public testing::Test {
 
   std::unique_ptr<Child> StartProgram(const std::vector<std::string>& arguments = {})
   {
-    auto program = std::make_unique<Child>(LIRABEL_PROGRAM, arguments, Environment());
+    return StartProgramWith(Environment(), arguments);
+  }
+
+  std::unique_ptr<Child> StartProgramWith(const std::vector<std::string>& environment,
+                                          const std::vector<std::string>& arguments = {})
+  {
+    auto program = std::make_unique<Child>(LIRABEL_PROGRAM, arguments, environment);
     window_ = RunCommand("timeout 20 xdotool search --sync --name '^Tavrin' | head -1");
     EXPECT_FALSE(window_.empty()) << "no window appeared";
     ReadGeometry();
@@ -320,6 +326,45 @@ TEST_F(EndToEnd, ASecondLaunchBringsTheInactiveFirstForwardAndEndsWithOne)
   }
   EXPECT_GT(menuBarInk, 50);
   EXPECT_TRUE(program->Running());
+}
+
+// SDL's own choice of driver never makes the window unseen: asked for its
+// offscreen driver, the program still shows its window on the display.
+TEST_F(EndToEnd, TheWindowIsShownWhateverDriverSdlIsAskedFor)
+{
+  std::vector<std::string> environment = Environment();
+  for (std::string& variable : environment)
+    if (variable.rfind("SDL_VIDEODRIVER=", 0) == 0) variable = "SDL_VIDEODRIVER=offscreen";
+  auto program = StartProgramWith(environment);
+  EXPECT_EQ(Title(), "Tavrin " + TodayShort());
+  kill(program->Pid(), SIGTERM);
+  EXPECT_EQ(program->Wait(10000), 0);
+}
+
+// A data file that cannot be read: the window shows, and over it a message
+// box names the copy kept aside; she answers it and goes on.
+TEST_F(EndToEnd, AnUnreadableFileIsKeptAsideAndTheWindowTellsHer)
+{
+  const std::string documents = home_.path + "/Documents";
+  std::filesystem::create_directories(documents);
+  std::ofstream(documents + "/lirabel.xml") << "<lirabel><diary><id date=\"2004-3-2\">";
+  auto program = StartProgram();
+  EXPECT_EQ(Title(), "Tavrin") << "the box is active, with the bare title";
+  Picture told = Screenshot("1-told");
+  int ink = 0;  // the box's text and its red error sign over the calendar
+  for (int y = 100; y < 280 && y < told.height; ++y)
+    for (int x = 10; x < 230; ++x)
+      ink += ((told.At(x, y) >> 16) & 0xFF) > 200 && ((told.At(x, y) >> 8) & 0xFF) < 80 ? 1 : 0;
+  EXPECT_GT(ink, 50) << "the error sign shows";
+  std::vector<std::string> kept;
+  for (const auto& item : std::filesystem::directory_iterator(documents))
+    kept.push_back(item.path().filename().string());
+  ASSERT_EQ(kept.size(), 2u) << "the kept copy, and the empty diary saved as the box took the focus";
+  Key("Return");
+  Screenshot("2-answered");
+  EXPECT_EQ(Title(), "Tavrin " + TodayShort());
+  kill(program->Pid(), SIGTERM);
+  EXPECT_EQ(program->Wait(10000), 0);
 }
 
 // --scale 1 makes the window the handheld's own size; resized, it shows the

@@ -371,6 +371,8 @@ TEST_F(XmlDomTest, LoadIsStrictAsAConformingProcessor)
       {"UTF-8 mark and declaration", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><r>\xC3\xA9</r>",
        L"\u00e9"},
       {"element declarations only", "<!DOCTYPE r [<!ELEMENT r (#PCDATA)><!-- c --><?p x?>]><r>x</r>", L"x"},
+      {"notations and an empty attribute list", "<!DOCTYPE r [<!NOTATION n PUBLIC 'p' 's'><!ATTLIST r>]><r>x</r>",
+       L"x"},
       {"comments and instructions around", "<!-- c --><?pi x?><r>a<!--c-->b<?p?></r>\n<!-- end -->", L"ab"},
       {"invalid UTF-8", "<r>\xFF</r>", nullptr},
       {"overlong form", "<r>\xC0\xAF</r>", nullptr},
@@ -410,6 +412,10 @@ TEST_F(XmlDomTest, LoadIsStrictAsAConformingProcessor)
       {"entity declaration", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>x</r>", nullptr},
       {"parameter entity reference", "<!DOCTYPE r [%p;]><r/>", nullptr},
       {"document type after the root", "<r/><!DOCTYPE r>", nullptr},
+      {"malformed element declaration", "<!DOCTYPE r [<!ELEMENT r (a|b,c)>]><r/>", nullptr},
+      {"malformed notation declaration", "<!DOCTYPE r [<!NOTATION n SYSTEM>]><r/>", nullptr},
+      {"lone < at the end", "<r/>\n<", nullptr},
+      {"second byte-order mark", "\xEF\xBB\xBF\xEF\xBB\xBF<r/>", nullptr},
   };
   for (const auto& c : cases) {
     Write("in.xml", c.bytes);

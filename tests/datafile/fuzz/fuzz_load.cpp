@@ -5,6 +5,7 @@
 #include "core/diary.h"
 #include "core/preferences.h"
 #include "datafile/datafile_internal.h"
+#include "scratch_home.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -18,18 +19,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 std::string dataFile;
-std::string scratchHome;
-
-void RemoveScratchHome()
-{
-  std::error_code ignored;
-  std::filesystem::remove_all(scratchHome, ignored);
-}
 
 // Every entry of the store, as bytes, sorted: what a save must carry over.
 std::vector<std::string> StoredEntries()
@@ -73,29 +65,13 @@ void CheckKeptAside(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  // A scratch home on a memory file system when there is one: saves flush.
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  const std::string home = std::string(base) + "/lirabel-fuzz-" + std::to_string(getpid());
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);  // the daily backups
-  WCHAR path[MAX_PATH];
-  if (!BuildDataFilePath(path)) {
-    std::fprintf(stderr, "no scratch documents folder under %s\n", home.c_str());
-    std::abort();
-  }
-  dataFile = home + "/Documents/lirabel.xml";
-  scratchHome = home;
-  std::atexit(RemoveScratchHome);
+  dataFile = fuzz_scratch::MakeHome("fuzz-load");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-  FILE* file = std::fopen(dataFile.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  fuzz_scratch::WriteDataFile(dataFile, data, size);
 
   DiaryClearAll();
   ResetPreferencesForTest();

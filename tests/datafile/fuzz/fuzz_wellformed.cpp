@@ -27,6 +27,7 @@
 #include "core/diary.h"
 #include "core/preferences.h"
 #include "datafile/datafile_internal.h"
+#include "scratch_home.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -42,18 +43,9 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 namespace {
 
 std::string dataFile;
-std::string scratchHome;
-
-void RemoveScratchHome()
-{
-  std::error_code ignored;
-  std::filesystem::remove_all(scratchHome, ignored);
-}
 
 // ---- libxml2's verdict ----------------------------------------------------------------
 
@@ -175,10 +167,7 @@ bool LibxmlReadsWellFormed(const std::uint8_t* data, std::size_t size, Agreed* a
 // The file was read completely.
 bool LoaderReadsCompletely(const std::uint8_t* data, std::size_t size)
 {
-  FILE* file = std::fopen(dataFile.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  fuzz_scratch::WriteDataFile(dataFile, data, size);
   DiaryClearAll();
   ResetPreferencesForTest();
   SetKeepDataFile(0);
@@ -194,21 +183,7 @@ bool LoaderReadsCompletely(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  // A scratch home on a memory file system when there is one.
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  const std::string home = std::string(base) + "/lirabel-fuzz-wellformed-" + std::to_string(getpid());
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  WCHAR path[MAX_PATH];
-  if (!BuildDataFilePath(path)) {
-    std::fprintf(stderr, "no scratch documents folder under %s\n", home.c_str());
-    std::abort();
-  }
-  dataFile = home + "/Documents/lirabel.xml";
-  scratchHome = home;
-  std::atexit(RemoveScratchHome);
-
+  dataFile = fuzz_scratch::MakeHome("fuzz-wellformed");
   xmlInitParser();
   xmlSetStructuredErrorFunc(nullptr, NoteError);
   return 0;
@@ -222,5 +197,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (loaded == wellFormed || (!loaded && agreed.Any())) return 0;
   std::fprintf(stderr, "disagreement: the loader %s the file, libxml2 %s it\n", loaded ? "read" : "refused",
                wellFormed ? "reads" : "refuses");
+  fuzz_scratch::RemoveHome();  // abort runs no exit handler
   std::abort();
 }
