@@ -81,9 +81,12 @@ Scratch& TheScratch()
 }
 
 // The data file of entries days, one a day from 1 January 1800, as the
-// program itself writes it.
+// program itself writes it. Written once for all repetitions of a size, so
+// that no flush of it is under way while a start is timed.
 bool WriteDataFile(int entries)
 {
+  static int written = -1;
+  if (entries == written) return true;
   TheScratch();
   DiaryClearAll();
   ResetPreferencesForTest();
@@ -105,7 +108,10 @@ bool WriteDataFile(int entries)
   }
   const int saved = SaveDataFile();
   DiaryClearAll();
-  return saved == 1;
+  if (saved != 1) return false;
+  written = entries;
+  sync();
+  return true;
 }
 
 // Starts program with its standard output into a pipe and returns the
