@@ -144,9 +144,7 @@ void ParseCommandLine(int argc, char** argv, CommandLine* out)
 
 int RunCommandLine(const CommandLine* commandLine)
 {
-  if (ProgramInstance == nullptr) {
-    ProgramInstance = GetModuleHandleW(nullptr);
-  }
+  if (ProgramInstance == nullptr) ProgramInstance = GetModuleHandleW(nullptr);
   UseUserLanguage();  // the help and the iCalendar file speak her language; the CSV's names stay English
   switch (commandLine->action) {
     case COMMAND_HELP: std::fputs(Utf8String(IDS_USAGE).c_str(), stdout); return 0;

@@ -29,9 +29,8 @@ BOOL TakeThreadTopWindow(HWND window, LPARAM lParam)
 {
   auto* search = reinterpret_cast<ThreadTopSearch*>(lParam);
   if (GetWindowThreadProcessId(window, nullptr) != search->thread || !IsWindowVisible(window) ||
-      !IsWindowEnabled(window) || (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0) {
+      !IsWindowEnabled(window) || (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0)
     return TRUE;
-  }
   search->found = window;
   return FALSE;
 }
@@ -41,16 +40,11 @@ BOOL TakeThreadTopWindow(HWND window, LPARAM lParam)
 int UnlockRunningInstance()
 {
   LONG required = 0;
-  if (!QueryRunningInstance(INSTANCE_QUERY_PASSWORD_REQUIRED, LOCK_QUESTION_TIMEOUT, &required)) {
-    return -1;
-  }
-  if (required == 0) {
-    return 1;
-  }
+  if (!QueryRunningInstance(INSTANCE_QUERY_PASSWORD_REQUIRED, LOCK_QUESTION_TIMEOUT, &required)) return -1;
+  if (required == 0) return 1;
   LONG unlocked = 0;
-  if (!QueryRunningInstance(INSTANCE_QUERY_UNLOCK | INSTANCE_QUERY_SHOWS_WINDOW, UNLOCK_ANSWER_TIMEOUT, &unlocked)) {
+  if (!QueryRunningInstance(INSTANCE_QUERY_UNLOCK | INSTANCE_QUERY_SHOWS_WINDOW, UNLOCK_ANSWER_TIMEOUT, &unlocked))
     return -1;
-  }
   return unlocked == 1 ? 1 : 0;
 }
 
@@ -72,9 +66,7 @@ HRESULT CheckSingleInstance(LPCWSTR className, LPCWSTR windowTitle, int* found)
   *found = 0;
   for (int attempt = 0; attempt < SINGLE_INSTANCE_ATTEMPTS; ++attempt) {
     HANDLE mutex = CreateMutexW(nullptr, FALSE, className);
-    if (mutex == nullptr) {
-      return E_FAIL;
-    }
+    if (mutex == nullptr) return E_FAIL;
     if (GetLastError() != ERROR_ALREADY_EXISTS) {
       InstanceMutex = mutex;
       SetInstanceQueryHandler(AnswerInstanceQuery);
@@ -82,15 +74,11 @@ HRESULT CheckSingleInstance(LPCWSTR className, LPCWSTR windowTitle, int* found)
     }
     CloseHandle(mutex);
     HWND window = FindRunningInstance(className, windowTitle);
-    if (window == nullptr) {
-      continue;
-    }
+    if (window == nullptr) continue;
     CancelOpenDialogs(window);
     int unlocked = UnlockRunningInstance();
     if (unlocked != 1) {
-      if (unlocked == 0) {
-        SendMessageW(window, WM_CLOSE, 0, 0);
-      }
+      if (unlocked == 0) SendMessageW(window, WM_CLOSE, 0, 0);
       return E_FAIL;
     }
     SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(window) | 1));
@@ -127,9 +115,7 @@ static LONG AnswerInstanceQuery(UINT query)
   switch (query) {
     case INSTANCE_QUERY_PASSWORD_REQUIRED: return GetRequirePassword() != 0 ? 1 : 0;
     case INSTANCE_QUERY_UNLOCK:
-      if (GetRequirePassword() == 0) {
-        return 1;
-      }
+      if (GetRequirePassword() == 0) return 1;
       CancelOpenDialogs(MainWindowHandle);
       return AskUnlock(MainWindowHandle) == 1 ? 1 : 0;
     default: return 0;

@@ -62,11 +62,8 @@ void MoveShownView(HWND window, HWND view, SYSTEMTIME* date)
 // Sends date to each view that is visible (only the shown one moves).
 void SetVisibleViewsDate(HWND window, SYSTEMTIME* date)
 {
-  for (HWND view : {Calendar(window), Chart(window)}) {
-    if (IsWindowVisible(view)) {
-      SendMessageW(view, UM_SETDATE, 0, DateParam(date));
-    }
-  }
+  for (HWND view : {Calendar(window), Chart(window)})
+    if (IsWindowVisible(view)) SendMessageW(view, UM_SETDATE, 0, DateParam(date));
 }
 
 // 1005-1008 and the month combo box: month is the new month, or 0 for a step.
@@ -96,21 +93,15 @@ void NavigateMonth(HWND window, int command, int month)
       break;
     default: date.wMonth = static_cast<WORD>(month); break;
   }
-  if (!IsViewYear(date.wYear)) {
-    return;  // January 1601 and December 9999 are the ends
-  }
+  if (!IsViewYear(date.wYear)) return;  // January 1601 and December 9999 are the ends
   MoveShownView(window, view, &date);
 }
 
 void OnMonthCombo(HWND window, WORD notification, HWND combo)
 {
-  if (notification != CBN_SELCHANGE) {
-    return;
-  }
+  if (notification != CBN_SELCHANGE) return;
   LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-  if (index < 0 || index > 11) {
-    return;  // nothing selected: no month to go to
-  }
+  if (index < 0 || index > 11) return;  // nothing selected: no month to go to
   NavigateMonth(window, IDC_MONTHCOMBO, static_cast<int>(index) + 1);
   SetFocus(VisibleView(window));
 }
@@ -135,18 +126,14 @@ void OnYearChange(HWND window, HWND edit)
   SYSTEMTIME date{};
   SendMessageW(view, UM_GETDATE, 0, DateParam(&date));
   const WORD year = YearInBox(window);
-  if (year == 0 || year == date.wYear) {
-    return;
-  }
+  if (year == 0 || year == date.wYear) return;
   date.wYear = year;
   // Writing the year back puts the caret at the start; she goes on typing where she was.
   DWORD start = 0;
   DWORD end = 0;
   SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   MoveShownView(window, view, &date);
-  if (GetFocus() == edit) {
-    SendMessageW(edit, EM_SETSEL, start, static_cast<LPARAM>(end));
-  }
+  if (GetFocus() == edit) SendMessageW(edit, EM_SETSEL, start, static_cast<LPARAM>(end));
 }
 
 // Leaving the box: text that is no year in range, or not the shown one, gives
@@ -155,16 +142,13 @@ void OnYearBoxLeft(HWND window)
 {
   SYSTEMTIME date{};
   SendMessageW(VisibleView(window), UM_GETDATE, 0, DateParam(&date));
-  if (YearInBox(window) != date.wYear) {
-    SyncNavigation(window, &date);
-  }
+  if (YearInBox(window) != date.wYear) SyncNavigation(window, &date);
 }
 
 void OnYearEdit(HWND window, WORD notification, HWND edit)
 {
-  if (SyncingNavigation || Calendar(window) == nullptr || Chart(window) == nullptr) {
+  if (SyncingNavigation || Calendar(window) == nullptr || Chart(window) == nullptr)
     return;  // the up-down control writes its first position before the views exist
-  }
   switch (notification) {
     case EN_CHANGE: OnYearChange(window, edit); break;
     case EN_SETFOCUS: {
@@ -182,9 +166,7 @@ void OnYearEdit(HWND window, WORD notification, HWND edit)
 // box; the keys go back to the view.
 void OnYearArrow(HWND window, WPARAM wParam, HWND control)
 {
-  if (control == YearSpin(window) && LOWORD(wParam) == SB_THUMBPOSITION) {
-    SetFocus(VisibleView(window));
-  }
+  if (control == YearSpin(window) && LOWORD(wParam) == SB_THUMBPOSITION) SetFocus(VisibleView(window));
 }
 
 void OnToday(HWND window)
@@ -200,9 +182,7 @@ void OnGotoDate(HWND window)
 {
   SYSTEMTIME date{};
   SendMessageW(Calendar(window), UM_GETDATE, 0, DateParam(&date));
-  if (ShowGotoDateDialog(window, &date) != 1) {
-    return;
-  }
+  if (ShowGotoDateDialog(window, &date) != 1) return;
   SetVisibleViewsDate(window, &date);
   SetTitleForDate(window, &date, TITLE_MONTH_FORM);
   SyncNavigation(window, &date);
@@ -211,9 +191,7 @@ void OnGotoDate(HWND window)
 void OnStartCycle(HWND window)
 {
   HWND calendar = Calendar(window);
-  if (calendar == nullptr || !IsWindowVisible(calendar)) {
-    return;
-  }
+  if (calendar == nullptr || !IsWindowVisible(calendar)) return;
   SYSTEMTIME date{};
   SendMessageW(calendar, UM_GETDATE, 0, DateParam(&date));
   SetCycleStart(&date);
@@ -247,9 +225,7 @@ void OnTemperatureShift(HWND window)
 // When she took her median as the cycle length, the calendar shows the new predictions.
 void OnCycleHistory(HWND window)
 {
-  if (ShowCycleHistoryDialog(window) == 1) {
-    InvalidateRect(Calendar(window), nullptr, FALSE);
-  }
+  if (ShowCycleHistoryDialog(window) == 1) InvalidateRect(Calendar(window), nullptr, FALSE);
 }
 
 void OnEditDay(HWND window)
@@ -340,9 +316,7 @@ void OnDayActivate(HWND window, SYSTEMTIME* date)
 // ShowCalendarView and ShowChartView: shown becomes the visible view.
 void SwitchView(HWND window, HWND shown, HWND hidden)
 {
-  if (shown == nullptr) {
-    return;
-  }
+  if (shown == nullptr) return;
   ShowWindow(hidden, SW_HIDE);
   ShowWindow(shown, SW_SHOW);
   UpdateWindow(shown);
@@ -370,17 +344,13 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOLORCHANGE:
     case WM_FONTCHANGE: RecreateDrawingResources(); return 1;
     case WM_COMMAND:
-      if (OnCommand(window, wParam, lParam)) {
-        return 1;
-      }
+      if (OnCommand(window, wParam, lParam)) return 1;
       break;
     case WM_VSCROLL: OnYearArrow(window, wParam, reinterpret_cast<HWND>(lParam)); return 0;
     case WM_HIBERNATE: OnHibernate(window); return 1;
     case UM_SHOWREPORT: ShowPendingReport(window); return 1;
     case UM_DAYACTIVATE:
-      if (date != nullptr) {
-        OnDayActivate(window, date);
-      }
+      if (date != nullptr) OnDayActivate(window, date);
       return 1;
     case UM_DATESELECTED:
     case UM_MONTHCHANGED:
@@ -392,9 +362,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case UM_PREPAINT:
     case UM_POSTPAINT: return 1;
     case UM_DRAWCELL:
-      if (lParam != 0) {
-        PaintDayCell(reinterpret_cast<const CellDrawInfo*>(lParam));
-      }
+      if (lParam != 0) PaintDayCell(reinterpret_cast<const CellDrawInfo*>(lParam));
       return 1;
     default: break;
   }
@@ -428,11 +396,10 @@ void SetTitleForDate(HWND window, const SYSTEMTIME* date, int form)
   shown.wMonth = date->wMonth;
   shown.wDay = date->wDay;
   WCHAR text[DATE_TEXT_CAPACITY] = {};
-  if (form == TITLE_MONTH_FORM) {
+  if (form == TITLE_MONTH_FORM)
     GetDateFormatW(UserLocale, 0, &shown, L"MMM yyyy", text, DATE_TEXT_CAPACITY);
-  } else {
+  else
     GetDateFormatW(UserLocale, DATE_SHORTDATE, &shown, nullptr, text, DATE_TEXT_CAPACITY);
-  }
   WCHAR title[TITLE_CAPACITY] = {};
   std::swprintf(title, TITLE_CAPACITY, L"%ls %ls", AppTitle != nullptr ? AppTitle : L"", text);
   SetWindowTextW(window, title);

@@ -69,18 +69,15 @@ HWND CreateMainMenuBar(HWND window)
   info.hwndParent = window;
   info.nToolBarId = IDR_MAINMENUBAR;
   info.hInstRes = ResourceInstance;
-  if (!SHCreateMenuBar(&info)) {
-    return nullptr;
-  }
+  if (!SHCreateMenuBar(&info)) return nullptr;
   HWND menuBar = info.hwndMB;
   CommandBar_AddBitmap(menuBar, ProgramInstance, IDB_MENUBAR_IMAGES, MENUBAR_IMAGE_BUTTONS, IMAGE_SIZE, IMAGE_SIZE);
   SendMessageW(menuBar, TB_ADDBUTTONSW, MENUBAR_IMAGE_BUTTONS, reinterpret_cast<LPARAM>(MenuBarButtons));
   MenuBarHandle = menuBar;
   MenuBarToolTips[0] = nullptr;
   MenuBarToolTips[1] = nullptr;
-  for (int i = 0; i < MENUBAR_IMAGE_BUTTONS; ++i) {
+  for (int i = 0; i < MENUBAR_IMAGE_BUTTONS; ++i)
     MenuBarToolTips[2 + i] = LoadStringW(ResourceInstance, MENUBAR_TOOLTIP_STRINGS[i], nullptr, 0);
-  }
   SendMessageW(menuBar, TB_SETTOOLTIPS, MENUBAR_BUTTON_COUNT, reinterpret_cast<LPARAM>(MenuBarToolTips));
   return menuBar;
 }
@@ -128,20 +125,14 @@ const TBBUTTON CommandBarButtons[COMMANDBAR_BUTTON_COUNT] = {
 
 LRESULT OnMainCreate(HWND window, const CREATESTRUCTW* /*create*/)
 {
-  if (CreateMainMenuBar(window) == nullptr) {
-    return -1;
-  }
+  if (CreateMainMenuBar(window) == nullptr) return -1;
   HWND commandBar = CreateNavigationBar(window);
   RECT view = ViewRect(window, commandBar);
   FillMonthCombo(GetDlgItem(commandBar, IDC_MONTHCOMBO));
   HWND calendar = CreateView(window, CALENDAR_CLASS_NAME, CALENDAR_STYLE, IDC_CALENDAR, view);
-  if (calendar == nullptr) {
-    return -1;
-  }
+  if (calendar == nullptr) return -1;
   SetFocus(calendar);
-  if (CreateView(window, CHART_CLASS_NAME, CHART_STYLE, IDC_CHART, view) == nullptr) {
-    return -1;
-  }
+  if (CreateView(window, CHART_CLASS_NAME, CHART_STYLE, IDC_CHART, view) == nullptr) return -1;
   InstallNavigationKeys(window);
   UpdateTemperatureShiftCheck();  // as the data file left it
   return 0;

@@ -26,11 +26,8 @@ constexpr WPARAM ESCAPE_CHARACTER = 0x1B;
 
 WNDPROC OriginalProcedure(HWND control)
 {
-  for (const Subclassed& entry : Controls) {
-    if (entry.control == control) {
-      return entry.original;
-    }
-  }
+  for (const Subclassed& entry : Controls)
+    if (entry.control == control) return entry.original;
   return nullptr;
 }
 
@@ -51,16 +48,11 @@ void MoveFocusAround(HWND window, HWND from, bool backward)
   const HWND round[] = {VisibleView(window), GetDlgItem(commandBar, IDC_MONTHCOMBO),
                         GetDlgItem(commandBar, IDC_YEAREDIT)};
   int at = 0;  // a view, shown or not, counts as the first stop
-  for (int i = 1; i < 3; ++i) {
-    if (round[i] == from) {
-      at = i;
-    }
-  }
+  for (int i = 1; i < 3; ++i)
+    if (round[i] == from) at = i;
   HWND next = round[(at + (backward ? 2 : 1)) % 3];
   SetFocus(next);
-  if (IsYearBox(next)) {
-    SendMessageW(next, EM_SETSEL, 0, -1);
-  }
+  if (IsYearBox(next)) SendMessageW(next, EM_SETSEL, 0, -1);
 }
 
 // A key that moves between the controls; false for the control's own keys.
@@ -71,12 +63,8 @@ bool OnNavigationKey(HWND control, WPARAM key)
     MoveFocusAround(window, control, GetKeyState(VK_SHIFT) < 0);
     return true;
   }
-  if (!IsYearBox(control) || (key != VK_RETURN && key != VK_ESCAPE)) {
-    return false;
-  }
-  if (key == VK_ESCAPE) {
-    RestoreYearOnEntry(window);
-  }
+  if (!IsYearBox(control) || (key != VK_RETURN && key != VK_ESCAPE)) return false;
+  if (key == VK_ESCAPE) RestoreYearOnEntry(window);
   SetFocus(VisibleView(window));  // leaving the box puts a valid year back in it
   return true;
 }
@@ -91,18 +79,11 @@ bool IsNavigationCharacter(HWND control, WPARAM character)
 LRESULT NavigationKeysProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
   WNDPROC original = OriginalProcedure(control);
-  if (message == WM_KEYDOWN && OnNavigationKey(control, wParam)) {
-    return 0;
-  }
-  if (message == WM_CHAR && IsNavigationCharacter(control, wParam)) {
-    return 0;
-  }
+  if (message == WM_KEYDOWN && OnNavigationKey(control, wParam)) return 0;
+  if (message == WM_CHAR && IsNavigationCharacter(control, wParam)) return 0;
   if (message == WM_NCDESTROY) {
-    for (Subclassed& entry : Controls) {
-      if (entry.control == control) {
-        entry = Subclassed{};
-      }
-    }
+    for (Subclassed& entry : Controls)
+      if (entry.control == control) entry = Subclassed{};
   }
   return CallWindowProcW(original, control, message, wParam, lParam);
 }

@@ -64,20 +64,14 @@ DWORD LoadDataFileThread(LPVOID /*parameter*/)
 // AppInit's steps 4 to 8, each of which can fail the start.
 int RegisterViewsAndLibraries()
 {
-  if (!RegisterCalendarClass()) {
-    return 0;
-  }
+  if (!RegisterCalendarClass()) return 0;
   if (!RegisterChartClass()) {
     UnregisterCalendarClass();
     return 0;
   }
   HtmlViewModule = LoadLibraryW(HTML_VIEWER_LIBRARY);
-  if (HtmlViewModule == nullptr) {
-    return 0;
-  }
-  if (!InitHTMLControl(HtmlViewModule)) {
-    return 0;
-  }
+  if (HtmlViewModule == nullptr) return 0;
+  if (!InitHTMLControl(HtmlViewModule)) return 0;
   return CoInitializeEx(nullptr, COINIT_MULTITHREADED) < 0 ? 0 : 1;
 }
 
@@ -85,9 +79,7 @@ int RegisterViewsAndLibraries()
 
 void StartLoadingDataFile()
 {
-  if (loadingStarted) {
-    return;
-  }
+  if (loadingStarted) return;
   loadingStarted = true;
   DiaryInit();
   loadedByLoader = 0;
@@ -107,18 +99,14 @@ void StopLoadingDataFile()
 void FinishLoadingDataFile()
 {
   StopLoadingDataFile();
-  if (!loadedByLoader) {
-    LoadDataFile();  // no thread, or no folder yet
-  }
+  if (!loadedByLoader) LoadDataFile();  // no thread, or no folder yet
   loadedByLoader = 0;
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/, int showCommand)
 {
   int exitCode = EXIT_CODE_NORMAL;
-  if (!StartProgram(instance, showCommand, &exitCode)) {
-    return exitCode;
-  }
+  if (!StartProgram(instance, showCommand, &exitCode)) return exitCode;
   exitCode = RunMessageLoop();
   if (!AppCleanup()) exitCode = EXIT_CODE_SAVE_FAILED;
   return exitCode;
@@ -128,9 +116,7 @@ int StartProgram(HINSTANCE instance, int showCommand, int* exitCode)
 {
   ProgramInstance = instance;
   *exitCode = EXIT_CODE_NORMAL;
-  if (!AppInit()) {
-    return 0;
-  }
+  if (!AppInit()) return 0;
   UseUserLanguage();
   AppTitle = LoadStringW(ResourceInstance, IDS_APPTITLE, nullptr, 0);
   int found = 0;
@@ -141,14 +127,10 @@ int StartProgram(HINSTANCE instance, int showCommand, int* exitCode)
   // The only instance: a file it could not read is kept aside before anything
   // could save, and what she must know waits for the main window.
   ReportDataFileAtStart();
-  if (RegisterMainWindowClass() == 0) {
-    return 0;
-  }
+  if (RegisterMainWindowClass() == 0) return 0;
   MainWindowHandle = CreateWindowExW(0, MAIN_CLASS_NAME, AppTitle, WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance, nullptr);
-  if (MainWindowHandle == nullptr) {
-    return 0;
-  }
+  if (MainWindowHandle == nullptr) return 0;
   ShowWindow(MainWindowHandle, showCommand);
   // The lock of the process that starts: its password is set only by its own
   // security dialog, so at start it never asks (a later launch asks the
@@ -200,9 +182,7 @@ int AppCleanup()
   DestroyDrawingResources();
   UnregisterCalendarClass();
   UnregisterChartClass();
-  if (HtmlViewModule != nullptr) {
-    FreeLibrary(HtmlViewModule);
-  }
+  if (HtmlViewModule != nullptr) FreeLibrary(HtmlViewModule);
   return saved;
 }
 
@@ -212,9 +192,8 @@ namespace {
 HMODULE LoadModuleOfLocale(LCID lcid)
 {
   static const char DIGITS[] = "0123456789ABCDEF";
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 4; ++i)
     LanguageSuffix[i] = DIGITS[(lcid >> (12 - 4 * i)) & 0xF];
-  }
   LanguageSuffix[4] = '\0';
   WCHAR suffix[LANGUAGE_SUFFIX_CHARACTERS] = {};
   MultiByteToWideChar(CP_ACP, 0, LanguageSuffix, -1, suffix, LANGUAGE_SUFFIX_CHARACTERS);
@@ -235,9 +214,7 @@ void UseUserLanguage()
 {
   UserLocale = GetUserDefaultLCID();
   ResourceInstance = LoadLanguageModule(UserLocale);
-  if (ResourceInstance == nullptr) {
-    ResourceInstance = ProgramInstance;
-  }
+  if (ResourceInstance == nullptr) ResourceInstance = ProgramInstance;
 }
 
 HMODULE LoadLanguageModule(LCID lcid)
@@ -246,9 +223,7 @@ HMODULE LoadLanguageModule(LCID lcid)
   const LCID language = lcid & LANGUAGE_BITS;
   for (LCID sublanguage = 1; module == nullptr && sublanguage <= LAST_SUBLANGUAGE; ++sublanguage) {
     const LCID sibling = sublanguage << SUBLANGUAGE_SHIFT | language;
-    if (sibling != (lcid & 0xFFFF)) {
-      module = LoadModuleOfLocale(sibling);
-    }
+    if (sibling != (lcid & 0xFFFF)) module = LoadModuleOfLocale(sibling);
   }
   return module;
 }

@@ -27,9 +27,7 @@ namespace {
 LRESULT BenchParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (message == UM_DRAWCELL) {
-    if (lParam != 0) {
-      PaintDayCell(reinterpret_cast<const CellDrawInfo*>(lParam));
-    }
+    if (lParam != 0) PaintDayCell(reinterpret_cast<const CellDrawInfo*>(lParam));
     return 1;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -94,9 +92,8 @@ void PaintOnce(HWND window)
 {
   InvalidateRect(window, nullptr, FALSE);
   MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
     DispatchMessageW(&message);
-  }
 }
 
 // The cycle start is 1 March 2004 moved back by whole cycles, so that both
@@ -111,9 +108,8 @@ void CalendarPaint(benchmark::State& state, int cyclesBack)
   AddDays(&start, -cyclesBack * DEFAULT_CYCLE_LENGTH);
   SetCycleStart(&start);
   SetGoal(GOAL_GIRL);
-  for (auto _ : state) {
+  for (auto _ : state)
     PaintOnce(world.calendar);
-  }
 }
 
 void BM_CalendarPaint_CycleStartInShownMonth(benchmark::State& state) { CalendarPaint(state, 0); }
@@ -141,11 +137,10 @@ void CellDecisions(benchmark::State& state, int cyclesBack)
       DayPrediction prediction;
       PredictDay(&cell.date, &prediction);
       COLORREF shade = 0;
-      if (prediction.shows == SHOWS_MENSTRUATION) {
+      if (prediction.shows == SHOWS_MENSTRUATION)
         shade = MenstrualShade(MENSTRUAL_BASE_COLOR, prediction.menstrualIndex);
-      } else if (prediction.shows == SHOWS_FERTILE) {
+      else if (prediction.shows == SHOWS_FERTILE)
         shade = FertileShade(FERTILE_BASE_COLOR, prediction.fertileIndex) + static_cast<COLORREF>(prediction.goalClass);
-      }
       DiaryEntry* entry = nullptr;
       benchmark::DoNotOptimize(DiaryFind(&cell.date, &entry));
       benchmark::DoNotOptimize(shade);
@@ -172,9 +167,8 @@ void BM_ChartPaint_FullMonth(benchmark::State& state)
   BenchWorld& world = World();
   ShowWindow(world.calendar, SW_HIDE);
   ShowWindow(world.chart, SW_SHOW);
-  for (auto _ : state) {
+  for (auto _ : state)
     PaintOnce(world.chart);
-  }
 }
 BENCHMARK(BM_ChartPaint_FullMonth)->Unit(benchmark::kMicrosecond);
 

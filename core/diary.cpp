@@ -173,9 +173,8 @@ int DiarySetNoteUtf8(DiaryEntry* entry, const char* text, std::size_t bytes)
   int characters = 0;
   std::size_t kept = 0;
   if (bytes < static_cast<std::size_t>(DIARY_NOTE_CHARS)) kept = bytes;
-  for (; kept < bytes; ++kept) {
+  for (; kept < bytes; ++kept)
     if ((static_cast<unsigned char>(text[kept]) & 0xC0) != 0x80 && ++characters == DIARY_NOTE_CHARS) break;
-  }
   return ReplaceNote(entry, text, kept);
 }
 
@@ -255,9 +254,8 @@ int DiaryInsert(const SYSTEMTIME* date, DiaryEntry* entry) { return DiaryInsertK
 
 static DiaryNode* DiaryFindNode(DayKey key)
 {
-  for (DiaryNode* node = DiaryStore[DiaryHash(key)]; node != nullptr; node = node->next) {
+  for (DiaryNode* node = DiaryStore[DiaryHash(key)]; node != nullptr; node = node->next)
     if (node->key == key) return node;
-  }
   return nullptr;
 }
 

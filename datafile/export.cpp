@@ -177,13 +177,11 @@ void AppendEvent(std::string* out, const std::string& uid, const std::string& st
 std::string FilledIn(const std::string& basis, const std::string (&values)[5])
 {
   std::string text;
-  for (std::size_t at = 0; at < basis.size(); ++at) {
-    if (basis[at] == '%' && at + 1 < basis.size() && basis[at + 1] >= '1' && basis[at + 1] <= '5') {
+  for (std::size_t at = 0; at < basis.size(); ++at)
+    if (basis[at] == '%' && at + 1 < basis.size() && basis[at + 1] >= '1' && basis[at + 1] <= '5')
       text += values[basis[++at] - '1'];
-    } else {
+    else
       text += basis[at];
-    }
-  }
   return text;
 }
 

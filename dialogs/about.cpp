@@ -45,13 +45,9 @@ int FormatProgramVersion(const VersionFunctions& functions, WCHAR* text, int cap
   GetModuleFileNameW(nullptr, path, PATH_CHARS);
   DWORD handle = 0;
   const DWORD size = functions.getSize(path, &handle);
-  if (size == 0) {
-    return 0;
-  }
+  if (size == 0) return 0;
   void* block = LocalAlloc(LMEM_ZEROINIT, size);
-  if (block == nullptr) {
-    return 0;
-  }
+  if (block == nullptr) return 0;
   int formatted = 0;
   VS_FIXEDFILEINFO* info = nullptr;
   UINT length = 0;
@@ -79,9 +75,7 @@ INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 // 1 when initialised, 0 when the shell initialisation failed.
 static int InitAboutDialog(HWND dialog)
 {
-  if (!MakeDialogFullScreen(dialog)) {
-    return 0;
-  }
+  if (!MakeDialogFullScreen(dialog)) return 0;
   SetWindowTextW(dialog, AppTitle);
   AppendVersionText(dialog);
   return 1;
@@ -92,9 +86,7 @@ static void AppendVersionText(HWND dialog)
 {
   HWND label = GetDlgItem(dialog, IDC_VERSION);
   HMODULE library = LoadLibraryW(L"\\Windows\\coredll.dll");
-  if (library == nullptr) {
-    return;
-  }
+  if (library == nullptr) return;
   VersionFunctions functions{};
   WCHAR version[VERSION_CHARS];
   if (FindVersionFunctions(library, &functions) && FormatProgramVersion(functions, version, VERSION_CHARS)) {

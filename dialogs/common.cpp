@@ -12,22 +12,16 @@
 const DLGTEMPLATE* FindDialogTemplate(UINT templateId)
 {
   HRSRC resource = FindResourceW(ResourceInstance, MAKEINTRESOURCEW(templateId), RT_DIALOG);
-  if (resource == nullptr) {
-    return nullptr;
-  }
+  if (resource == nullptr) return nullptr;
   HGLOBAL data = LoadResource(ResourceInstance, resource);
-  if (data == nullptr) {
-    return nullptr;
-  }
+  if (data == nullptr) return nullptr;
   return static_cast<const DLGTEMPLATE*>(LockResource(data));
 }
 
 INT_PTR RunModalDialog(HWND owner, UINT templateId, DLGPROC procedure, LPARAM param)
 {
   const DLGTEMPLATE* dialogTemplate = FindDialogTemplate(templateId);
-  if (dialogTemplate == nullptr) {
-    return -1;
-  }
+  if (dialogTemplate == nullptr) return -1;
   return DialogBoxIndirectParamW(ResourceInstance, dialogTemplate, owner, procedure, param);
 }
 
@@ -42,12 +36,8 @@ int MakeDialogFullScreen(HWND dialog)
 
 DialogRequest DialogRequestOf(UINT message, WPARAM wParam)
 {
-  if (message == WM_CLOSE) {
-    return REQUEST_CLOSE;
-  }
-  if (message != WM_COMMAND) {
-    return REQUEST_NONE;
-  }
+  if (message == WM_CLOSE) return REQUEST_CLOSE;
+  if (message != WM_COMMAND) return REQUEST_NONE;
   switch (LOWORD(wParam)) {
     case IDOK:
     case IDM_DONE: return REQUEST_DONE;
@@ -60,16 +50,12 @@ DialogRequest DialogRequestOf(UINT message, WPARAM wParam)
 INT_PTR AnswerPlainDialog(HWND dialog, UINT message, WPARAM wParam, int (*init)(HWND), int (*apply)(HWND))
 {
   if (message == WM_INITDIALOG) {
-    if (!init(dialog)) {
-      EndDialog(dialog, -1);
-    }
+    if (!init(dialog)) EndDialog(dialog, -1);
     return TRUE;
   }
   switch (DialogRequestOf(message, wParam)) {
     case REQUEST_DONE:
-      if (apply == nullptr || apply(dialog)) {
-        EndDialog(dialog, 1);
-      }
+      if (apply == nullptr || apply(dialog)) EndDialog(dialog, 1);
       return TRUE;
     case REQUEST_CANCEL:
     case REQUEST_CLOSE: EndDialog(dialog, 0); return TRUE;

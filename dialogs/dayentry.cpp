@@ -45,9 +45,7 @@ void FillTemperatureList(HWND dialog, const float* steps)
   for (int step = 0; step < TEMPERATURE_STEPS; ++step) {
     WCHAR plain[TEXT_CHARS];
     std::swprintf(plain, TEXT_CHARS, L"%0.2f", static_cast<double>(steps[step]));
-    if (GetNumberFormatW(UserLocale, 0, plain, nullptr, text, TEXT_CHARS) == 0) {
-      std::wcscpy(text, plain);
-    }
+    if (GetNumberFormatW(UserLocale, 0, plain, nullptr, text, TEXT_CHARS) == 0) std::wcscpy(text, plain);
     SendDlgItemMessageW(dialog, IDC_TEMPERATURE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   }
 }
@@ -64,25 +62,19 @@ std::int32_t ReadListPosition(HWND dialog, int id, std::int32_t keep)
 
 int IsEntryEmpty(const DiaryEntry* entry)
 {
-  if (entry == nullptr) {
-    return 0;
-  }
+  if (entry == nullptr) return 0;
   return entry->fluid == 0 && entry->temperature == 0 && entry->flags == 0 && !DiaryHasNote(entry) ? 1 : 0;
 }
 
 void EditDay(HWND owner, const SYSTEMTIME* date)
 {
-  if (date == nullptr) {
-    return;
-  }
+  if (date == nullptr) return;
   HWND focus = GetFocus();
   // The working copy owns a copy of the note; without memory for it the
   // dialog does not open, since "Done" would then lose the note.
   DiaryEntry copy{};
   DiaryEntry* stored = nullptr;
-  if (DiaryFind(date, &stored) && !DiaryCopyEntry(&copy, stored)) {
-    return;
-  }
+  if (DiaryFind(date, &stored) && !DiaryCopyEntry(&copy, stored)) return;
   copy.date = *date;
   if (ShowDayEntryDialog(owner, &copy) != 0) {
     if (stored != nullptr) {
@@ -98,16 +90,12 @@ void EditDay(HWND owner, const SYSTEMTIME* date)
         added->date.wYear = date->wYear;
         added->date.wMonth = date->wMonth;
         added->date.wDay = date->wDay;
-        if (!DiaryInsert(date, added)) {
-          DiaryFreeEntry(added, nullptr);
-        }
+        if (!DiaryInsert(date, added)) DiaryFreeEntry(added, nullptr);
       }
     }
   }
   DiarySetNote(&copy, nullptr);
-  if (focus != nullptr && IsWindow(focus)) {
-    SetFocus(focus);
-  }
+  if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
 }
 
 // Runs dialog 113 on entry, the working copy. 1 "Done", 0 "Cancel" or closed,
@@ -120,9 +108,7 @@ static INT_PTR ShowDayEntryDialog(HWND owner, DiaryEntry* entry)
 static INT_PTR DayEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (message == WM_INITDIALOG) {
-    if (!InitDayEntryDialog(dialog, reinterpret_cast<DiaryEntry*>(lParam))) {
-      EndDialog(dialog, -1);
-    }
+    if (!InitDayEntryDialog(dialog, reinterpret_cast<DiaryEntry*>(lParam))) EndDialog(dialog, -1);
     SetWindowLongW(dialog, GWL_USERDATA, lParam);
     return TRUE;
   }
@@ -136,13 +122,9 @@ static INT_PTR DayEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 static int InitDayEntryDialog(HWND dialog, DiaryEntry* entry)
 {
-  if (entry == nullptr || !MakeDialogFullScreen(dialog)) {
-    return 0;
-  }
+  if (entry == nullptr || !MakeDialogFullScreen(dialog)) return 0;
   WCHAR text[TEXT_CHARS];
-  if (GetDateFormatW(UserLocale, DATE_SHORTDATE, &entry->date, nullptr, text, TEXT_CHARS) == 0) {
-    text[0] = L'\0';
-  }
+  if (GetDateFormatW(UserLocale, DATE_SHORTDATE, &entry->date, nullptr, text, TEXT_CHARS) == 0) text[0] = L'\0';
   SetWindowTextW(dialog, text);
 
   FillFluidList(dialog);
@@ -173,21 +155,14 @@ static int InitDayEntryDialog(HWND dialog, DiaryEntry* entry)
 static int ReadDayEntryDialog(HWND dialog)
 {
   auto* entry = reinterpret_cast<DiaryEntry*>(GetWindowLongW(dialog, GWL_USERDATA));
-  if (entry == nullptr) {
-    return 1;
-  }
+  if (entry == nullptr) return 1;
   WCHAR note[DIARY_NOTE_CHARS];
   GetDlgItemTextW(dialog, IDC_NOTE, note, DIARY_NOTE_CHARS);
-  if (!DiarySetNote(entry, note)) {
-    return 0;
-  }
+  if (!DiarySetNote(entry, note)) return 0;
   entry->fluid = ReadListPosition(dialog, IDC_FLUID, entry->fluid);
   entry->temperature = ReadListPosition(dialog, IDC_TEMPERATURE, entry->temperature);
   entry->flags = 0;
-  for (int i = 0; i < DAY_FLAG_COUNT; ++i) {
-    if (SendDlgItemMessageW(dialog, IDC_FLAG_FIRST + i, BM_GETCHECK, 0, 0) != 0) {
-      entry->flags |= DayFlagList[i].bit;
-    }
-  }
+  for (int i = 0; i < DAY_FLAG_COUNT; ++i)
+    if (SendDlgItemMessageW(dialog, IDC_FLAG_FIRST + i, BM_GETCHECK, 0, 0) != 0) entry->flags |= DayFlagList[i].bit;
   return 1;
 }

@@ -38,9 +38,7 @@ int InitGotoDateDialog(HWND dialog, SYSTEMTIME* date)
     start.wMonth = date->wMonth;
     start.wDay = date->wDay;
   }
-  if (!MakeDialogFullScreen(dialog)) {
-    return 0;
-  }
+  if (!MakeDialogFullScreen(dialog)) return 0;
   SetWindowTextW(dialog, AppTitle);
   SetWindowLongW(dialog, GWL_USERDATA, reinterpret_cast<LONG_PTR>(date));
   SendDlgItemMessageW(dialog, IDC_DATE_PICKER, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&start));
@@ -54,13 +52,9 @@ int ReadPickedDate(HWND dialog)
 {
   SYSTEMTIME picked{};
   SendDlgItemMessageW(dialog, IDC_DATE_PICKER, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&picked));
-  if (TypedTextRefused) {
-    return 0;
-  }
+  if (TypedTextRefused) return 0;
   auto* date = reinterpret_cast<SYSTEMTIME*>(GetWindowLongW(dialog, GWL_USERDATA));
-  if (date != nullptr) {
-    *date = picked;
-  }
+  if (date != nullptr) *date = picked;
   return 1;
 }
 
@@ -88,9 +82,7 @@ void SayTextIsNoDate(HWND dialog)
 // The picker's notifications: whether what she typed last was a date.
 void OnPickerNotify(const NMHDR* header)
 {
-  if (header == nullptr || header->idFrom != IDC_DATE_PICKER) {
-    return;
-  }
+  if (header == nullptr || header->idFrom != IDC_DATE_PICKER) return;
   if (header->code == DTN_USERSTRINGW) {
     const auto* typed = reinterpret_cast<const NMDATETIMESTRINGW*>(header);
     TypedTextRefused = typed->dwFlags != GDT_VALID;
@@ -111,9 +103,7 @@ static INT_PTR GotoDateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 {
   if (message == WM_INITDIALOG) {
     TypedTextRefused = false;
-    if (!InitGotoDateDialog(dialog, reinterpret_cast<SYSTEMTIME*>(lParam))) {
-      EndDialog(dialog, -1);
-    }
+    if (!InitGotoDateDialog(dialog, reinterpret_cast<SYSTEMTIME*>(lParam))) EndDialog(dialog, -1);
     return TRUE;
   }
   if (message == WM_NOTIFY) {

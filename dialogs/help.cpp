@@ -51,9 +51,7 @@ int ShowHelpFile(HWND viewer)
   WCHAR path[PATH_CHARS];
   GetHelpFilePath(path, PATH_CHARS);
   HANDLE file = CreateFileForMappingW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    return 0;
-  }
+  if (file == INVALID_HANDLE_VALUE) return 0;
   HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
   if (mapping == nullptr) {
     CloseHandle(file);
@@ -80,16 +78,12 @@ int ShowHelpFile(HWND viewer)
 void HelpPageName(LPWSTR name, int capacity)
 {
   std::swprintf(name, static_cast<size_t>(capacity), L"%ls", HELP_FILE_NAME);
-  if (ResourceInstance == nullptr || ResourceInstance == ProgramInstance) {
-    return;
-  }
+  if (ResourceInstance == nullptr || ResourceInstance == ProgramInstance) return;
   WCHAR module[PATH_CHARS] = {};
   GetModuleFileNameW(ResourceInstance, module, PATH_CHARS);
   const size_t length = std::wcslen(module);
   constexpr size_t SUFFIX = 9;  // ".XXXX.mui"
-  if (length < SUFFIX || module[length - SUFFIX] != L'.' || std::wcscmp(module + length - 4, L".mui") != 0) {
-    return;
-  }
+  if (length < SUFFIX || module[length - SUFFIX] != L'.' || std::wcscmp(module + length - 4, L".mui") != 0) return;
   std::swprintf(name, static_cast<size_t>(capacity), L"/help.%.4ls.html", module + length - SUFFIX + 1);
 }
 
@@ -98,40 +92,30 @@ void HelpPageName(LPWSTR name, int capacity)
 void ShowHelpWindow(HWND owner)
 {
   const DLGTEMPLATE* dialogTemplate = FindDialogTemplate(IDD_HELP);
-  if (dialogTemplate == nullptr) {
-    return;
-  }
+  if (dialogTemplate == nullptr) return;
   HWND window = CreateDialogIndirectParamW(ProgramInstance, dialogTemplate, owner, HelpDialogProc, 0);
-  if (window == nullptr) {
-    return;
-  }
+  if (window == nullptr) return;
   EnableWindow(owner, FALSE);
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   MSG message;
   while (IsWindow(window)) {
     const BOOL got = GetMessageW(&message, window, 0, 0);
-    if (got == 0 || got == -1) {
-      break;
-    }
+    if (got == 0 || got == -1) break;
     // The dialog manager's keys: Enter and Escape close the window, like its OK button.
     if (!IsDialogMessageW(window, &message)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
   }
-  if (IsWindow(owner)) {
-    EnableWindow(owner, TRUE);
-  }
+  if (IsWindow(owner)) EnableWindow(owner, TRUE);
 }
 
 static INT_PTR HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
   if (message == WM_INITDIALOG) {
     // A modeless window only records the -1; it stays and can be closed.
-    if (!InitHelpDialog(dialog)) {
-      EndDialog(dialog, -1);
-    }
+    if (!InitHelpDialog(dialog)) EndDialog(dialog, -1);
     return TRUE;
   }
   if (DialogRequestOf(message, wParam) != REQUEST_NONE) {
@@ -146,9 +130,7 @@ static INT_PTR HelpDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 // 1 when the help page was shown, 0 otherwise.
 static int InitHelpDialog(HWND dialog)
 {
-  if (!MakeDialogFullScreen(dialog)) {
-    return 0;
-  }
+  if (!MakeDialogFullScreen(dialog)) return 0;
   SetWindowTextW(dialog, AppTitle);
   HWND viewer = GetDlgItem(dialog, IDC_HELP_VIEWER);
   LPCWSTR missing = LoadStringW(ResourceInstance, IDS_HELP_MISSING, nullptr, 0);
@@ -163,26 +145,18 @@ static int InitHelpDialog(HWND dialog)
 
 void GetHelpFilePath(LPWSTR buffer, int capacity)
 {
-  if (buffer == nullptr || capacity <= 0) {
-    return;
-  }
+  if (buffer == nullptr || capacity <= 0) return;
   buffer[0] = L'\0';
   GetModuleFileNameW(ProgramInstance, buffer, static_cast<DWORD>(capacity));
   buffer[capacity - 1] = L'\0';
   WCHAR* separator = std::wcsrchr(buffer, L'/');
-  if (separator != nullptr) {
-    *separator = L'\0';
-  }
+  if (separator != nullptr) *separator = L'\0';
   const size_t folder = std::wcslen(buffer);
   WCHAR name[PATH_CHARS];
   HelpPageName(name, PATH_CHARS);
-  if (folder + std::wcslen(name) < static_cast<size_t>(capacity)) {
-    std::wcscat(buffer, name);
-  }
+  if (folder + std::wcslen(name) < static_cast<size_t>(capacity)) std::wcscat(buffer, name);
   if (GetFileAttributesW(buffer) == INVALID_FILE_ATTRIBUTES && std::wcscmp(name, HELP_FILE_NAME) != 0) {
     buffer[folder] = L'\0';  // no page in her language: the English one
-    if (folder + std::wcslen(HELP_FILE_NAME) < static_cast<size_t>(capacity)) {
-      std::wcscat(buffer, HELP_FILE_NAME);
-    }
+    if (folder + std::wcslen(HELP_FILE_NAME) < static_cast<size_t>(capacity)) std::wcscat(buffer, HELP_FILE_NAME);
   }
 }

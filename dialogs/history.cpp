@@ -111,9 +111,8 @@ void ScrollBarParts(HWND window, const CycleListState* state, RECT* bar, RECT* t
 void RowTexts(const Cycle& cycle, WCHAR texts[CYCLE_LIST_COLUMNS][TEXT_CHARS])
 {
   SYSTEMTIME start = cycle.start;
-  if (GetDateFormatW(UserLocale, DATE_SHORTDATE, &start, nullptr, texts[0], TEXT_CHARS) == 0) {
+  if (GetDateFormatW(UserLocale, DATE_SHORTDATE, &start, nullptr, texts[0], TEXT_CHARS) == 0)
     std::swprintf(texts[0], TEXT_CHARS, L"%d-%02d-%02d", start.wYear, start.wMonth, start.wDay);
-  }
   if (cycle.length == 0) {
     std::wcscpy(texts[1], L"\u2013");  // the newest cycle has not ended
   } else if (cycle.isGap) {
@@ -239,11 +238,10 @@ LRESULT OnListTap(HWND window, CycleListState* state, LPARAM point)
   const int y = GET_Y_LPARAM(point);
   if (thumb.bottom <= thumb.top || x < bar.left || y < bar.top) return 0;
   const int page = VisibleRows(window, state);
-  if (y < thumb.top) {
+  if (y < thumb.top)
     ScrollTo(window, state, state->top - page);
-  } else if (y >= thumb.bottom) {
+  else if (y >= thumb.bottom)
     ScrollTo(window, state, state->top + page);
-  }
   return 0;
 }
 
@@ -332,9 +330,7 @@ INT_PTR ShowCycleHistoryDialog(HWND owner)
 static INT_PTR CycleHistoryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (message == WM_INITDIALOG) {
-    if (!InitCycleHistoryDialog(dialog, reinterpret_cast<CycleHistory*>(lParam))) {
-      EndDialog(dialog, -1);
-    }
+    if (!InitCycleHistoryDialog(dialog, reinterpret_cast<CycleHistory*>(lParam))) EndDialog(dialog, -1);
     return TRUE;
   }
   if (message == WM_COMMAND && LOWORD(wParam) == IDC_USE_MEDIAN && HIWORD(wParam) == BN_CLICKED) {

@@ -21,9 +21,7 @@ int RequirePassword = 0;
 
 int InitSecurityDialog(HWND dialog)
 {
-  if (!MakeDialogFullScreen(dialog)) {
-    return 0;
-  }
+  if (!MakeDialogFullScreen(dialog)) return 0;
   SetWindowTextW(dialog, AppTitle);
   SendDlgItemMessageW(dialog, IDC_REQUIRE_PASSWORD, BM_SETCHECK, RequirePassword ? BST_CHECKED : BST_UNCHECKED, 0);
   SetDlgItemTextW(dialog, IDC_PASSWORD, LockPassword);
@@ -59,9 +57,7 @@ LPCWSTR GetLockPassword() { return LockPassword; }
 
 int SetLockPassword(LPCWSTR text)
 {
-  if (text == nullptr || std::wcslen(text) >= PASSWORD_CAPACITY) {
-    return -1;
-  }
+  if (text == nullptr || std::wcslen(text) >= PASSWORD_CAPACITY) return -1;
   std::wcscpy(LockPassword, text);
   return 0;
 }

@@ -68,9 +68,7 @@ static INT_PTR PreferencesDialogProc(HWND dialog, UINT message, WPARAM wParam, L
 
 static int InitPreferencesDialog(HWND dialog)
 {
-  if (!MakeDialogFullScreen(dialog)) {
-    return 0;
-  }
+  if (!MakeDialogFullScreen(dialog)) return 0;
   SetWindowTextW(dialog, AppTitle);
   for (const DayCountField& field : DayCountFields) {
     WCHAR text[NUMBER_CHARS];
@@ -86,18 +84,16 @@ static int InitPreferencesDialog(HWND dialog)
 static int ApplyPreferencesDialog(HWND dialog)
 {
   int before[DAY_COUNT_FIELDS];
-  for (int i = 0; i < DAY_COUNT_FIELDS; ++i) {
+  for (int i = 0; i < DAY_COUNT_FIELDS; ++i)
     before[i] = DayCountFields[i].get();
-  }
   for (int i = 0; i < DAY_COUNT_FIELDS; ++i) {
     const DayCountField& field = DayCountFields[i];
     WCHAR text[NUMBER_CHARS];
     GetDlgItemTextW(dialog, field.editId, text, NUMBER_CHARS);
     if (field.set(static_cast<int>(_wtol(text))) != 0) {
       // The values accepted before this one go back, so "Cancel" changes nothing.
-      for (int j = 0; j < i; ++j) {
+      for (int j = 0; j < i; ++j)
         DayCountFields[j].set(before[j]);
-      }
       RefuseEditValue(dialog, field.editId, field.messageId);
       return 0;
     }

@@ -21,9 +21,7 @@ int InitUnlockDialog(HWND dialog)
   menuBar.hwndParent = dialog;
   menuBar.nToolBarId = IDMB_UNLOCK;
   menuBar.hInstRes = ResourceInstance;
-  if (!SHCreateMenuBar(&menuBar) || !MakeDialogFullScreen(dialog)) {
-    return 0;
-  }
+  if (!SHCreateMenuBar(&menuBar) || !MakeDialogFullScreen(dialog)) return 0;
   SetWindowTextW(dialog, AppTitle);
   return 1;
 }
@@ -43,18 +41,15 @@ int AskUnlock(HWND owner) { return RunModalDialog(owner, IDD_UNLOCK, UnlockDialo
 INT_PTR UnlockDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
   if (message == WM_INITDIALOG) {
-    if (!InitUnlockDialog(dialog)) {
-      EndDialog(dialog, -1);
-    }
+    if (!InitUnlockDialog(dialog)) EndDialog(dialog, -1);
     return TRUE;
   }
   switch (DialogRequestOf(message, wParam)) {
     case REQUEST_DONE:
-      if (IsUnlockEntryRight(dialog)) {
+      if (IsUnlockEntryRight(dialog))
         EndDialog(dialog, 1);
-      } else {
+      else
         ShowErrorMessage(dialog, IDS_WRONG_PASSWORD);
-      }
       return TRUE;
     case REQUEST_CANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
     case REQUEST_CLOSE: EndDialog(dialog, 0); return TRUE;

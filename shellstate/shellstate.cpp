@@ -15,14 +15,10 @@ HANDLE InstanceMutex = nullptr;
 LPWSTR LoadMessageText(UINT id)
 {
   LPCWSTR text = LoadStringW(ResourceInstance, id, nullptr, 0);
-  if (text == nullptr) {
-    return nullptr;
-  }
+  if (text == nullptr) return nullptr;
   LPWSTR copy = nullptr;
   DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER, text, 0, 0,
                                 reinterpret_cast<LPWSTR>(&copy), 0, nullptr);
-  if (length == 0) {
-    return nullptr;
-  }
+  if (length == 0) return nullptr;
   return copy;
 }

@@ -8,16 +8,12 @@ int CreateBackBuffer(HWND window, int width, int height, BackBuffer* buffer)
 {
   *buffer = BackBuffer{nullptr, nullptr, nullptr};
   HDC windowDC = GetDC(window);
-  if (windowDC == nullptr) {
-    return 0;
-  }
+  if (windowDC == nullptr) return 0;
   HDC memoryDC = CreateCompatibleDC(windowDC);
   HBITMAP bitmap = memoryDC == nullptr ? nullptr : CreateCompatibleBitmap(windowDC, width, height);
   ReleaseDC(window, windowDC);
   if (bitmap == nullptr) {
-    if (memoryDC != nullptr) {
-      DeleteDC(memoryDC);
-    }
+    if (memoryDC != nullptr) DeleteDC(memoryDC);
     return 0;
   }
   buffer->memoryDC = memoryDC;
@@ -32,9 +28,7 @@ void DestroyBackBuffer(BackBuffer* buffer)
     SelectObject(buffer->memoryDC, buffer->previousObject);
     DeleteDC(buffer->memoryDC);
   }
-  if (buffer->bitmap != nullptr) {
-    DeleteObject(buffer->bitmap);
-  }
+  if (buffer->bitmap != nullptr) DeleteObject(buffer->bitmap);
   *buffer = BackBuffer{nullptr, nullptr, nullptr};
 }
 

@@ -50,9 +50,7 @@ constexpr ViewClass CALENDAR_VIEW = {CALENDAR_CLASS_NAME, CalendarWindowProc, si
 LRESULT OnKeyDown(HWND window, WPARAM key, LPARAM lParam)
 {
   CalendarState* state = StateOf(window);
-  if (state == nullptr) {
-    return 0;
-  }
+  if (state == nullptr) return 0;
   switch (key) {
     case VK_RETURN: NotifyViewParent(&state->view, UM_DAYACTIVATE); break;
     case VK_LEFT: MoveSelection(state, -1); break;
@@ -70,9 +68,7 @@ LRESULT OnMouseWheel(HWND window, WPARAM wParam)
 {
   CalendarState* state = StateOf(window);
   const int months = WheelMonthSteps(wParam);
-  if (state != nullptr && months != 0) {
-    MoveSelectionByMonths(state, months);
-  }
+  if (state != nullptr && months != 0) MoveSelectionByMonths(state, months);
   return 0;
 }
 
@@ -85,9 +81,7 @@ const DayCell* CellAt(HWND window, const CalendarState* state, LPARAM lParam)
   for (int column = 0; column < CALENDAR_COLUMNS; ++column) {
     for (int row = 0; row < CALENDAR_ROWS; ++row) {
       const RECT cellRect = GetCellRect(window, column, row);
-      if (PtInRect(&cellRect, point)) {
-        return &state->cells[column * CALENDAR_ROWS + row];
-      }
+      if (PtInRect(&cellRect, point)) return &state->cells[column * CALENDAR_ROWS + row];
     }
   }
   return nullptr;
@@ -99,9 +93,7 @@ const DayCell* CellAt(HWND window, const CalendarState* state, LPARAM lParam)
 bool SelectCellAt(HWND window, CalendarState* state, LPARAM lParam)
 {
   const DayCell* cell = CellAt(window, state, lParam);
-  if (cell == nullptr || !IsViewYear(cell->date.wYear)) {
-    return false;
-  }
+  if (cell == nullptr || !IsViewYear(cell->date.wYear)) return false;
   const SYSTEMTIME hit = cell->date;
   SetSelection(state, hit.wYear, hit.wMonth, hit.wDay);
   InvalidateAll(window);
@@ -114,9 +106,7 @@ LRESULT OnLeftButtonDown(HWND window, LPARAM lParam)
 {
   SetFocus(window);
   CalendarState* state = StateOf(window);
-  if (state != nullptr) {
-    SelectCellAt(window, state, lParam);
-  }
+  if (state != nullptr) SelectCellAt(window, state, lParam);
   return 1;
 }
 
@@ -124,9 +114,7 @@ LRESULT OnLeftButtonDown(HWND window, LPARAM lParam)
 LRESULT OnLeftButtonDoubleClick(HWND window, LPARAM lParam)
 {
   CalendarState* state = StateOf(window);
-  if (state != nullptr && SelectCellAt(window, state, lParam)) {
-    NotifyViewParent(&state->view, UM_DAYACTIVATE);
-  }
+  if (state != nullptr && SelectCellAt(window, state, lParam)) NotifyViewParent(&state->view, UM_DAYACTIVATE);
   return 1;
 }
 
@@ -206,9 +194,7 @@ int ReadFirstDayOfWeek()
   // A failed or unexpected answer counts as Sunday, so the grid stays whole.
   WCHAR answer[2] = {0, 0};
   GetLocaleInfoW(UserLocale, LOCALE_IFIRSTDAYOFWEEK, answer, 2);
-  if (answer[0] < L'0' || answer[0] > L'6') {
-    return 6;
-  }
+  if (answer[0] < L'0' || answer[0] > L'6') return 6;
   return answer[0] - L'0';
 }
 
@@ -269,9 +255,7 @@ namespace {
 // tells the parent.
 void SelectDate(CalendarState* state, const SYSTEMTIME* date)
 {
-  if (!IsViewYear(date->wYear)) {
-    return;
-  }
+  if (!IsViewYear(date->wYear)) return;
   SetSelection(state, date->wYear, date->wMonth, date->wDay);
   InvalidateAll(state->view.window);
   NotifyViewParent(&state->view, UM_DATESELECTED);

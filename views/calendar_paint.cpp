@@ -51,9 +51,7 @@ void PaintGridLines(HWND window, HDC dc, const RECT* clientRect)
 
 void SendPaintNotification(HWND window, HDC dc, const RECT* clientRect, UINT message)
 {
-  if ((static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & CALS_PAINTNOTIFY) == 0) {
-    return;
-  }
+  if ((static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & CALS_PAINTNOTIFY) == 0) return;
   ViewPaintInfo info{dc, *clientRect, window};
   SendMessageW(GetParent(window), message, 0, reinterpret_cast<LPARAM>(&info));
 }
@@ -76,9 +74,7 @@ void PaintCells(HWND window, HDC dc, const CalendarState* state)
       info.cellRect = GetCellRect(window, column, row);
       info.dc = dc;
       info.calendar = state->view.window;
-      if (SendMessageW(parent, UM_DRAWCELL, 0, reinterpret_cast<LPARAM>(&info)) != 0) {
-        continue;
-      }
+      if (SendMessageW(parent, UM_DRAWCELL, 0, reinterpret_cast<LPARAM>(&info)) != 0) continue;
       WCHAR number[16];
       std::swprintf(number, 16, L"%d", static_cast<int>(cell.date.wDay));
       DrawTextW(dc, number, -1, &info.cellRect, DT_CENTER | DT_VCENTER);
@@ -91,9 +87,7 @@ void PaintCells(HWND window, HDC dc, const CalendarState* state)
 void PaintCalendar(HWND window, HDC dc, const RECT* clientRect, const CalendarState* state)
 {
   const int saved = SaveDC(dc);
-  if (saved == 0) {
-    return;
-  }
+  if (saved == 0) return;
   HBRUSH backgroundBrush = CreateSolidBrush(GetSysColor(COLOR_WINDOW | SYS_COLOR_INDEX_FLAG));
   HBRUSH headerBrush = CreateSolidBrush(GetSysColor(COLOR_MENU | SYS_COLOR_INDEX_FLAG));
   HPEN gridPen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_INACTIVEBORDER | SYS_COLOR_INDEX_FLAG));

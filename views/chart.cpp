@@ -39,9 +39,8 @@ void FormatTemperatureLabel(float value, WCHAR* label, int labelChars)
 {
   WCHAR plain[64];
   std::swprintf(plain, 64, L"%0.2f", static_cast<double>(value));
-  if (GetNumberFormatW(UserLocale, 0, plain, nullptr, label, labelChars) == 0) {
+  if (GetNumberFormatW(UserLocale, 0, plain, nullptr, label, labelChars) == 0)
     std::swprintf(label, static_cast<size_t>(labelChars), L"%ls", plain);
-  }
 }
 
 void PaintView(HWND window, HDC dc, const RECT* clientRect, ViewFrame* frame)
@@ -54,14 +53,11 @@ constexpr ViewClass CHART_VIEW = {CHART_CLASS_NAME, ChartWindowProc, sizeof(Char
 LRESULT OnKeyDown(HWND window, WPARAM key, LPARAM lParam)
 {
   ChartState* state = StateOf(window);
-  if (state == nullptr) {
-    return 0;
-  }
-  if (key == VK_LEFT || key == VK_PRIOR) {
+  if (state == nullptr) return 0;
+  if (key == VK_LEFT || key == VK_PRIOR)
     StepChartMonth(state, -1);
-  } else if (key == VK_RIGHT || key == VK_NEXT) {
+  else if (key == VK_RIGHT || key == VK_NEXT)
     StepChartMonth(state, 1);
-  }
   return DefWindowProcW(window, WM_KEYDOWN, key, lParam);
 }
 
@@ -69,9 +65,7 @@ LRESULT OnMouseWheel(HWND window, WPARAM wParam)
 {
   ChartState* state = StateOf(window);
   const int months = WheelMonthSteps(wParam);
-  if (state != nullptr && months != 0) {
-    StepChartMonth(state, months);
-  }
+  if (state != nullptr && months != 0) StepChartMonth(state, months);
   return 0;
 }
 
@@ -97,9 +91,7 @@ static void StepChartMonth(ChartState* state, int delta)
 {
   ViewFrame& view = state->view;
   const int index = view.year * 12 + (view.month - 1) + delta;
-  if (!IsViewYear(index / 12)) {
-    return;  // January 1601 and December 9999 are the ends
-  }
+  if (!IsViewYear(index / 12)) return;  // January 1601 and December 9999 are the ends
   view.year = static_cast<WORD>(index / 12);
   view.month = static_cast<WORD>(index % 12 + 1);
   NotifyViewParent(&view, UM_MONTHCHANGED);
@@ -147,9 +139,7 @@ static void DrawTemperatureAxis(HDC dc, const RECT* plot)
   const bool celsius = GetTemperatureFormat() == TEMP_CELSIUS;
   for (int i = 0; i <= 9; ++i) {
     const int y = bottomY - (i + 1) * spacing;
-    if (i <= 8) {
-      DrawLine(dc, plot->left + 30, y, plot->left + 40, y);
-    }
+    if (i <= 8) DrawLine(dc, plot->left + 30, y, plot->left + 40, y);
     const int step = i <= 8 ? 5 * i : TEMPERATURE_STEPS - 1;
     WCHAR label[64];
     FormatTemperatureLabel(celsius ? CelsiusStepValue(step) : FahrenheitStepValue(step), label, 64);
@@ -170,16 +160,12 @@ static void PlotTemperatures(HDC dc, const ChartState* state, const RECT* plot)
     SYSTEMTIME date;
     MakeDate(&date, view.year, view.month, static_cast<WORD>(day));
     DiaryEntry* entry = nullptr;
-    if (!DiaryFind(&date, &entry) || entry->temperature == 0) {
-      continue;
-    }
+    if (!DiaryFind(&date, &entry) || entry->temperature == 0) continue;
     const POINT point = TemperaturePoint(plot, day, entry->temperature);
     Ellipse(dc, point.x - 2, point.y - 2, point.x + 2, point.y + 2);
     points[count++] = point;
   }
-  if (count > 0) {
-    Polyline(dc, points, count);
-  }
+  if (count > 0) Polyline(dc, points, count);
 }
 
 // The month's temperature shift, when there is one: the coverline and the ring.
@@ -187,13 +173,9 @@ static void DrawTemperatureShift(HDC dc, const ChartState* state, const RECT* pl
 {
   const ViewFrame& view = state->view;
   MonthTemperatureShift shift{};
-  if (!FindMonthTemperatureShift(view.year, view.month, &shift)) {
-    return;
-  }
+  if (!FindMonthTemperatureShift(view.year, view.month, &shift)) return;
   const int saved = SaveDC(dc);
-  if (saved == 0) {
-    return;
-  }
+  if (saved == 0) return;
   HPEN shiftPen = CreatePen(PS_SOLID, 1, CHART_SHIFT_COLOR);
   SelectObject(dc, shiftPen);
   SelectObject(dc, GetStockObject(NULL_BRUSH));
@@ -211,17 +193,13 @@ static void DrawTemperatureShift(HDC dc, const ChartState* state, const RECT* pl
 static void PaintChart(HWND /*window*/, HDC dc, const RECT* clientRect, const ChartState* state)
 {
   const int saved = SaveDC(dc);
-  if (saved == 0) {
-    return;
-  }
+  if (saved == 0) return;
   HBRUSH whiteBrush = CreateSolidBrush(RGB(255, 255, 255));
   HBRUSH blueBrush = CreateSolidBrush(RGB(0, 0, 255));
   HPEN blackPen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
   SelectObject(dc, whiteBrush);
   SelectObject(dc, blackPen);
-  if (SharedResources.smallFont != nullptr) {
-    SelectObject(dc, SharedResources.smallFont);
-  }
+  if (SharedResources.smallFont != nullptr) SelectObject(dc, SharedResources.smallFont);
   FillRect(dc, clientRect, whiteBrush);
 
   const RECT plot = CHART_PLOT_RECT;

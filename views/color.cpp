@@ -18,37 +18,24 @@ HsvColor RgbToHsv(COLORREF color)
 
   // Ties go to red before green before blue; the hue formulas below rely on it.
   int largest = red;
-  if (green > red) {
-    largest = green;
-  }
-  if (blue > largest) {
-    largest = blue;
-  }
+  if (green > red) largest = green;
+  if (blue > largest) largest = blue;
   int smallest = red;
-  if (green < smallest) {
-    smallest = green;
-  }
-  if (blue < smallest) {
-    smallest = blue;
-  }
+  if (green < smallest) smallest = green;
+  if (blue < smallest) smallest = blue;
   const int range = largest - smallest;
 
   HsvColor result{HUE_NONE, 0, largest};
-  if (largest == 0) {
-    return result;
-  }
+  if (largest == 0) return result;
   result.saturation = (510 * range + largest) / (2 * largest);
-  if (result.saturation == 0) {
-    return result;
-  }
+  if (result.saturation == 0) return result;
 
-  if (largest == red) {
+  if (largest == red)
     result.hue = green >= blue ? HueTerm(green - blue, range) : 300 + HueTerm(range - (blue - green), range);
-  } else if (largest == green) {
+  else if (largest == green)
     result.hue = blue > red ? 120 + HueTerm(blue - red, range) : 60 + HueTerm(range - (red - blue), range);
-  } else {
+  else
     result.hue = red > green ? 240 + HueTerm(red - green, range) : 180 + HueTerm(range - (green - red), range);
-  }
   return result;
 }
 
@@ -62,9 +49,7 @@ COLORREF HsvToRgb(int hue, int saturation, int value)
     // Any other negative hue is folded into 0..359 as well, so that every
     // input lands in one of the six sectors.
     hue %= 360;
-    if (hue < 0) {
-      hue += 360;
-    }
+    if (hue < 0) hue += 360;
     const int sector = hue / 60;
     const int fraction = hue % 60;
     const int low = ((255 - saturation) * value * 2 + 255) / 510;
@@ -112,20 +97,14 @@ COLORREF HsvToRgb(int hue, int saturation, int value)
 COLORREF LightenColor(COLORREF color, int percent)
 {
   // A percent of 0 has no inverse; it leaves the colour as it is.
-  if (percent <= 0) {
-    return color;
-  }
-  if (percent < 100) {
-    return DarkenColor(color, 10000 / percent);
-  }
+  if (percent <= 0) return color;
+  if (percent < 100) return DarkenColor(color, 10000 / percent);
   const HsvColor hsv = RgbToHsv(color);
   int value = hsv.value * percent / 100;
   int saturation = hsv.saturation;
   if (value > 255) {
     saturation -= value - 255;
-    if (saturation < 0) {
-      saturation = 0;
-    }
+    if (saturation < 0) saturation = 0;
     value = 255;
   }
   return HsvToRgb(hsv.hue, saturation, value);
@@ -133,12 +112,8 @@ COLORREF LightenColor(COLORREF color, int percent)
 
 COLORREF DarkenColor(COLORREF color, int percent)
 {
-  if (percent <= 0) {
-    return color;
-  }
-  if (percent < 100) {
-    return LightenColor(color, 10000 / percent);
-  }
+  if (percent <= 0) return color;
+  if (percent < 100) return LightenColor(color, 10000 / percent);
   const HsvColor hsv = RgbToHsv(color);
   return HsvToRgb(hsv.hue, hsv.saturation, hsv.value * 100 / percent);
 }

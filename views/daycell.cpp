@@ -26,9 +26,7 @@ void FillWithColor(HDC dc, const RECT* rect, COLORREF color)
 
 void DrawOwnSizeIcon(HDC dc, int x, int y, HICON icon)
 {
-  if (icon != nullptr) {
-    DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
-  }
+  if (icon != nullptr) DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
 }
 
 // Shade, or goal icon on a fertile shade, or grey for a neighbouring month's
@@ -46,9 +44,8 @@ void PaintCellBackground(const CellDrawInfo* info, const RECT* inner)
       DrawGoalIcon(info->dc, prediction.goalClass, inner->left, inner->bottom - GOAL_ICON_SIZE);
       break;
     case SHOWS_NOTHING:
-      if (info->kind != InMonth && SharedResources.greyBrush != nullptr) {
+      if (info->kind != InMonth && SharedResources.greyBrush != nullptr)
         FillRect(info->dc, inner, SharedResources.greyBrush);
-      }
       break;
   }
 }
@@ -56,9 +53,7 @@ void PaintCellBackground(const CellDrawInfo* info, const RECT* inner)
 // Runs along the cell's grid lines, two pixels wide, over the neighbours' edges.
 void PaintSelectionOutline(const CellDrawInfo* info)
 {
-  if (info->selected == 0 || SharedResources.selectionPen == nullptr) {
-    return;
-  }
+  if (info->selected == 0 || SharedResources.selectionPen == nullptr) return;
   const RECT& cell = info->cellRect;
   const POINT corners[5] = {{cell.left, cell.top},
                             {cell.right, cell.top},
@@ -73,9 +68,7 @@ void PaintSelectionOutline(const CellDrawInfo* info)
 void PaintDiaryMarks(const CellDrawInfo* info)
 {
   DiaryEntry* entry = nullptr;
-  if (!DiaryFind(&info->date, &entry)) {
-    return;
-  }
+  if (!DiaryFind(&info->date, &entry)) return;
   const RECT& cell = info->cellRect;
   if (entry->temperature != 0) {
     DrawOwnSizeIcon(info->dc, cell.right - DIARY_ICON_WIDTH, cell.bottom - DIARY_ICON_HEIGHT,
@@ -98,9 +91,7 @@ void PaintDayNumber(const CellDrawInfo* info)
   text.bottom = cell.top + 1 + (cell.bottom - cell.top - 1) / 2;
   WCHAR number[16];
   std::swprintf(number, 16, L"%d", static_cast<int>(info->date.wDay));
-  if (SharedResources.smallFont != nullptr) {
-    SelectObject(info->dc, SharedResources.smallFont);
-  }
+  if (SharedResources.smallFont != nullptr) SelectObject(info->dc, SharedResources.smallFont);
   DrawTextW(info->dc, number, -1, &text, DT_CENTER | DT_VCENTER);
 }
 
@@ -134,9 +125,7 @@ static void DrawGoalIcon(HDC dc, int goalClass, int x, int y)
 
 void PaintDayCell(const CellDrawInfo* info)
 {
-  if (info == nullptr) {
-    return;
-  }
+  if (info == nullptr) return;
   const RECT& cell = info->cellRect;
   const RECT inner{cell.left + 2, cell.top + 2, cell.right - 1, cell.bottom - 1};
   PaintCellBackground(info, &inner);

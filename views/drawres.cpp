@@ -33,33 +33,17 @@ HFONT CreateSmallFont()
 int CreateDrawingResources()
 {
   DrawingResources& res = SharedResources;
-  if (res.boyIcon == nullptr) {
-    res.boyIcon = LoadProgramIcon(IDI_BOY, GOAL_ICON_SIZE);
-  }
-  if (res.girlIcon == nullptr) {
-    res.girlIcon = LoadProgramIcon(IDI_GIRL, GOAL_ICON_SIZE);
-  }
-  if (res.conceiveIcon == nullptr) {
-    res.conceiveIcon = LoadProgramIcon(IDI_CONCEIVE, GOAL_ICON_SIZE);
-  }
-  if (res.avoidIcon == nullptr) {
-    res.avoidIcon = LoadProgramIcon(IDI_AVOID, GOAL_ICON_SIZE);
-  }
-  if (res.noteIcon == nullptr) {
-    res.noteIcon = LoadProgramIcon(IDI_NOTE, DIARY_ICON_HEIGHT);
-  }
-  if (res.temperatureIcon == nullptr) {
-    res.temperatureIcon = LoadProgramIcon(IDI_TEMPERATURE, DIARY_ICON_HEIGHT);
-  }
-  if (res.selectionPen == nullptr) {
+  if (res.boyIcon == nullptr) res.boyIcon = LoadProgramIcon(IDI_BOY, GOAL_ICON_SIZE);
+  if (res.girlIcon == nullptr) res.girlIcon = LoadProgramIcon(IDI_GIRL, GOAL_ICON_SIZE);
+  if (res.conceiveIcon == nullptr) res.conceiveIcon = LoadProgramIcon(IDI_CONCEIVE, GOAL_ICON_SIZE);
+  if (res.avoidIcon == nullptr) res.avoidIcon = LoadProgramIcon(IDI_AVOID, GOAL_ICON_SIZE);
+  if (res.noteIcon == nullptr) res.noteIcon = LoadProgramIcon(IDI_NOTE, DIARY_ICON_HEIGHT);
+  if (res.temperatureIcon == nullptr) res.temperatureIcon = LoadProgramIcon(IDI_TEMPERATURE, DIARY_ICON_HEIGHT);
+  if (res.selectionPen == nullptr)
     res.selectionPen = CreatePen(PS_SOLID, 2, GetSysColor(COLOR_HIGHLIGHT | SYS_COLOR_INDEX_FLAG));
-  }
-  if (res.smallFont == nullptr) {
-    res.smallFont = CreateSmallFont();
-  }
-  if (res.greyBrush == nullptr) {
+  if (res.smallFont == nullptr) res.smallFont = CreateSmallFont();
+  if (res.greyBrush == nullptr)
     res.greyBrush = CreateSolidBrush(GetSysColor(COLOR_INACTIVEBORDER | SYS_COLOR_INDEX_FLAG));
-  }
   return res.boyIcon != nullptr && res.girlIcon != nullptr && res.conceiveIcon != nullptr && res.avoidIcon != nullptr &&
                  res.noteIcon != nullptr && res.temperatureIcon != nullptr && res.selectionPen != nullptr &&
                  res.smallFont != nullptr && res.greyBrush != nullptr
@@ -72,20 +56,11 @@ void DestroyDrawingResources()
   DrawingResources& res = SharedResources;
   HICON* icons[] = {&res.conceiveIcon, &res.boyIcon,  &res.girlIcon,
                     &res.avoidIcon,    &res.noteIcon, &res.temperatureIcon};
-  for (HICON* icon : icons) {
-    if (*icon != nullptr) {
-      DestroyIcon(*icon);
-    }
-  }
-  if (res.selectionPen != nullptr) {
-    DeleteObject(res.selectionPen);
-  }
-  if (res.smallFont != nullptr) {
-    DeleteObject(res.smallFont);
-  }
-  if (res.greyBrush != nullptr) {
-    DeleteObject(res.greyBrush);
-  }
+  for (HICON* icon : icons)
+    if (*icon != nullptr) DestroyIcon(*icon);
+  if (res.selectionPen != nullptr) DeleteObject(res.selectionPen);
+  if (res.smallFont != nullptr) DeleteObject(res.smallFont);
+  if (res.greyBrush != nullptr) DeleteObject(res.greyBrush);
   res = DrawingResources{};
 }
 

@@ -18,9 +18,7 @@ namespace {
 LRESULT OnCreate(const ViewClass* viewClass, HWND window, const CREATESTRUCTW* create)
 {
   auto* frame = static_cast<ViewFrame*>(std::calloc(1, viewClass->stateSize));
-  if (frame == nullptr) {
-    return 0;
-  }
+  if (frame == nullptr) return 0;
   if (!CreateBackBuffer(window, create->cx, create->cy, &frame->buffer)) {
     std::free(frame);
     return 0;
@@ -31,9 +29,7 @@ LRESULT OnCreate(const ViewClass* viewClass, HWND window, const CREATESTRUCTW* c
   frame->year = today.wYear;
   frame->month = today.wMonth;
   frame->day = today.wDay;
-  if (viewClass->onDateSet != nullptr) {
-    viewClass->onDateSet(frame);
-  }
+  if (viewClass->onDateSet != nullptr) viewClass->onDateSet(frame);
   SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(frame));
   return 1;
 }
@@ -41,9 +37,7 @@ LRESULT OnCreate(const ViewClass* viewClass, HWND window, const CREATESTRUCTW* c
 LRESULT OnDestroy(HWND window)
 {
   ViewFrame* frame = ViewFrameOf(window);
-  if (frame == nullptr) {
-    return 1;
-  }
+  if (frame == nullptr) return 1;
   DestroyBackBuffer(&frame->buffer);
   SetWindowLongPtrW(window, GWL_USERDATA, 0);
   std::free(frame);
@@ -68,15 +62,11 @@ LRESULT OnPaint(const ViewClass* viewClass, HWND window)
 LRESULT OnSetDate(const ViewClass* viewClass, HWND window, const SYSTEMTIME* date)
 {
   ViewFrame* frame = ViewFrameOf(window);
-  if (frame == nullptr || date == nullptr) {
-    return 0;
-  }
+  if (frame == nullptr || date == nullptr) return 0;
   frame->year = date->wYear;
   frame->month = date->wMonth;
   frame->day = date->wDay;
-  if (viewClass->onDateSet != nullptr) {
-    viewClass->onDateSet(frame);
-  }
+  if (viewClass->onDateSet != nullptr) viewClass->onDateSet(frame);
   InvalidateRect(window, nullptr, FALSE);
   return 1;
 }
@@ -84,9 +74,7 @@ LRESULT OnSetDate(const ViewClass* viewClass, HWND window, const SYSTEMTIME* dat
 LRESULT OnGetDate(HWND window, SYSTEMTIME* date)
 {
   const ViewFrame* frame = ViewFrameOf(window);
-  if (frame == nullptr || date == nullptr) {
-    return 0;
-  }
+  if (frame == nullptr || date == nullptr) return 0;
   date->wYear = frame->year;
   date->wMonth = frame->month;
   date->wDay = frame->day;

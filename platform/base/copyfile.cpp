@@ -87,12 +87,11 @@ bool PlaceFile(int folder, int file, std::string* temporaryName, const std::stri
     char procPath[64];
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file);
     if (failIfExists) return linkat(AT_FDCWD, procPath, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    for (int attempt = 0; temporaryName->empty() && attempt < 100; ++attempt) {
+    for (int attempt = 0; temporaryName->empty() && attempt < 100; ++attempt)
       if (linkat(AT_FDCWD, procPath, folder, TemporaryName(name, attempt).c_str(), AT_SYMLINK_FOLLOW) == 0)
         *temporaryName = TemporaryName(name, attempt);
       else if (errno != EEXIST)
         return false;
-    }
     if (temporaryName->empty()) return false;
   }
   if (!failIfExists) return renameat(folder, temporaryName->c_str(), folder, name.c_str()) == 0;

@@ -36,15 +36,14 @@ inline long Utf8DecodeOne(std::string_view bytes, std::size_t* at)
   int length;
   char32_t c;
   char32_t minimum;
-  if ((lead & 0xE0) == 0xC0) {
+  if ((lead & 0xE0) == 0xC0)
     length = 2, c = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
+  else if ((lead & 0xF0) == 0xE0)
     length = 3, c = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
+  else if ((lead & 0xF8) == 0xF0)
     length = 4, c = lead & 0x07, minimum = 0x10000;
-  } else {
+  else
     return -1;
-  }
   if (bytes.size() - start < static_cast<std::size_t>(length)) return -1;
   for (int i = 1; i < length; ++i) {
     const auto next = static_cast<unsigned char>(bytes[start + static_cast<std::size_t>(i)]);

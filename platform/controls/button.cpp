@@ -44,9 +44,8 @@ void CheckRadioInGroup(HWND hwnd)
   HWND parent = GetParent(hwnd);
   std::vector<HWND> siblings;
   for (HWND sibling = parent ? GetWindow(parent, GW_CHILD) : nullptr; sibling;
-       sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+       sibling = GetWindow(sibling, GW_HWNDNEXT))
     siblings.push_back(sibling);
-  }
   auto startsGroup = [](HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_GROUP) != 0; };
   size_t self = 0;
   while (self < siblings.size() && siblings[self] != hwnd)
@@ -111,18 +110,16 @@ void PaintCheckable(HWND hwnd, HDC hdc, const ButtonState& state, const RECT& cl
   int boxLeft = boxRight ? client.right - PAINTER_CHECK_SIZE : client.left;
   bool pressed = state.tracker.pressed || state.pushedByCode;
   bool checked = state.check != BST_UNCHECKED;
-  if (IsRadioButton(type)) {
+  if (IsRadioButton(type))
     PaintRadioButton(hdc, boxLeft, boxTop, checked, pressed, enabled);
-  } else {
+  else
     PaintCheckBox(hdc, boxLeft, boxTop, checked, pressed, enabled);
-  }
 
   RECT label = client;
-  if (boxRight) {
+  if (boxRight)
     label.right = boxLeft - PAINTER_CHECK_GAP;
-  } else {
+  else
     label.left = boxLeft + PAINTER_CHECK_SIZE + PAINTER_CHECK_GAP;
-  }
   SetBkMode(hdc, TRANSPARENT);
   SetTextColor(hdc, PainterTextColor(enabled));
   UINT format = DT_VCENTER | DT_SINGLELINE | (boxRight ? DT_RIGHT : DT_LEFT);
@@ -165,13 +162,12 @@ void DrawButton(HWND hwnd, HDC hdc, const RECT& client, ButtonState& state)
   HGDIOBJ oldFont = SelectObject(hdc, state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT));
   std::wstring text = WindowText(hwnd);
   DWORD type = ButtonType(hwnd);
-  if (IsPushButton(type)) {
+  if (IsPushButton(type))
     PaintPush(hwnd, hdc, state, client, text);
-  } else if (type == BS_GROUPBOX) {
+  else if (type == BS_GROUPBOX)
     PaintGroupBox(hwnd, hdc, client, text);
-  } else {
+  else
     PaintCheckable(hwnd, hdc, state, client, text);
-  }
   SelectObject(hdc, oldFont);
 }
 
@@ -191,9 +187,8 @@ LRESULT OnSetCheck(HWND hwnd, ButtonState& state, WPARAM check)
 {
   if (!IsCheckable(ButtonType(hwnd))) return 0;
   WPARAM value = check == BST_CHECKED || check == BST_INDETERMINATE ? check : BST_UNCHECKED;
-  if (value == BST_INDETERMINATE && !(ButtonType(hwnd) == BS_CHECKBOX || ButtonType(hwnd) == BS_AUTOCHECKBOX)) {
+  if (value == BST_INDETERMINATE && !(ButtonType(hwnd) == BS_CHECKBOX || ButtonType(hwnd) == BS_AUTOCHECKBOX))
     value = BST_CHECKED;
-  }
   if (state.check != value) {
     state.check = value;
     InvalidateRect(hwnd, nullptr, FALSE);

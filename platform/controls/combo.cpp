@@ -225,7 +225,8 @@ void DrawList(HWND hwnd, HDC hdc, const RECT& client, ComboState& state)
 
 void OnListPaint(HWND list, HWND hwnd, ComboState& state)
 {
-  PaintControl(list, [&](HDC hdc, const RECT& client) { DrawList(hwnd, hdc, client, state); });
+  PaintControl(
+      list, [&](HDC hdc, const RECT& client) { DrawList(hwnd, hdc, client, state); });
 }
 
 // ---- The box ---------------------------------------------------------------------------
@@ -307,11 +308,10 @@ LRESULT OnKeyDown(HWND hwnd, ComboState& state, WPARAM key, LPARAM lParam)
     case VK_UP:
     case VK_LEFT: ChooseByUser(hwnd, state, state.selected < 0 ? 0 : state.selected - 1); return 0;
     case VK_DOWN:
-      if (altHeld) {
+      if (altHeld)
         OpenList(hwnd, state);
-      } else {
+      else
         ChooseByUser(hwnd, state, state.selected + 1);
-      }
       return 0;
     case VK_RIGHT: ChooseByUser(hwnd, state, state.selected + 1); return 0;
     case VK_HOME: ChooseByUser(hwnd, state, 0); return 0;
@@ -437,11 +437,10 @@ LRESULT OnResetContent(HWND hwnd, ComboState& state)
 
 LRESULT OnShowDropDown(HWND hwnd, ComboState& state, WPARAM show)
 {
-  if (show) {
+  if (show)
     OpenList(hwnd, state);
-  } else {
+  else
     CloseList(hwnd, state, false);
-  }
   return TRUE;
 }
 
@@ -472,9 +471,8 @@ LRESULT OnGetDlgCode(const ComboState& state, const MSG* pending)
 {
   LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
   if (state.list && pending && pending->message == WM_KEYDOWN &&
-      (pending->wParam == VK_RETURN || pending->wParam == VK_ESCAPE)) {
+      (pending->wParam == VK_RETURN || pending->wParam == VK_ESCAPE))
     code |= DLGC_WANTMESSAGE;
-  }
   return code;
 }
 

@@ -111,9 +111,8 @@ void SqueezeLabelledButtons(const ToolbarState& state, std::vector<int>& widths,
   }
   if (overflow <= 0 || labelled == 0) return;
   int cut = std::min((overflow + labelled - 1) / labelled, 2 * (TOOLBAR_TEXT_PADDING - TOOLBAR_TEXT_PADDING_MIN));
-  for (size_t index = 0; index < widths.size(); ++index) {
+  for (size_t index = 0; index < widths.size(); ++index)
     if (IsLabelled(state.buttons[index]) && widths[index] > 0) widths[index] -= cut;
-  }
 }
 
 // Every button's rectangle in the bar's client coordinates, in order.
@@ -161,9 +160,8 @@ void Relayout(HWND hwnd, const ToolbarState& state)
 int ButtonAt(HWND hwnd, const ToolbarState& state, POINT point)
 {
   std::vector<RECT> rects = ButtonRects(hwnd, state);
-  for (size_t index = 0; index < rects.size(); ++index) {
+  for (size_t index = 0; index < rects.size(); ++index)
     if (PtInRect(&rects[index], point)) return static_cast<int>(index);
-  }
   return -1;
 }
 
@@ -369,9 +367,8 @@ void Click(HWND hwnd, ToolbarState& state, int index)
   if ((button.fsStyle & TBSTYLE_CHECK) != 0) {
     bool group = (button.fsStyle & TBSTYLE_GROUP) != 0;
     if (group) {
-      for (ToolbarButton& other : state.buttons) {
+      for (ToolbarButton& other : state.buttons)
         if ((other.button.fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP) other.button.fsState &= ~TBSTATE_CHECKED;
-      }
       button.fsState |= TBSTATE_CHECKED;
     } else {
       button.fsState ^= TBSTATE_CHECKED;
@@ -411,11 +408,10 @@ void OnPointerMove(HWND hwnd, ToolbarState& state, POINT point)
   }
   if (index == state.hover) return;
   state.hover = index;
-  if (IsPressable(state, index)) {
+  if (IsPressable(state, index))
     ArmTooltip(hwnd, state, index);
-  } else {
+  else
     HideButtonTooltip(hwnd, state);
-  }
 }
 
 void OnButtonUp(HWND hwnd, ToolbarState& state, POINT point)

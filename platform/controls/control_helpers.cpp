@@ -21,7 +21,8 @@ void PaintControl(HWND window, const std::function<void(HDC, const RECT&)>& draw
 
 void PaintControl(HWND window, void (*draw)(HWND, HDC, const RECT&))
 {
-  PaintControl(window, [&](HDC hdc, const RECT& client) { draw(window, hdc, client); });
+  PaintControl(
+      window, [&](HDC hdc, const RECT& client) { draw(window, hdc, client); });
 }
 
 void NotifyParent(HWND control, WORD code)

@@ -42,7 +42,8 @@ void PaintControl(HWND window, void (*draw)(HWND, HDC, const RECT&));
 template <typename State>
 void PaintControl(HWND window, std::type_identity_t<State>& state, void (*draw)(HWND, HDC, const RECT&, State&))
 {
-  PaintControl(window, [&](HDC hdc, const RECT& client) { draw(window, hdc, client, state); });
+  PaintControl(
+      window, [&](HDC hdc, const RECT& client) { draw(window, hdc, client, state); });
 }
 
 }  // namespace platform

@@ -137,13 +137,12 @@ void MoveVertically(HWND hwnd, EditState& state, int direction, bool extend)
   if (state.preferredX < 0) state.preferredX = PositionX(metrics, lines[static_cast<size_t>(line)], state.caret);
   int target = line + direction;
   size_t position = state.caret;
-  if (target < 0) {
+  if (target < 0)
     position = 0;
-  } else if (target >= static_cast<int>(lines.size())) {
+  else if (target >= static_cast<int>(lines.size()))
     position = state.text.size();
-  } else {
+  else
     position = PositionAtX(metrics, lines[static_cast<size_t>(target)], state.preferredX);
-  }
   int keep = state.preferredX;
   MoveCaret(hwnd, state, position, extend);
   state.preferredX = keep;
@@ -207,11 +206,10 @@ void MoveSideways(HWND hwnd, EditState& state, bool forward)
 // Up and Down: the neighbouring line; in one line they act as Left and Right.
 void MoveUpOrDown(HWND hwnd, EditState& state, bool down)
 {
-  if (IsMultiline(hwnd)) {
+  if (IsMultiline(hwnd))
     MoveVertically(hwnd, state, down ? 1 : -1, KeyHeld(VK_SHIFT));
-  } else {
+  else
     MoveSideways(hwnd, state, down);
-  }
 }
 
 // Home and End: the line's edge; the text's with Control or in one line.
@@ -219,11 +217,10 @@ void MoveToEdge(HWND hwnd, EditState& state, bool toEnd)
 {
   const bool shift = KeyHeld(VK_SHIFT);
   state.preferredX = -1;
-  if (KeyHeld(VK_CONTROL) || !IsMultiline(hwnd)) {
+  if (KeyHeld(VK_CONTROL) || !IsMultiline(hwnd))
     MoveCaret(hwnd, state, toEnd ? state.text.size() : 0, shift);
-  } else {
+  else
     MoveToLineEdge(hwnd, state, toEnd, shift);
-  }
 }
 
 void OnEnterKey(HWND hwnd, EditState& state)
@@ -407,9 +404,8 @@ LRESULT OnGetDlgCode(HWND hwnd, LPARAM lParam)
   // A multiline box wants Enter and every other key, but lets Tab and Escape
   // go to the dialog so that the user can leave it.
   const MSG* message = reinterpret_cast<const MSG*>(lParam);
-  if (message && message->message == WM_KEYDOWN && (message->wParam == VK_TAB || message->wParam == VK_ESCAPE)) {
+  if (message && message->message == WM_KEYDOWN && (message->wParam == VK_TAB || message->wParam == VK_ESCAPE))
     return code;
-  }
   return code | DLGC_WANTALLKEYS;
 }
 

@@ -34,9 +34,7 @@ size_t BreakLengthAt(const std::wstring& text, size_t index)
 size_t ValidPosition(const std::wstring& text, size_t position)
 {
   position = std::min(position, text.size());
-  if (position > 0 && position < text.size() && text[position - 1] == L'\r' && text[position] == L'\n') {
-    --position;
-  }
+  if (position > 0 && position < text.size() && text[position - 1] == L'\r' && text[position] == L'\n') --position;
   return position;
 }
 

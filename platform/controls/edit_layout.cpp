@@ -142,9 +142,8 @@ std::vector<EditLine> LayoutLines(const EditMetrics& metrics)
 // line it starts.
 int LineOfPosition(const std::vector<EditLine>& lines, size_t position)
 {
-  for (size_t index = lines.size(); index-- > 0;) {
+  for (size_t index = lines.size(); index-- > 0;)
     if (position >= lines[index].start) return static_cast<int>(index);
-  }
   return 0;
 }
 

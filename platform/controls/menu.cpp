@@ -72,13 +72,11 @@ bool CanAdopt(HMENU menu, HMENU submenu)
 {
   if (submenu == menu || FindMenuRecord(submenu) == nullptr) return false;
   for (const auto& [handle, record] : Registry().menus) {
-    for (const MenuItem& item : record->items) {
+    for (const MenuItem& item : record->items)
       if (item.submenu == submenu) return false;
-    }
   }
-  for (const MenuItem& item : FindMenuRecord(submenu)->items) {
+  for (const MenuItem& item : FindMenuRecord(submenu)->items)
     if (item.submenu == menu) return false;
-  }
   return true;
 }
 
@@ -206,9 +204,8 @@ BOOL DestroyMenu(HMENU menu)
   }
   std::vector<MenuItem> items = std::move(record->items);
   platform::Registry().menus.erase(menu);
-  for (const MenuItem& item : items) {
+  for (const MenuItem& item : items)
     if (item.submenu != nullptr) DestroyMenu(item.submenu);
-  }
   return TRUE;
 }
 

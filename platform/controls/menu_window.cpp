@@ -131,9 +131,8 @@ HWND MakeLevelWindow(HMENU menu, HWND owner, POINT at, SIZE size)
 int LevelOf(HWND window)
 {
   if (!current) return -1;
-  for (size_t level = 0; level < current->levels.size(); ++level) {
+  for (size_t level = 0; level < current->levels.size(); ++level)
     if (current->levels[level].window == window) return static_cast<int>(level);
-  }
   return -1;
 }
 
@@ -146,9 +145,8 @@ void CloseMenu(UINT command)
   current->closing = true;
   std::unique_ptr<OpenMenuState> state = std::move(current);
   if (Wm().keyboardGrab != nullptr && Wm().keyboardGrab == state->levels.front().window) Wm().keyboardGrab = nullptr;
-  for (auto level = state->levels.rbegin(); level != state->levels.rend(); ++level) {
+  for (auto level = state->levels.rbegin(); level != state->levels.rend(); ++level)
     if (IsWindow(level->window)) DestroyWindow(level->window);
-  }
   if (state->closed) state->closed(command);
 }
 
@@ -167,9 +165,8 @@ int FirstSelectable(HMENU menu, int from, int step)
   MenuRecord* record = FindMenuRecord(menu);
   if (record == nullptr || record->items.empty()) return -1;
   int count = static_cast<int>(record->items.size());
-  for (int tried = 0, index = from; tried < count; ++tried, index = (index + step + count) % count) {
+  for (int tried = 0, index = from; tried < count; ++tried, index = (index + step + count) % count)
     if (IsMenuItemSelectable(record->items[static_cast<size_t>(index)])) return index;
-  }
   return -1;
 }
 
@@ -219,9 +216,8 @@ Hit HitTest(POINT screen)
     hit.level = level;
     POINT client{screen.x - window.left, screen.y - window.top};
     std::vector<RECT> rects = ItemRects(candidate.menu, window.right - window.left);
-    for (size_t index = 0; index < rects.size(); ++index) {
+    for (size_t index = 0; index < rects.size(); ++index)
       if (PtInRect(&rects[index], client)) hit.item = static_cast<int>(index);
-    }
     return hit;
   }
   return hit;
@@ -307,11 +303,10 @@ void OnKey(UINT key)
       if (level.selected >= 0) Choose(innermost, level.selected, true);
       return;
     case VK_ESCAPE:
-      if (innermost > 0) {
+      if (innermost > 0)
         CloseLevelsAfter(innermost - 1);
-      } else {
+      else
         CloseMenu(0);
-      }
       return;
     case VK_RIGHT: {
       const MenuItem* item = ItemOf(level.menu, level.selected);
@@ -351,9 +346,8 @@ void DrawLevel(HWND /*hwnd*/, HDC hdc, const RECT& client, const MenuLevel& leve
     bool selected = enabled && static_cast<int>(index) == level.selected;
     if (selected) PaintSolid(hdc, rect, PainterHighlightColor());
     COLORREF color = selected ? PainterHighlightTextColor() : PainterTextColor(enabled);
-    if ((item.flags & MF_CHECKED) != 0) {
+    if ((item.flags & MF_CHECKED) != 0)
       PaintCheckMark(hdc, rect.left + MENU_CHECK_LEFT, rect.top + (MENU_ITEM_HEIGHT - PAINTER_CHECK_SIZE) / 2, color);
-    }
     SetTextColor(hdc, color);
     RECT text{rect.left + MENU_TEXT_LEFT, rect.top, rect.right - MENU_TEXT_RIGHT, rect.bottom};
     DrawTextW(hdc, item.text.c_str(), static_cast<int>(item.text.size()), &text,
@@ -412,9 +406,8 @@ HMENU OpenMenuHandle() { return current && !current->closing ? current->levels.f
 void RepaintOpenMenu(HMENU menu)
 {
   if (!current) return;
-  for (const MenuLevel& level : current->levels) {
+  for (const MenuLevel& level : current->levels)
     if (level.menu == menu) RepaintLevel(level);
-  }
 }
 
 LRESULT MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

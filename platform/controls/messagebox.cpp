@@ -66,9 +66,8 @@ constexpr ButtonLabels BUTTON_LABELS[] = {
 const ButtonLabels& UserButtonLabels()
 {
   WORD language = static_cast<WORD>(GetUserDefaultLCID() & 0x3FF);
-  for (const ButtonLabels& labels : BUTTON_LABELS) {
+  for (const ButtonLabels& labels : BUTTON_LABELS)
     if (labels.language == language) return labels;
-  }
   return BUTTON_LABELS[0];
 }
 

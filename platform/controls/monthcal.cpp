@@ -372,9 +372,8 @@ HWND OpenMonthCalendar(HWND owner, const RECT& anchor, bool alignRight, const Mo
   int x = alignRight ? anchor.right - MONTHCAL_WIDTH : anchor.left;
   x = std::clamp(x, 0, SCREEN_WIDTH - MONTHCAL_WIDTH);
   int y = anchor.bottom;
-  if (y + MONTHCAL_HEIGHT > SCREEN_HEIGHT) {
+  if (y + MONTHCAL_HEIGHT > SCREEN_HEIGHT)
     y = anchor.top - MONTHCAL_HEIGHT >= WORKAREA_TOP ? anchor.top - MONTHCAL_HEIGHT : SCREEN_HEIGHT - MONTHCAL_HEIGHT;
-  }
   HWND calendar = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, MONTHCAL_CLASS, L"", WS_POPUP, x, y, MONTHCAL_WIDTH,
                                   MONTHCAL_HEIGHT, owner, nullptr, nullptr, nullptr);
   if (!calendar) return nullptr;

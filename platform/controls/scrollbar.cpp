@@ -55,13 +55,12 @@ bool ScrollBarTap(const RECT& bar, int x, int y, const ScrollPosition& position,
   if (x < bar.left || x >= bar.right || y < bar.top || y >= bar.bottom) return false;
   int arrow = ArrowHeight(bar);
   int step = 0;
-  if (y < bar.top + arrow) {
+  if (y < bar.top + arrow)
     step = -1;
-  } else if (y >= bar.bottom - arrow) {
+  else if (y >= bar.bottom - arrow)
     step = 1;
-  } else {
+  else
     step = y < (bar.top + bar.bottom) / 2 ? -position.visible : position.visible;
-  }
   *first = std::clamp(position.first + step, 0, LastFirst(position));
   return true;
 }

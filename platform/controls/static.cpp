@@ -43,9 +43,8 @@ void OnCreate(HWND hwnd, StaticState& state, const CREATESTRUCTW* create)
   UINT number = IconNumberFromName(create->lpszName);
   if (number == 0) return;
   state.icon = static_cast<HICON>(LoadImageW(create->hInstance, MAKEINTRESOURCEW(number), IMAGE_ICON, 0, 0, 0));
-  if (!state.icon && create->hInstance) {
+  if (!state.icon && create->hInstance)
     state.icon = static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(number), IMAGE_ICON, 0, 0, 0));
-  }
   state.ownsIcon = state.icon != nullptr;
 }
 
@@ -89,9 +88,7 @@ void DrawStatic(HWND hwnd, HDC hdc, const RECT& client, StaticState& state)
   FillRect(hdc, &client, BackgroundBrush(hwnd, hdc));
   DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
   if ((style & SS_TYPEMASK) == SS_ICON) {
-    if (state.icon) {
-      DrawIconEx(hdc, client.left, client.top, state.icon, 0, 0, 0, nullptr, DI_NORMAL);
-    }
+    if (state.icon) DrawIconEx(hdc, client.left, client.top, state.icon, 0, 0, 0, nullptr, DI_NORMAL);
   } else {
     std::wstring text = WindowText(hwnd);
     HGDIOBJ oldFont = SelectObject(hdc, state.font ? static_cast<HGDIOBJ>(state.font) : GetStockObject(SYSTEM_FONT));

@@ -64,9 +64,8 @@ std::wstring FormatPosition(HWND hwnd, int value)
   std::wstring digits = std::to_wstring(value < 0 ? -static_cast<long long>(value) : value);
   if (!(Style(hwnd) & UDS_NOTHOUSANDS)) {
     std::wstring separator = ThousandsSeparator();
-    for (size_t at = digits.size() > 3 ? digits.size() - 3 : 0; at > 0; at = at > 3 ? at - 3 : 0) {
+    for (size_t at = digits.size() > 3 ? digits.size() - 3 : 0; at > 0; at = at > 3 ? at - 3 : 0)
       digits.insert(at, separator);
-    }
   }
   return value < 0 ? L"-" + digits : digits;
 }

@@ -145,9 +145,7 @@ PreparedText PrepareText(const WCHAR* text, int count, bool noPrefix, bool singl
 FontObject* CurrentFont(HDC hdc)
 {
   FontObject* font = hdc->state.font;
-  if (font == nullptr || font->description == nullptr) {
-    font = FindFont(GetStockObject(SYSTEM_FONT));
-  }
+  if (font == nullptr || font->description == nullptr) font = FindFont(GetStockObject(SYSTEM_FONT));
   return font;
 }
 

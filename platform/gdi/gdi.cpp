@@ -621,12 +621,10 @@ int CopyOut(const T& record, int size, LPVOID buffer)
 
 int GetObjectW(HGDIOBJ object, int size, LPVOID buffer)
 {
-  if (PenObject* pen = FindPen(object)) {
+  if (PenObject* pen = FindPen(object))
     return CopyOut(LOGPEN{static_cast<UINT>(pen->style), POINT{pen->width, 0}, pen->color}, size, buffer);
-  }
-  if (BrushObject* brush = FindBrush(object)) {
+  if (BrushObject* brush = FindBrush(object))
     return CopyOut(LOGBRUSH{brush->hollow ? BS_NULL : BS_SOLID, brush->color, 0}, size, buffer);
-  }
   if (FontObject* font = FindFont(object)) return CopyOut(font->logFont, size, buffer);
   if (BitmapObject* bitmap = FindBitmap(object)) {
     BITMAP record{0, bitmap->width, bitmap->height, bitmap->width * 4, 1, 32, nullptr};

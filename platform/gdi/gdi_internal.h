@@ -145,9 +145,8 @@ class Canvas {
   bool Visible(int x, int y) const
   {
     // Called for every pixel of a line: kept inline, and most clips are one rectangle.
-    for (const RECT& rect : clip_) {
+    for (const RECT& rect : clip_)
       if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) return true;
-    }
     return false;
   }
   // Surface coordinates; everything outside the clip is left alone.

@@ -141,9 +141,8 @@ void StrokeSegment(Canvas& canvas, Stroke& stroke, int x0, int y0, int x1, int y
     else if (stroke.fillGaps)
       canvas.Write(x, y, stroke.gapColor);
   }
-  if (stroke.pen->style == PS_DASH && last < count) {
+  if (stroke.pen->style == PS_DASH && last < count)
     stroke.dashPhase = static_cast<int>((stroke.dashPhase + (count - std::max(first, last))) % DASH_PERIOD);
-  }
 }
 
 // Strokes the points (logical) as connected segments.
@@ -254,16 +253,12 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect)
     invert(x, top, x - left);  // top, rightward
   for (long long y = yFrom; y < yTo; ++y)
     invert(right - 1, y, width + (y - top - 1));  // right, downward
-  if (height > 1) {
-    for (long long x = xFrom; x < std::min<long long>(xTo, right - 1); ++x) {
+  if (height > 1)
+    for (long long x = xFrom; x < std::min<long long>(xTo, right - 1); ++x)
       invert(x, bottom - 1, width + height - 1 + (right - 2 - x));  // bottom, leftward
-    }
-  }
-  if (width > 1) {
-    for (long long y = yFrom; y < std::min<long long>(yTo, bottom - 1); ++y) {
+  if (width > 1)
+    for (long long y = yFrom; y < std::min<long long>(yTo, bottom - 1); ++y)
       invert(left, y, 2 * width + height - 2 + (bottom - 2 - y));  // left, upward
-    }
-  }
   return TRUE;
 }
 
@@ -474,12 +469,11 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
   if (!canvas.Valid()) return FALSE;
   int y0 = std::max(0, canvas.DeviceY(y));
   int y1 = std::min(canvas.Height(), canvas.DeviceY(y + height));
-  for (int row = y0; row < y1; ++row) {
+  for (int row = y0; row < y1; ++row)
     if (invert)
       canvas.InvertSpan(row, canvas.DeviceX(x), canvas.DeviceX(x + width));
     else
       canvas.Span(row, canvas.DeviceX(x), canvas.DeviceX(x + width), pixel);
-  }
   return TRUE;
 }
 

@@ -77,9 +77,7 @@ LCID ResolveUserLcid()
 std::optional<std::string> IcuLocale(LCID lcid)
 {
   std::string name;
-  if (lcid == LOCALE_USER_DEFAULT || lcid == LOCALE_SYSTEM_DEFAULT || lcid == LOCALE_NEUTRAL) {
-    lcid = ResolveUserLcid();
-  }
+  if (lcid == LOCALE_USER_DEFAULT || lcid == LOCALE_SYSTEM_DEFAULT || lcid == LOCALE_NEUTRAL) lcid = ResolveUserLcid();
   char buffer[ULOC_FULLNAME_CAPACITY] = {};
   UErrorCode status = U_ZERO_ERROR;
   int32_t length = uloc_getLocaleForLCID(lcid, buffer, sizeof buffer, &status);

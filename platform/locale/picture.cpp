@@ -38,13 +38,11 @@ void AppendQuoted(std::wstring& out, const std::wstring& text)
     return;
   }
   out.push_back(L'\'');
-  for (WCHAR c : text) {
-    if (c == L'\'') {
+  for (WCHAR c : text)
+    if (c == L'\'')
       out.append(L"''");
-    } else {
+    else
       out.push_back(c);
-    }
-  }
   out.push_back(L'\'');
 }
 
@@ -84,21 +82,18 @@ std::wstring PictureToPattern(std::wstring_view picture, int year)
 {
   const std::vector<PictureToken> tokens = TokenizePicture(picture, false);
   bool hasDayNumber = false;
-  for (const PictureToken& token : tokens) {
+  for (const PictureToken& token : tokens)
     if (!token.quoted && token.letter == L'd' && token.count <= 2) hasDayNumber = true;
-  }
   std::wstring pattern;
   std::wstring literal;
   auto flushLiteral = [&] {
     if (literal.empty()) return;
     pattern.push_back(L'\'');
-    for (WCHAR c : literal) {
-      if (c == L'\'') {
+    for (WCHAR c : literal)
+      if (c == L'\'')
         pattern.append(L"''");
-      } else {
+      else
         pattern.push_back(c);
-      }
-    }
     pattern.push_back(L'\'');
     literal.clear();
   };
@@ -163,17 +158,16 @@ std::wstring PatternToPicture(std::wstring_view pattern)
     WCHAR c = token.letter;
     size_t run = token.count;
     std::wstring field;
-    if (c == L'y' || c == L'Y' || c == L'u') {
+    if (c == L'y' || c == L'Y' || c == L'u')
       field = L"yyyy";
-    } else if (c == L'M' || c == L'L') {
+    else if (c == L'M' || c == L'L')
       field = std::wstring(run > 4 ? 4 : run, L'M');
-    } else if (c == L'd') {
+    else if (c == L'd')
       field = std::wstring(run > 2 ? 2 : run, L'd');
-    } else if (c == L'E' || c == L'c' || c == L'e') {
+    else if (c == L'E' || c == L'c' || c == L'e')
       field = run >= 4 ? L"dddd" : L"ddd";
-    } else if (c == L'G') {
+    else if (c == L'G')
       field = L"gg";
-    }
     if (field.empty() && IsAsciiLetter(c)) continue;  // a field the handheld's pictures cannot show
     if (field.empty()) {
       literal.append(run, c);
@@ -189,15 +183,13 @@ std::wstring PatternToPicture(std::wstring_view pattern)
 std::wstring WidenTwoDigitYear(std::wstring_view pattern)
 {
   std::wstring widened;
-  for (const PictureToken& token : TokenizePicture(pattern, true)) {
-    if (token.quoted) {
+  for (const PictureToken& token : TokenizePicture(pattern, true))
+    if (token.quoted)
       AppendQuoted(widened, token.text);
-    } else if (token.letter == L'y' && token.count == 2) {
+    else if (token.letter == L'y' && token.count == 2)
       widened.append(L"yyyy");
-    } else {
+    else
       widened.append(token.count, token.letter);
-    }
-  }
   return widened;
 }
 
@@ -211,9 +203,8 @@ std::wstring DateSeparator(std::wstring_view shortPattern)
     }
     if (!afterField) continue;
     std::wstring characters = token.quoted ? token.text : std::wstring(token.count, token.letter);
-    for (WCHAR c : characters) {
+    for (WCHAR c : characters)
       if (c != L' ' && c != L'\'') return std::wstring(1, c);
-    }
   }
   return L"/";
 }

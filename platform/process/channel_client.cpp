@@ -43,9 +43,8 @@ int ConnectToRunningInstance()
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (client.socketPath.empty() || client.socketPath.size() >= sizeof address.sun_path ||
-      ServesChannel(client.socketPath)) {
+      ServesChannel(client.socketPath))
     return -1;
-  }
   std::memcpy(address.sun_path, client.socketPath.c_str(), client.socketPath.size() + 1);
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
@@ -81,9 +80,8 @@ bool Exchange(ChannelRequest& request, ChannelAnswer* answer, int totalTimeout =
   if (WriteExactly(fd, &request, sizeof request, CHANNEL_STEP_TIMEOUT)) {
     while (!answered && Clock::now() < deadline && ReadExactly(fd, answer, sizeof *answer, CHANNEL_STEP_TIMEOUT)) {
       if (answer->magic != CHANNEL_MAGIC || answer->version != CHANNEL_VERSION || answer->count > CHANNEL_MAX_WINDOWS ||
-          (answer->kind != CHANNEL_ANSWER && answer->kind != CHANNEL_PENDING)) {
+          (answer->kind != CHANNEL_ANSWER && answer->kind != CHANNEL_PENDING))
         break;
-      }
       answered = answer->kind == CHANNEL_ANSWER;
     }
   }
@@ -147,9 +145,8 @@ void EnumRemoteWindows(WNDENUMPROC callback, LPARAM lParam)
 
 LONG_PTR CallRemoteWindowOverChannel(int call, HWND window, UINT_PTR a, UINT_PTR b, UINT_PTR c)
 {
-  if (call == REMOTE_PROCESS_ID) {
+  if (call == REMOTE_PROCESS_ID)
     return IsWindow(window) ? TheClient().serverPid : 0;  // IsWindow asks, and so learns the peer's id
-  }
   ChannelRequest request{};
   request.kind = CHANNEL_WINDOW_CALL;
   request.call = static_cast<std::uint32_t>(call);
@@ -159,9 +156,8 @@ LONG_PTR CallRemoteWindowOverChannel(int call, HWND window, UINT_PTR a, UINT_PTR
   request.arguments[2] = c;
   ChannelAnswer answer{};
   if (!Exchange(request, &answer)) return 0;
-  if (call == REMOTE_GET_WINDOW) {
+  if (call == REMOTE_GET_WINDOW)
     return reinterpret_cast<LONG_PTR>(RemoteHandle(static_cast<std::uint64_t>(answer.value)));
-  }
   return static_cast<LONG_PTR>(answer.value);
 }
 

@@ -80,9 +80,7 @@ bool PeerCredentials(int fd, uid_t* uid, pid_t* pid)
 {
   ucred credentials{};
   socklen_t length = sizeof credentials;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials) {
-    return false;
-  }
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials) return false;
   *uid = credentials.uid;
   *pid = credentials.pid;
   return true;

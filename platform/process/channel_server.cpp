@@ -169,9 +169,8 @@ bool AnswerRequest(Connection& connection, ChannelAnswer* answer)
       bool hasClass = (request.flags & CHANNEL_HAS_CLASS) != 0, hasTitle = (request.flags & CHANNEL_HAS_TITLE) != 0;
       if ((request.flags & ~(CHANNEL_HAS_CLASS | CHANNEL_HAS_TITLE)) != 0 ||
           (hasClass && !ReadText(request.className, &className)) ||
-          (hasTitle && !ReadText(request.windowName, &windowName))) {
+          (hasTitle && !ReadText(request.windowName, &windowName)))
         return false;
-      }
       HWND found = FindWindowW(hasClass ? className.c_str() : nullptr, hasTitle ? windowName.c_str() : nullptr);
       answer->value = IsRemoteWindow(found) ? 0 : static_cast<std::int64_t>(HandleValue(found));
       return true;
@@ -198,9 +197,8 @@ void AnswerAndClose(Connection& connection)
   answer.magic = CHANNEL_MAGIC;
   answer.version = CHANNEL_VERSION;
   answer.kind = CHANNEL_ANSWER;
-  if (AnswerRequest(connection, &answer) && connection.fd >= 0) {
+  if (AnswerRequest(connection, &answer) && connection.fd >= 0)
     WriteExactly(connection.fd, &answer, sizeof answer, CHANNEL_STEP_TIMEOUT);
-  }
   CloseConnection(connection);
 }
 

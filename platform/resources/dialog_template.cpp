@@ -24,9 +24,7 @@ class TemplateReader {
   T Read()
   {
     T value{};
-    if (!Have(sizeof(T))) {
-      return value;
-    }
+    if (!Have(sizeof(T))) return value;
     std::memcpy(&value, base_ + offset_, sizeof(T));
     offset_ += sizeof(T);
     return value;
@@ -45,9 +43,7 @@ class TemplateReader {
     std::wstring text;
     for (;;) {
       WCHAR character = ReadChar();
-      if (!ok_ || character == L'\0') {
-        return text;
-      }
+      if (!ok_ || character == L'\0') return text;
       if (text.size() >= MAX_TEMPLATE_TEXT) {
         ok_ = false;
         return text;
@@ -61,9 +57,7 @@ class TemplateReader {
   {
     TemplateField field;
     WCHAR first = ReadChar();
-    if (!ok_ || first == L'\0') {
-      return field;
-    }
+    if (!ok_ || first == L'\0') return field;
     if (first == DLG_ORDINAL_MARK) {
       field.isOrdinal = true;
       field.ordinal = static_cast<WORD>(ReadChar());
@@ -76,9 +70,7 @@ class TemplateReader {
 
   const BYTE* ReadBytes(size_t count)
   {
-    if (!Have(count)) {
-      return nullptr;
-    }
+    if (!Have(count)) return nullptr;
     const BYTE* bytes = base_ + offset_;
     offset_ += count;
     return bytes;
@@ -87,9 +79,7 @@ class TemplateReader {
  private:
   bool Have(size_t count)
   {
-    if (!ok_ || offset_ > size_ || size_ - offset_ < count) {
-      ok_ = false;
-    }
+    if (!ok_ || offset_ > size_ || size_ - offset_ < count) ok_ = false;
     return ok_;
   }
 
@@ -103,9 +93,7 @@ class TemplateReader {
 
 bool ParseTemplate(const void* data, size_t size, ParsedTemplate* parsed)
 {
-  if (data == nullptr) {
-    return false;
-  }
+  if (data == nullptr) return false;
   TemplateReader reader(static_cast<const BYTE*>(data), size);
   parsed->header = reader.Read<DLGTEMPLATE>();
   reader.AlignToFour();
@@ -125,9 +113,7 @@ bool ParseTemplate(const void* data, size_t size, ParsedTemplate* parsed)
     item.windowClass = reader.ReadField();
     item.title = reader.ReadField();
     item.creationSize = static_cast<size_t>(reader.ReadChar());
-    if (item.creationSize > 0) {
-      item.creationData = reader.ReadBytes(item.creationSize);
-    }
+    if (item.creationSize > 0) item.creationData = reader.ReadBytes(item.creationSize);
     parsed->items.push_back(std::move(item));
   }
   return reader.ok();

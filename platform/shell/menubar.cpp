@@ -66,9 +66,8 @@ bool ReadDescriptor(HINSTANCE instance, UINT id, Descriptor* descriptor)
   std::vector<WORD> words(size / 2);
   std::memcpy(words.data(), bytes, words.size() * 2);
   WORD count = words[1];
-  if (count > DESCRIPTOR_MAX_BUTTONS || words.size() < 2 + static_cast<size_t>(count) * DESCRIPTOR_WORDS_PER_BUTTON) {
+  if (count > DESCRIPTOR_MAX_BUTTONS || words.size() < 2 + static_cast<size_t>(count) * DESCRIPTOR_WORDS_PER_BUTTON)
     return false;
-  }
   descriptor->menu = words[0];
   for (WORD index = 0; index < count; ++index) {
     const WORD* at = &words[2 + static_cast<size_t>(index) * DESCRIPTOR_WORDS_PER_BUTTON];
@@ -79,8 +78,9 @@ bool ReadDescriptor(HINSTANCE instance, UINT id, Descriptor* descriptor)
 
 bool NeedsMenu(const Descriptor& descriptor)
 {
-  return std::any_of(descriptor.buttons.begin(), descriptor.buttons.end(),
-                     [](const DescriptorButton& button) { return button.popup != DESCRIPTOR_NO_POPUP; });
+  return std::any_of(
+      descriptor.buttons.begin(), descriptor.buttons.end(),
+      [](const DescriptorButton& button) { return button.popup != DESCRIPTOR_NO_POPUP; });
 }
 
 HWND TopLevelWindowOf(HWND window)
@@ -122,9 +122,8 @@ void UpdateMenuBars()
     if (state == nullptr) continue;
     if (bar == shown && !state->hidden) {
       EnableWindow(bar, IsWindowEnabled(state->parent));
-      if (!IsWindowVisible(bar)) {
+      if (!IsWindowVisible(bar))
         SetWindowPos(bar, HWND_TOPMOST, 0, MENUBAR_TOP, SCREEN_WIDTH, MENUBAR_HEIGHT, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-      }
     } else if (IsWindowVisible(bar)) {
       ShowWindow(bar, SW_HIDE);
     }
@@ -135,9 +134,8 @@ void UpdateMenuBars()
 HWND SoftKeyTarget(UINT key)
 {
   if (key != VK_TSOFT1 && key != VK_TSOFT2 && key != VK_F10) return nullptr;
-  for (HWND bar : menuBars) {
+  for (HWND bar : menuBars)
     if (IsWindowVisible(bar) && IsWindowEnabled(bar)) return bar;
-  }
   return nullptr;
 }
 
@@ -276,9 +274,11 @@ void AddDescriptorButtons(HWND bar, HINSTANCE instance, const Descriptor& descri
 
 bool PopupsExist(const Descriptor& descriptor, HMENU menu)
 {
-  return std::all_of(descriptor.buttons.begin(), descriptor.buttons.end(), [menu](const DescriptorButton& button) {
-    return button.popup == DESCRIPTOR_NO_POPUP || GetSubMenu(menu, button.popup) != nullptr;
-  });
+  return std::all_of(
+      descriptor.buttons.begin(), descriptor.buttons.end(),
+      [menu](const DescriptorButton& button) {
+        return button.popup == DESCRIPTOR_NO_POPUP || GetSubMenu(menu, button.popup) != nullptr;
+      });
 }
 
 LRESULT OnSubmenuMessage(MenuBarState& state, UINT message, WPARAM wParam, LPARAM lParam)
@@ -345,9 +345,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info)
   if (info == nullptr) return FALSE;
   info->hwndMB = nullptr;
   if ((info->cbSize != SHMENUBARINFO_SIZE && info->cbSize != sizeof(SHMENUBARINFO)) || !IsWindow(info->hwndParent) ||
-      (info->dwFlags & SHCMBF_HMENU) != 0) {
+      (info->dwFlags & SHCMBF_HMENU) != 0)
     return FALSE;
-  }
   Descriptor descriptor;
   HMENU menu = nullptr;
   if ((info->dwFlags & SHCMBF_EMPTYBAR) == 0) {
@@ -375,9 +374,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info)
   state->hidden = (info->dwFlags & SHCMBF_HIDDEN) != 0;
   MakeToolbarMenuBar(bar, OpenDropDown);
   AddDescriptorButtons(bar, info->hInstRes, descriptor, *state);
-  if (info->nBmpId != 0 && info->cBmpImages > 0) {
+  if (info->nBmpId != 0 && info->cBmpImages > 0)
     CommandBar_AddBitmap(bar, info->hInstRes, info->nBmpId, info->cBmpImages, 16, 16);
-  }
   menuBars.push_back(bar);
   ListenOnce();
   UpdateMenuBars();

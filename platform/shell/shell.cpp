@@ -6,12 +6,8 @@
 
 BOOL SHInitDialog(const SHINITDLGINFO* info)
 {
-  if (info == nullptr || !IsWindow(info->hDlg)) {
-    return FALSE;
-  }
-  if ((info->dwMask & SHIDIM_FLAGS) == 0) {
-    return TRUE;
-  }
+  if (info == nullptr || !IsWindow(info->hDlg)) return FALSE;
+  if ((info->dwMask & SHIDIM_FLAGS) == 0) return TRUE;
   HWND dialog = info->hDlg;
   DWORD flags = info->dwFlags;
   if ((flags & SHIDIF_DONEBUTTON) != 0) {

@@ -15,9 +15,8 @@ namespace platform {
 std::wstring LowerCaseName(const WCHAR* text)
 {
   std::wstring lowered(text);
-  for (WCHAR& character : lowered) {
+  for (WCHAR& character : lowered)
     character = static_cast<WCHAR>(std::towlower(static_cast<wint_t>(character)));
-  }
   return lowered;
 }
 
@@ -28,11 +27,8 @@ WindowClass* FindClass(LPCWSTR className)
   auto& classes = Wm().classes;
   if (IS_INTRESOURCE(className)) {
     auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(className));
-    for (auto& entry : classes) {
-      if (entry.second->atom == atom) {
-        return entry.second.get();
-      }
-    }
+    for (auto& entry : classes)
+      if (entry.second->atom == atom) return entry.second.get();
     return nullptr;
   }
   auto found = classes.find(LowerCaseName(className));
@@ -54,14 +50,11 @@ ClassRegistrars& Registrars()
 void RegisterBuiltInClasses()
 {
   ClassRegistrars& registrars = Registrars();
-  if (registrars.ran) {
-    return;
-  }
+  if (registrars.ran) return;
   registrars.ran = true;
   RegisterDialogClass();
-  for (ClassRegistrar registrar : registrars.pending) {
+  for (ClassRegistrar registrar : registrars.pending)
     registrar();
-  }
 }
 
 }  // namespace
@@ -80,16 +73,12 @@ void AddClassRegistrar(ClassRegistrar registrar)
 {
   ClassRegistrars& registrars = Registrars();
   registrars.pending.push_back(registrar);
-  if (registrars.ran) {
-    registrar();
-  }
+  if (registrars.ran) registrar();
 }
 
 WindowClass* LookUpClass(LPCWSTR className)
 {
-  if (className == nullptr) {
-    return nullptr;
-  }
+  if (className == nullptr) return nullptr;
   WindowClass* found = FindClass(className);
   if (found == nullptr) {
     RegisterBuiltInClasses();

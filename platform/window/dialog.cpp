@@ -38,22 +38,15 @@ void MeasureBaseUnits(HFONT font, int* baseX, int* baseY)
   *baseX = FALLBACK_BASE_X;
   *baseY = FALLBACK_BASE_Y;
   HDC dc = CreateCompatibleDC(nullptr);
-  if (dc == nullptr) {
-    return;
-  }
+  if (dc == nullptr) return;
   HGDIOBJ old = SelectObject(dc, font);
   static const WCHAR alphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   SIZE extent{0, 0};
   TEXTMETRICW metrics{};
-  if (GetTextExtentPoint32W(dc, alphabet, 52, &extent) && extent.cx > 0) {
+  if (GetTextExtentPoint32W(dc, alphabet, 52, &extent) && extent.cx > 0)
     *baseX = std::max(1, static_cast<int>((extent.cx / 26 + 1) / 2));
-  }
-  if (GetTextMetricsW(dc, &metrics) && metrics.tmHeight > 0) {
-    *baseY = metrics.tmHeight;
-  }
-  if (old != nullptr) {
-    SelectObject(dc, old);
-  }
+  if (GetTextMetricsW(dc, &metrics) && metrics.tmHeight > 0) *baseY = metrics.tmHeight;
+  if (old != nullptr) SelectObject(dc, old);
   DeleteDC(dc);
 }
 
@@ -61,18 +54,15 @@ HFONT CreateTemplateFont(const ParsedTemplate& parsed, bool* owned)
 {
   *owned = false;
   // A template of memory (not checked as a module's are) may name any size.
-  if (!parsed.hasFont || parsed.pointSize < DIALOG_MIN_POINTS || parsed.pointSize > DIALOG_MAX_POINTS) {
+  if (!parsed.hasFont || parsed.pointSize < DIALOG_MIN_POINTS || parsed.pointSize > DIALOG_MAX_POINTS)
     return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-  }
   LOGFONTW logFont{};
   logFont.lfHeight = -ScaleUnits(parsed.pointSize, 96, 72);
   logFont.lfWeight = FW_NORMAL;
   size_t length = std::min(parsed.face.size(), static_cast<size_t>(LF_FACESIZE - 1));
   std::copy_n(parsed.face.begin(), length, logFont.lfFaceName);
   HFONT font = CreateFontIndirectW(&logFont);
-  if (font == nullptr) {
-    return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-  }
+  if (font == nullptr) return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   *owned = true;
   return font;
 }
@@ -120,9 +110,7 @@ bool CreateControl(HWND dialog, const TemplateItem& item, HINSTANCE instance, Co
 {
   const WCHAR* className =
       item.windowClass.isOrdinal ? PredefinedClassName(item.windowClass.ordinal) : item.windowClass.text.c_str();
-  if (className == nullptr) {
-    return false;
-  }
+  if (className == nullptr) return false;
   WCHAR ordinalTitle[3] = {DLG_ORDINAL_MARK, item.title.ordinal, L'\0'};
   const WCHAR* title = item.title.isOrdinal ? ordinalTitle : item.title.text.c_str();
   const DLGITEMTEMPLATE& header = item.header;
@@ -132,9 +120,7 @@ bool CreateControl(HWND dialog, const TemplateItem& item, HINSTANCE instance, Co
                                  ScaleUnits(header.cx, data.baseUnitX, 4), ScaleUnits(header.cy, data.baseUnitY, 8),
                                  dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(header.id)), instance,
                                  const_cast<BYTE*>(item.creationData));
-  if (control == nullptr) {
-    return false;
-  }
+  if (control == nullptr) return false;
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(data.font), FALSE);
   return true;
 }
@@ -167,9 +153,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* dialogTemplate, HW
                       rect.top, rect.right - rect.left, rect.bottom - rect.top, owner, nullptr, instance, nullptr);
   Window* record = FindWindowRecord(dialog);
   if (record == nullptr) {
-    if (ownsFont) {
-      DeleteObject(font);
-    }
+    if (ownsFont) DeleteObject(font);
     return nullptr;
   }
   ControlUnits units{data->font, data->baseUnitX, data->baseUnitY};
@@ -181,21 +165,15 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* dialogTemplate, HW
       SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
       return nullptr;
     }
-    if (FindWindowRecord(dialog) == nullptr) {
-      return nullptr;
-    }
+    if (FindWindowRecord(dialog) == nullptr) return nullptr;
   }
   HWND first = FirstDialogFocus(dialog);
   LRESULT setFocus = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
   record = FindWindowRecord(dialog);
-  if (record == nullptr) {
-    return nullptr;
-  }
+  if (record == nullptr) return nullptr;
   if (setFocus != 0 && !record->dialog->ended) {
     first = FirstDialogFocus(dialog);
-    if (first != nullptr) {
-      FocusDialogControl(first);
-    }
+    if (first != nullptr) FocusDialogControl(first);
   }
   return dialog;
 }
@@ -228,54 +206,42 @@ LRESULT DefaultDialogHandling(HWND dialog, DialogData* data, UINT message, WPARA
     case WM_INITDIALOG: return 0;
     case WM_CLOSE: {
       HWND cancel = GetDlgItem(dialog, IDCANCEL);
-      if (cancel == nullptr || IsWindowEnabled(cancel)) {
+      if (cancel == nullptr || IsWindowEnabled(cancel))
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), reinterpret_cast<LPARAM>(cancel));
-      }
       return 0;
     }
     case WM_SETFOCUS: {
       Window* record = FindWindowRecord(dialog);
       HWND target = record->lastFocus;
-      if (target == nullptr || target == dialog || !IsChild(dialog, target) || !IsWindowVisible(target)) {
+      if (target == nullptr || target == dialog || !IsChild(dialog, target) || !IsWindowVisible(target))
         target = FirstDialogFocus(dialog);
-      }
-      if (target != nullptr) {
-        SetFocus(target);
-      }
+      if (target != nullptr) SetFocus(target);
       return 0;
     }
     case WM_ERASEBKGND: {
       auto dc = reinterpret_cast<HDC>(wParam);
       auto brush =
           reinterpret_cast<HBRUSH>(SendMessageW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
-      if (brush == nullptr) {
-        brush = GetSysColorBrush(COLOR_STATIC);
-      }
+      if (brush == nullptr) brush = GetSysColorBrush(COLOR_STATIC);
       RECT client;
       GetClientRect(dialog, &client);
       FillRect(dc, &client, brush);
       return 1;
     }
     case DM_GETDEFID: {
-      if (data->defaultId != 0) {
-        return MAKELPARAM(static_cast<WORD>(data->defaultId), DC_HASDEFID);
-      }
+      if (data->defaultId != 0) return MAKELPARAM(static_cast<WORD>(data->defaultId), DC_HASDEFID);
       Window* record = FindWindowRecord(dialog);
       std::vector<HWND> children = record->children;
-      for (HWND child : children) {
-        if ((SendMessageW(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0) {
+      for (HWND child : children)
+        if ((SendMessageW(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0)
           return MAKELPARAM(static_cast<WORD>(GetDlgCtrlID(child)), DC_HASDEFID);
-        }
-      }
       return 0;
     }
     case DM_SETDEFID: data->defaultId = static_cast<int>(wParam); return TRUE;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(data->font);
     case WM_SETFONT:
       if (data->font != reinterpret_cast<HFONT>(wParam)) {
-        if (data->ownsFont && data->font != nullptr) {
-          DeleteObject(data->font);
-        }
+        if (data->ownsFont && data->font != nullptr) DeleteObject(data->font);
         data->font = reinterpret_cast<HFONT>(wParam);
         data->ownsFont = false;
       }
@@ -283,9 +249,7 @@ LRESULT DefaultDialogHandling(HWND dialog, DialogData* data, UINT message, WPARA
     case WM_NEXTDLGCTL: {
       HWND target = lParam != 0 ? reinterpret_cast<HWND>(wParam)
                                 : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0 ? TRUE : FALSE);
-      if (target != nullptr) {
-        FocusDialogControl(target);  // an edit box comes with its text selected, as a tab gives it
-      }
+      if (target != nullptr) FocusDialogControl(target);  // an edit box comes with its text selected, as a tab gives it
       return 0;
     }
     default: return DefWindowProcW(dialog, message, wParam, lParam);
@@ -296,9 +260,7 @@ LRESULT DefaultDialogHandling(HWND dialog, DialogData* data, UINT message, WPARA
 
 void RegisterDialogClass()
 {
-  if (Wm().classes.count(L"#32770") != 0) {
-    return;
-  }
+  if (Wm().classes.count(L"#32770") != 0) return;
   WNDCLASSW dialogClass{};
   dialogClass.lpfnWndProc = DefDlgProcW;
   dialogClass.lpszClassName = WC_DIALOG;
@@ -318,9 +280,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
 {
   HWND ownerTop = TopLevelOf(owner);
   HWND dialog = CreateDialogFromTemplate(instance, dialogTemplate, owner, dialogProc, initParam);
-  if (dialog == nullptr) {
-    return -1;
-  }
+  if (dialog == nullptr) return -1;
   bool ownerDisabled = false;
   if (!DialogOf(dialog)->ended) {
     if (ownerTop != nullptr && IsWindowEnabled(ownerTop)) {
@@ -335,9 +295,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
         PostQuitMessage(static_cast<int>(message.wParam));  // for the loop outside
         break;
       }
-      if (got == -1) {
-        break;
-      }
+      if (got == -1) break;
       if (!IsDialogMessageW(dialog, &message)) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
@@ -345,16 +303,10 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
     }
   }
   INT_PTR result = 0;
-  if (DialogData* data = DialogOf(dialog); data != nullptr && data->ended) {
-    result = data->result;
-  }
+  if (DialogData* data = DialogOf(dialog); data != nullptr && data->ended) result = data->result;
   // The owner is enabled before the dialog goes, so that the activation returns to it.
-  if (ownerDisabled && IsWindow(ownerTop)) {
-    EnableWindow(ownerTop, TRUE);
-  }
-  if (IsWindow(dialog)) {
-    DestroyWindow(dialog);
-  }
+  if (ownerDisabled && IsWindow(ownerTop)) EnableWindow(ownerTop, TRUE);
+  if (IsWindow(dialog)) DestroyWindow(dialog);
   return result;
 }
 
@@ -362,9 +314,8 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
                                 LPARAM initParam)
 {
   HWND dialog = CreateDialogFromTemplate(instance, dialogTemplate, owner, dialogProc, initParam);
-  if (dialog != nullptr && dialogTemplate != nullptr && (dialogTemplate->style & WS_VISIBLE) != 0) {
+  if (dialog != nullptr && dialogTemplate != nullptr && (dialogTemplate->style & WS_VISIBLE) != 0)
     ShowWindow(dialog, SW_SHOW);
-  }
   return dialog;
 }
 
@@ -385,28 +336,20 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
 LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
   DialogData* data = DialogOf(dialog);
-  if (data == nullptr) {
-    return DefWindowProcW(dialog, message, wParam, lParam);
-  }
+  if (data == nullptr) return DefWindowProcW(dialog, message, wParam, lParam);
   data->messageResult = 0;
   DLGPROC procedure = data->procedure;
   INT_PTR handled = procedure == nullptr ? 0 : procedure(dialog, message, wParam, lParam);
   data = DialogOf(dialog);
-  if (data == nullptr) {
-    return handled;
-  }
-  if (handled != 0) {
-    return ReturnsProcedureResult(message) ? handled : data->messageResult;
-  }
+  if (data == nullptr) return handled;
+  if (handled != 0) return ReturnsProcedureResult(message) ? handled : data->messageResult;
   return DefaultDialogHandling(dialog, data, message, wParam, lParam);
 }
 
 BOOL MapDialogRect(HWND dialog, RECT* rect)
 {
   DialogData* data = DialogOf(dialog);
-  if (data == nullptr || rect == nullptr) {
-    return FALSE;
-  }
+  if (data == nullptr || rect == nullptr) return FALSE;
   rect->left = ScaleUnits(rect->left, data->baseUnitX, 4);
   rect->right = ScaleUnits(rect->right, data->baseUnitX, 4);
   rect->top = ScaleUnits(rect->top, data->baseUnitY, 8);
@@ -418,8 +361,6 @@ LONG GetDialogBaseUnits()
 {
   static int baseX = 0;
   static int baseY = 0;
-  if (baseX == 0) {
-    MeasureBaseUnits(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), &baseX, &baseY);
-  }
+  if (baseX == 0) MeasureBaseUnits(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), &baseX, &baseY);
   return static_cast<LONG>(MAKELPARAM(static_cast<WORD>(baseX), static_cast<WORD>(baseY)));
 }

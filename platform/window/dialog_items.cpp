@@ -21,9 +21,7 @@ BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text)
 
 UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int maxCount)
 {
-  if (text != nullptr && maxCount > 0) {
-    text[0] = L'\0';
-  }
+  if (text != nullptr && maxCount > 0) text[0] = L'\0';
   HWND control = GetDlgItem(dialog, id);
   return control == nullptr ? 0 : static_cast<UINT>(GetWindowTextW(control, text, maxCount));
 }
@@ -31,38 +29,29 @@ UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int maxCount)
 BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned)
 {
   WCHAR text[16];
-  if (isSigned) {
+  if (isSigned)
     std::swprintf(text, 16, L"%d", static_cast<int>(value));
-  } else {
+  else
     std::swprintf(text, 16, L"%u", value);
-  }
   return SetDlgItemTextW(dialog, id, text);
 }
 
 UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)
 {
-  if (translated != nullptr) {
-    *translated = FALSE;
-  }
+  if (translated != nullptr) *translated = FALSE;
   WCHAR text[32];
   GetDlgItemTextW(dialog, id, text, 32);
   const WCHAR* start = text;
-  while (*start == L' ') {
+  while (*start == L' ')
     ++start;
-  }
   WCHAR* end = nullptr;
   errno = 0;
   long long value = std::wcstoll(start, &end, 10);
-  while (end != nullptr && *end == L' ') {
+  while (end != nullptr && *end == L' ')
     ++end;
-  }
   bool valid = end != start && end != nullptr && *end == L'\0' && errno == 0 &&
                (isSigned ? value >= INT32_MIN && value <= INT32_MAX : value >= 0 && value <= UINT32_MAX);
-  if (!valid) {
-    return 0;
-  }
-  if (translated != nullptr) {
-    *translated = TRUE;
-  }
+  if (!valid) return 0;
+  if (translated != nullptr) *translated = TRUE;
   return static_cast<UINT>(value);
 }

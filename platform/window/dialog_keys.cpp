@@ -37,9 +37,8 @@ DWORD StyleOf(HWND control)
 HWND DirectChild(HWND dialog, HWND control)
 {
   Window* record = FindWindowRecord(control);
-  while (record != nullptr && record->parent != dialog) {
+  while (record != nullptr && record->parent != dialog)
     record = FindWindowRecord(record->parent);
-  }
   return record == nullptr ? nullptr : record->handle;
 }
 
@@ -54,17 +53,13 @@ std::vector<HWND> ControlsOf(HWND dialog)
 template <typename Accept>
 HWND Step(const std::vector<HWND>& controls, HWND start, bool previous, Accept accept)
 {
-  if (controls.empty()) {
-    return nullptr;
-  }
+  if (controls.empty()) return nullptr;
   auto count = static_cast<long>(controls.size());
   auto found = std::find(controls.begin(), controls.end(), start);
   long index = found == controls.end() ? (previous ? 0 : -1) : static_cast<long>(found - controls.begin());
   for (long step = 1; step <= count; ++step) {
     long candidate = ((index + (previous ? -step : step)) % count + count) % count;
-    if (accept(controls[static_cast<size_t>(candidate)])) {
-      return controls[static_cast<size_t>(candidate)];
-    }
+    if (accept(controls[static_cast<size_t>(candidate)])) return controls[static_cast<size_t>(candidate)];
   }
   return nullptr;
 }
@@ -84,22 +79,16 @@ void PressDefault(HWND dialog, HWND focused, LRESULT code)
   }
   int id = IDOK;
   LRESULT defaultId = SendMessageW(dialog, DM_GETDEFID, 0, 0);
-  if (HIWORD(static_cast<DWORD_PTR>(defaultId)) == DC_HASDEFID) {
-    id = LOWORD(static_cast<DWORD_PTR>(defaultId));
-  }
+  if (HIWORD(static_cast<DWORD_PTR>(defaultId)) == DC_HASDEFID) id = LOWORD(static_cast<DWORD_PTR>(defaultId));
   HWND button = GetDlgItem(dialog, id);
-  if (button != nullptr && !IsWindowEnabled(button)) {
-    return;
-  }
+  if (button != nullptr && !IsWindowEnabled(button)) return;
   SendCommand(dialog, id, button);
 }
 
 void PressCancel(HWND dialog)
 {
   HWND button = GetDlgItem(dialog, IDCANCEL);
-  if (button != nullptr && !IsWindowEnabled(button)) {
-    return;
-  }
+  if (button != nullptr && !IsWindowEnabled(button)) return;
   SendCommand(dialog, IDCANCEL, button);
 }
 
@@ -108,18 +97,12 @@ bool HandleDialogKey(HWND dialog, MSG* message)
 {
   HWND focused = message->hwnd;
   LRESULT code = SendMessageW(focused, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message));
-  if ((code & DLGC_WANTALLKEYS) != 0) {
-    return false;
-  }
+  if ((code & DLGC_WANTALLKEYS) != 0) return false;
   switch (message->wParam) {
     case VK_TAB: {
-      if ((code & DLGC_WANTTAB) != 0) {
-        return false;
-      }
+      if ((code & DLGC_WANTTAB) != 0) return false;
       HWND next = GetNextDlgTabItem(dialog, focused, GetKeyState(VK_SHIFT) < 0 ? TRUE : FALSE);
-      if (next != nullptr) {
-        FocusDialogControl(next);
-      }
+      if (next != nullptr) FocusDialogControl(next);
       return true;
     }
     case VK_RETURN: PressDefault(dialog, focused, code); return true;
@@ -128,13 +111,9 @@ bool HandleDialogKey(HWND dialog, MSG* message)
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN: {
-      if ((code & DLGC_WANTARROWS) != 0 || DirectChild(dialog, focused) == nullptr) {
-        return false;
-      }
+      if ((code & DLGC_WANTARROWS) != 0 || DirectChild(dialog, focused) == nullptr) return false;
       HWND next = GetNextDlgGroupItem(dialog, focused, message->wParam == VK_LEFT || message->wParam == VK_UP);
-      if (next != nullptr && next != focused) {
-        FocusDialogControl(next);
-      }
+      if (next != nullptr && next != focused) FocusDialogControl(next);
       return true;
     }
     default: return false;
@@ -148,9 +127,8 @@ bool IsNavigationCharacter(WPARAM character) { return character == L'\t' || char
 void FocusDialogControl(HWND control)
 {
   SetFocus(control);
-  if ((SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
+  if ((SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0)
     SendMessageW(control, EDIT_SET_SELECTION, 0, -1);
-  }
 }
 
 }  // namespace platform
@@ -170,18 +148,14 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
   std::vector<HWND> controls = ControlsOf(dialog);
   HWND start = DirectChild(dialog, control);
   auto position = std::find(controls.begin(), controls.end(), start);
-  if (position == controls.end()) {
-    return nullptr;
-  }
+  if (position == controls.end()) return nullptr;
   // The group runs from the last WS_GROUP control at or before start up to the next WS_GROUP control.
   auto first = position;
-  while (first != controls.begin() && (StyleOf(*first) & WS_GROUP) == 0) {
+  while (first != controls.begin() && (StyleOf(*first) & WS_GROUP) == 0)
     --first;
-  }
   auto last = position + 1;
-  while (last != controls.end() && (StyleOf(*last) & WS_GROUP) == 0) {
+  while (last != controls.end() && (StyleOf(*last) & WS_GROUP) == 0)
     ++last;
-  }
   std::vector<HWND> group(first, last);
   HWND next = Step(group, start, previous != FALSE, TakesFocus);
   return next == nullptr ? start : next;
@@ -190,19 +164,15 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
 BOOL IsDialogMessageW(HWND dialog, MSG* message)
 {
   if (message == nullptr || FindWindowRecord(dialog) == nullptr ||
-      (message->hwnd != dialog && !IsChild(dialog, message->hwnd))) {
+      (message->hwnd != dialog && !IsChild(dialog, message->hwnd)))
     return FALSE;
-  }
   if (message->message == WM_KEYDOWN && IsEnabledChain(FindWindowRecord(message->hwnd)) &&
-      HandleDialogKey(dialog, message)) {
+      HandleDialogKey(dialog, message))
     return TRUE;
-  }
   if (message->message == WM_CHAR && IsNavigationCharacter(message->wParam)) {
     LRESULT code = SendMessageW(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message));
-    if ((code & (DLGC_WANTALLKEYS | DLGC_WANTCHARS)) == 0 &&
-        !(message->wParam == L'\t' && (code & DLGC_WANTTAB) != 0)) {
+    if ((code & (DLGC_WANTALLKEYS | DLGC_WANTCHARS)) == 0 && !(message->wParam == L'\t' && (code & DLGC_WANTTAB) != 0))
       return TRUE;  // the key already did its navigation
-    }
   }
   TranslateMessage(message);
   DispatchMessageW(message);

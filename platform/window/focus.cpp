@@ -30,26 +30,21 @@ void GiveFocusToActive()
   auto& manager = Wm();
   HWND active = manager.active;
   Window* record = FindWindowRecord(active);
-  if (record == nullptr || IsWithin(manager.focus, active)) {
-    return;
-  }
+  if (record == nullptr || IsWithin(manager.focus, active)) return;
   HWND target = record->lastFocus;
   Window* targetRecord = FindWindowRecord(target);
   if (targetRecord == nullptr || !IsWithin(target, active) || !IsVisibleChain(targetRecord) ||
       !IsEnabledChain(targetRecord)) {
     target = IsDialogWindow(record) ? FirstDialogFocus(active) : nullptr;
-    if (target == nullptr) {
-      target = active;
-    }
+    if (target == nullptr) target = active;
   }
   SetFocus(target);
 }
 
 void SendActivate(HWND window, WORD how, HWND other)
 {
-  if (FindWindowRecord(window) != nullptr) {
+  if (FindWindowRecord(window) != nullptr)
     SendMessageW(window, WM_ACTIVATE, MAKEWPARAM(how, 0), reinterpret_cast<LPARAM>(other));
-  }
 }
 
 // Drops the focus without activating anything: WM_KILLFOCUS to the old focus.
@@ -57,21 +52,15 @@ void DropFocus()
 {
   auto& manager = Wm();
   HWND old = manager.focus;
-  if (old == nullptr) {
-    return;
-  }
+  if (old == nullptr) return;
   manager.focus = nullptr;
-  if (FindWindowRecord(old) != nullptr) {
-    SendMessageW(old, WM_KILLFOCUS, 0, 0);
-  }
+  if (FindWindowRecord(old) != nullptr) SendMessageW(old, WM_KILLFOCUS, 0, 0);
 }
 
 void RememberFocus(HWND active)
 {
   Window* record = FindWindowRecord(active);
-  if (record != nullptr && IsWithin(Wm().focus, active)) {
-    record->lastFocus = Wm().focus;
-  }
+  if (record != nullptr && IsWithin(Wm().focus, active)) record->lastFocus = Wm().focus;
 }
 
 void RaiseTopLevel(HWND window)
@@ -82,9 +71,8 @@ void RaiseTopLevel(HWND window)
 // Tells the menus and menu bars that the activation moved.
 void NotifyActivationListeners()
 {
-  for (const auto& listener : std::vector<std::function<void()>>(Wm().activationListeners)) {
+  for (const auto& listener : std::vector<std::function<void()>>(Wm().activationListeners))
     listener();
-  }
 }
 
 }  // namespace
@@ -94,30 +82,22 @@ void ActivateWindow(HWND window, WORD how)
   auto& manager = Wm();
   HWND old = manager.active;
   if (old == window) {
-    if (manager.desktopFocused) {
-      GiveFocusToActive();
-    }
+    if (manager.desktopFocused) GiveFocusToActive();
     return;
   }
   RememberFocus(old);
   manager.active = window;
   UpdateNavbar();
   NotifyActivationListeners();
-  if (!manager.desktopFocused) {
-    return;
-  }
+  if (!manager.desktopFocused) return;
   SendActivate(old, WA_INACTIVE, window);
-  if (manager.active != window) {
-    return;  // the deactivated window chose another one
-  }
+  if (manager.active != window) return;  // the deactivated window chose another one
   if (window == nullptr) {
     DropFocus();
     return;
   }
   SendActivate(window, how, old);
-  if (manager.active == window) {
-    GiveFocusToActive();
-  }
+  if (manager.active == window) GiveFocusToActive();
 }
 
 void ActivateNextWindow(HWND leaving)
@@ -140,20 +120,14 @@ void ActivateNextWindow(HWND leaving)
 void ReleaseFocusFrom(Window* window)
 {
   auto& manager = Wm();
-  if (IsWithin(manager.capture, window->handle)) {
-    ReleaseCapture();
-  }
-  if (IsWithin(manager.focus, window->handle)) {
-    DropFocus();
-  }
+  if (IsWithin(manager.capture, window->handle)) ReleaseCapture();
+  if (IsWithin(manager.focus, window->handle)) DropFocus();
 }
 
 void SetDesktopFocus(bool focused)
 {
   auto& manager = Wm();
-  if (manager.desktopFocused == focused) {
-    return;
-  }
+  if (manager.desktopFocused == focused) return;
   HWND active = manager.active;
   if (!focused) {
     RememberFocus(active);
@@ -166,9 +140,7 @@ void SetDesktopFocus(bool focused)
   manager.desktopFocused = true;
   if (CanActivate(FindWindowRecord(active))) {
     SendActivate(active, WA_ACTIVE, nullptr);
-    if (manager.active == active) {
-      GiveFocusToActive();
-    }
+    if (manager.active == active) GiveFocusToActive();
     NotifyActivationListeners();  // the menu bar comes back with the activation
   } else {
     manager.active = nullptr;
@@ -196,26 +168,16 @@ HWND SetFocus(HWND window)
   Window* top = TopLevelOf(record);
   if (top->handle != manager.active && (top->exStyle & WS_EX_NOACTIVATE) == 0) {
     top->lastFocus = window;
-    if (!CanActivate(top)) {
-      return previous;  // kept for when the window is shown and activated
-    }
+    if (!CanActivate(top)) return previous;  // kept for when the window is shown and activated
     ActivateWindow(top->handle, WA_ACTIVE);
-    if (manager.focus == window || FindWindowRecord(window) == nullptr) {
-      return previous;
-    }
+    if (manager.focus == window || FindWindowRecord(window) == nullptr) return previous;
   }
-  if (manager.focus == window) {
-    return previous;
-  }
+  if (manager.focus == window) return previous;
   HWND old = manager.focus;
   manager.focus = window;
   top->lastFocus = window;
-  if (FindWindowRecord(old) != nullptr) {
-    SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
-  }
-  if (manager.focus == window) {
-    SendMessageW(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-  }
+  if (FindWindowRecord(old) != nullptr) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+  if (manager.focus == window) SendMessageW(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   return old;
 }
 
@@ -227,9 +189,7 @@ HWND SetActiveWindow(HWND window)
 {
   HWND previous = GetActiveWindow();
   Window* record = FindWindowRecord(TopLevelOf(window));
-  if (!CanActivate(record)) {
-    return nullptr;
-  }
+  if (!CanActivate(record)) return nullptr;
   ActivateWindow(record->handle, WA_ACTIVE);
   return previous;
 }
@@ -256,11 +216,8 @@ BOOL SetForegroundWindow(HWND window)
     std::vector<HWND> group{handle};
     for (size_t index = 0; index < group.size(); ++index) {
       std::vector<HWND> owned;
-      for (HWND other : Wm().topLevels) {
-        if (LiveWindowRecord(other)->owner == group[index]) {
-          owned.push_back(other);
-        }
-      }
+      for (HWND other : Wm().topLevels)
+        if (LiveWindowRecord(other)->owner == group[index]) owned.push_back(other);
       for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
         RaiseTopLevel(*it);
         group.push_back(*it);
@@ -273,9 +230,7 @@ BOOL SetForegroundWindow(HWND window)
       }
     }
   }
-  if (CanActivate(FindWindowRecord(target))) {
-    ActivateWindow(target, WA_ACTIVE);
-  }
+  if (CanActivate(FindWindowRecord(target))) ActivateWindow(target, WA_ACTIVE);
   return TRUE;
 }
 
@@ -283,13 +238,10 @@ HWND SetCapture(HWND window)
 {
   auto& manager = Wm();
   HWND previous = manager.capture;
-  if (FindWindowRecord(window) == nullptr) {
-    return previous;
-  }
+  if (FindWindowRecord(window) == nullptr) return previous;
   manager.capture = window;
-  if (previous != nullptr && previous != window && FindWindowRecord(previous) != nullptr) {
+  if (previous != nullptr && previous != window && FindWindowRecord(previous) != nullptr)
     SendMessageW(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
-  }
   return previous;
 }
 
@@ -298,9 +250,7 @@ BOOL ReleaseCapture()
   auto& manager = Wm();
   HWND previous = manager.capture;
   manager.capture = nullptr;
-  if (previous != nullptr && FindWindowRecord(previous) != nullptr) {
-    SendMessageW(previous, WM_CAPTURECHANGED, 0, 0);
-  }
+  if (previous != nullptr && FindWindowRecord(previous) != nullptr) SendMessageW(previous, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }
 

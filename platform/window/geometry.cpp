@@ -21,9 +21,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
   }
   RECT oldRect = record->rect;
   RECT newRect = oldRect;
-  if ((flags & SWP_NOMOVE) == 0) {
-    OffsetRect(&newRect, x - oldRect.left, y - oldRect.top);
-  }
+  if ((flags & SWP_NOMOVE) == 0) OffsetRect(&newRect, x - oldRect.left, y - oldRect.top);
   if ((flags & SWP_NOSIZE) == 0) {
     newRect.right = newRect.left + std::max(width, 0);
     newRect.bottom = newRect.top + std::max(height, 0);
@@ -46,11 +44,10 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     std::vector<HWND>& siblings = SiblingList(record);
     if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
       if (IsTopLevel(record)) {
-        if (insertAfter == HWND_TOPMOST) {
+        if (insertAfter == HWND_TOPMOST)
           record->exStyle |= WS_EX_TOPMOST;
-        } else {
+        else
           record->exStyle &= ~WS_EX_TOPMOST;
-        }
         InsertTopLevel(window, true);
       }
     } else if (IsTopLevel(record) && (insertAfter == HWND_TOP || insertAfter == HWND_BOTTOM)) {
@@ -66,26 +63,20 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
       }
       siblings.insert(place, window);
     }
-    if (showing && redraw) {
-      InvalidateWindowTree(record);
-    }
+    if (showing && redraw) InvalidateWindowTree(record);
   }
-  if (moved) {
+  if (moved)
     CallProcedure(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(newRect.left), static_cast<WORD>(newRect.top)));
-  }
   if (sized) {
     CallProcedure(
         window, WM_SIZE, SIZE_RESTORED,
         MAKELPARAM(static_cast<WORD>(newRect.right - newRect.left), static_cast<WORD>(newRect.bottom - newRect.top)));
   }
-  if (FindWindowRecord(window) == nullptr) {
-    return TRUE;
-  }
-  if ((flags & SWP_HIDEWINDOW) != 0) {
+  if (FindWindowRecord(window) == nullptr) return TRUE;
+  if ((flags & SWP_HIDEWINDOW) != 0)
     ShowWindow(window, SW_HIDE);
-  } else if ((flags & SWP_SHOWWINDOW) != 0) {
+  else if ((flags & SWP_SHOWWINDOW) != 0)
     ShowWindow(window, (flags & SWP_NOACTIVATE) != 0 ? SW_SHOWNA : SW_SHOW);
-  }
   return TRUE;
 }
 
@@ -121,9 +112,7 @@ RECT ClientRectOf(const Window* window)
 BOOL ShiftByOrigin(HWND window, POINT* point, int sign)
 {
   Window* record = FindWindowRecord(window);
-  if (record == nullptr || point == nullptr) {
-    return FALSE;
-  }
+  if (record == nullptr || point == nullptr) return FALSE;
   POINT origin = ScreenOrigin(record);
   point->x += sign * origin.x;
   point->y += sign * origin.y;
@@ -146,16 +135,12 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
   POINT toOrigin{0, 0};
   if (from != nullptr) {
     Window* record = FindWindowRecord(from);
-    if (record == nullptr) {
-      return 0;
-    }
+    if (record == nullptr) return 0;
     fromOrigin = ScreenOrigin(record);
   }
   if (to != nullptr) {
     Window* record = FindWindowRecord(to);
-    if (record == nullptr) {
-      return 0;
-    }
+    if (record == nullptr) return 0;
     toOrigin = ScreenOrigin(record);
   }
   int dx = fromOrigin.x - toOrigin.x;
@@ -173,13 +158,9 @@ HWND DeepestChildAt(Window* window, POINT screenPoint)
 {
   for (HWND child : window->children) {
     Window* record = FindWindowRecord(child);
-    if ((record->style & WS_VISIBLE) == 0) {
-      continue;
-    }
+    if ((record->style & WS_VISIBLE) == 0) continue;
     RECT area = ScreenRect(record);
-    if (PtInRect(&area, screenPoint)) {
-      return DeepestChildAt(record, screenPoint);
-    }
+    if (PtInRect(&area, screenPoint)) return DeepestChildAt(record, screenPoint);
   }
   return window->handle;
 }
@@ -190,13 +171,9 @@ HWND WindowFromPoint(POINT point)
 {
   for (HWND handle : Wm().topLevels) {
     Window* record = FindWindowRecord(handle);
-    if ((record->style & WS_VISIBLE) == 0) {
-      continue;
-    }
+    if ((record->style & WS_VISIBLE) == 0) continue;
     RECT area = ScreenRect(record);
-    if (PtInRect(&area, point)) {
-      return DeepestChildAt(record, point);
-    }
+    if (PtInRect(&area, point)) return DeepestChildAt(record, point);
   }
   return nullptr;
 }

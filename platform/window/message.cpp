@@ -102,9 +102,7 @@ bool TakeQueued(MSG* message, HWND filter, UINT filterMin, UINT filterMax, bool 
       if (remove) {
         bool activates = it->activates;
         queue.erase(it);
-        if (activates) {
-          ActivateForTap(message->hwnd);
-        }
+        if (activates) ActivateForTap(message->hwnd);
       }
       return true;
     }
@@ -115,28 +113,20 @@ bool TakeQueued(MSG* message, HWND filter, UINT filterMin, UINT filterMax, bool 
 bool TakeQuit(MSG* message, HWND filter, bool remove)
 {
   auto& manager = Wm();
-  if (!manager.quitPending) {
-    return false;
-  }
+  if (!manager.quitPending) return false;
   *message = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(manager.quitCode), 0);
   // Only the loop for all windows ends the request; a filtered loop leaves it
   // for that loop, which would otherwise never end.
-  if (remove && filter == nullptr) {
-    manager.quitPending = false;
-  }
+  if (remove && filter == nullptr) manager.quitPending = false;
   return true;
 }
 
 bool SynthesisePaint(MSG* message, HWND filter, UINT filterMin, UINT filterMax)
 {
-  if (!InRange(WM_PAINT, filterMin, filterMax)) {
-    return false;
-  }
+  if (!InRange(WM_PAINT, filterMin, filterMax)) return false;
   PaintDesktopAndNavbar();
   HWND window = FindWindowToPaint(filter);
-  if (window == nullptr) {
-    return false;
-  }
+  if (window == nullptr) return false;
   *message = MakeMessage(window, WM_PAINT, 0, 0);
   return true;
 }
@@ -146,26 +136,18 @@ Timer* NextTimer(HWND filter)
   Timer* next = nullptr;
   for (Timer& timer : Wm().timers) {
     bool matches = timer.window == nullptr ? filter == nullptr : InFilter(timer.window, filter);
-    if (matches && (next == nullptr || timer.due < next->due)) {
-      next = &timer;
-    }
+    if (matches && (next == nullptr || timer.due < next->due)) next = &timer;
   }
   return next;
 }
 
 bool SynthesiseTimer(MSG* message, HWND filter, UINT filterMin, UINT filterMax, bool remove)
 {
-  if (!InRange(WM_TIMER, filterMin, filterMax)) {
-    return false;
-  }
+  if (!InRange(WM_TIMER, filterMin, filterMax)) return false;
   Timer* timer = NextTimer(filter);
-  if (timer == nullptr || timer->due > Clock::now()) {
-    return false;
-  }
+  if (timer == nullptr || timer->due > Clock::now()) return false;
   *message = MakeMessage(timer->window, WM_TIMER, timer->id, reinterpret_cast<LPARAM>(timer->callback));
-  if (remove) {
-    timer->due = Clock::now() + std::chrono::milliseconds(timer->elapse);
-  }
+  if (remove) timer->due = Clock::now() + std::chrono::milliseconds(timer->elapse);
   return true;
 }
 
@@ -216,9 +198,8 @@ void WaitWithChannel(HWND filter)
         0, std::chrono::duration_cast<std::chrono::milliseconds>(timer->due - Clock::now()).count());
   }
   if (PlatformIsHeadless()) {
-    if (!ScreenPumpInput(true) && Wm().pendingInput.empty()) {
+    if (!ScreenPumpInput(true) && Wm().pendingInput.empty())
       instanceChannelHooks->wait(static_cast<int>(std::min<long long>(remaining, 60000)));
-    }
     return;
   }
   ScreenPumpInputFor(static_cast<int>(remaining < 0 ? CHANNEL_SLICE : std::min(remaining, CHANNEL_SLICE)));
@@ -238,9 +219,7 @@ void WaitForInput(HWND filter)
     if (!ScreenPumpInput(true) && Wm().pendingInput.empty()) {
       MSG probe;
       BOOL ignored;
-      if (!TakeAny(&probe, filter, 0, 0, false, &ignored)) {
-        ReportHang(filter);
-      }
+      if (!TakeAny(&probe, filter, 0, 0, false, &ignored)) ReportHang(filter);
     }
     return;
   }
@@ -269,20 +248,14 @@ void WaitForInput(HWND filter)
 HWND InputTarget()
 {
   auto& manager = Wm();
-  if (manager.keyboardGrab != nullptr) {
-    return manager.keyboardGrab;
-  }
-  if (manager.focus != nullptr) {
-    return manager.focus;
-  }
+  if (manager.keyboardGrab != nullptr) return manager.keyboardGrab;
+  if (manager.focus != nullptr) return manager.focus;
   return manager.desktopFocused ? manager.active : nullptr;
 }
 
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool activates = false)
 {
-  if (window != nullptr) {
-    Wm().queue.push_back(QueuedMessage{MakeMessage(window, message, wParam, lParam), activates});
-  }
+  if (window != nullptr) Wm().queue.push_back(QueuedMessage{MakeMessage(window, message, wParam, lParam), activates});
 }
 
 // The window that takes pointer input at a screen point: the capture, else the
@@ -330,9 +303,7 @@ void HandlePointer(int x, int y, bool down, bool doubleClick)
     manager.navbarPressed = false;
     manager.navbarDirty = true;
     HWND active = GetActiveWindow();
-    if (NavbarOkButtonHit(x, y) && active != nullptr) {
-      PostInput(active, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
-    }
+    if (NavbarOkButtonHit(x, y) && active != nullptr) PostInput(active, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
     return;
   }
   HWND target = PointerTarget(point);
@@ -342,9 +313,7 @@ void HandlePointer(int x, int y, bool down, bool doubleClick)
 void HandlePointerMove(int x, int y)
 {
   auto& manager = Wm();
-  if (manager.navbarPressed) {
-    return;
-  }
+  if (manager.navbarPressed) return;
   POINT point{x, y};
   manager.pointer = point;
   HWND target = PointerTarget(point);
@@ -363,17 +332,13 @@ void HandleWheel(int delta)
 void HandleKey(UINT virtualKey, bool down)
 {
   auto& manager = Wm();
-  if (virtualKey > 0xFF) {
-    return;
-  }
+  if (virtualKey > 0xFF) return;
   bool wasDown = manager.keyDown[virtualKey] != 0;
   manager.keyDown[virtualKey] = down ? 1 : 0;
   // lParam: repeat count 1; bit 30 the previous state; bit 31 set on release.
   LPARAM lParam = 1 | (wasDown ? (1L << 30) : 0) | (down ? 0 : static_cast<LPARAM>(1UL << 31));
   HWND target = nullptr;
-  if (manager.keyboardGrab == nullptr && manager.softKeyTarget) {
-    target = manager.softKeyTarget(virtualKey);
-  }
+  if (manager.keyboardGrab == nullptr && manager.softKeyTarget) target = manager.softKeyTarget(virtualKey);
   PostInput(target != nullptr ? target : InputTarget(), down ? WM_KEYDOWN : WM_KEYUP, virtualKey, lParam);
 }
 
@@ -382,20 +347,15 @@ void HandleText(const std::wstring& text)
   HWND target = InputTarget();
   for (WCHAR character : text) {
     // Control characters come from the keys, through TranslateMessage.
-    if (character >= 0x20 && character != 0x7F) {
-      PostInput(target, WM_CHAR, static_cast<WPARAM>(character), 1);
-    }
+    if (character >= 0x20 && character != 0x7F) PostInput(target, WM_CHAR, static_cast<WPARAM>(character), 1);
   }
 }
 
 void HandleLowMemory()
 {
   std::vector<HWND> topLevels = Wm().topLevels;
-  for (HWND window : topLevels) {
-    if (FindWindowRecord(window) != nullptr) {
-      SendMessageW(window, WM_HIBERNATE, 0, 0);
-    }
-  }
+  for (HWND window : topLevels)
+    if (FindWindowRecord(window) != nullptr) SendMessageW(window, WM_HIBERNATE, 0, 0);
 }
 
 }  // namespace
@@ -463,11 +423,10 @@ void InputCloseRequest()
 {
   Wm().pendingInput.push_back([] {
     HWND main = MainTopLevelWindow();
-    if (main != nullptr) {
+    if (main != nullptr)
       SendMessageW(main, WM_CLOSE, 0, 0);
-    } else {
+    else
       PostQuitMessage(0);  // asked to end before any window exists: the loop ends at once
-    }
   });
 }
 
@@ -495,9 +454,7 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-  if (window != nullptr && FindWindowRecord(window) == nullptr) {
-    return FALSE;
-  }
+  if (window != nullptr && FindWindowRecord(window) == nullptr) return FALSE;
   Wm().queue.push_back(QueuedMessage{MakeMessage(window, message, wParam, lParam), false});
   return TRUE;
 }
@@ -510,26 +467,18 @@ void PostQuitMessage(int exitCode)
 
 BOOL GetMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax)
 {
-  if (message == nullptr || (window != nullptr && FindWindowRecord(window) == nullptr)) {
-    return -1;
-  }
+  if (message == nullptr || (window != nullptr && FindWindowRecord(window) == nullptr)) return -1;
   for (;;) {
     BOOL result = FALSE;
-    if (TakeAny(message, window, filterMin, filterMax, true, &result)) {
-      return result;
-    }
+    if (TakeAny(message, window, filterMin, filterMax, true, &result)) return result;
     WaitForInput(window);
-    if (window != nullptr && FindWindowRecord(window) == nullptr) {
-      return -1;
-    }
+    if (window != nullptr && FindWindowRecord(window) == nullptr) return -1;
   }
 }
 
 BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags)
 {
-  if (message == nullptr || (window != nullptr && FindWindowRecord(window) == nullptr)) {
-    return FALSE;
-  }
+  if (message == nullptr || (window != nullptr && FindWindowRecord(window) == nullptr)) return FALSE;
   ScreenPumpInput(false);
   if (instanceChannelHooks != nullptr) instanceChannelHooks->serve();
   BOOL result = FALSE;
@@ -542,9 +491,7 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
 
 BOOL TranslateMessage(const MSG* message)
 {
-  if (message == nullptr || message->message != WM_KEYDOWN) {
-    return FALSE;
-  }
+  if (message == nullptr || message->message != WM_KEYDOWN) return FALSE;
   switch (message->wParam) {
     case VK_RETURN:
     case VK_BACK:
@@ -563,26 +510,19 @@ BOOL TranslateMessage(const MSG* message)
 
 LRESULT DispatchMessageW(const MSG* message)
 {
-  if (message == nullptr) {
-    return 0;
-  }
+  if (message == nullptr) return 0;
   if (message->message == WM_TIMER && message->lParam != 0) {
     auto callback = reinterpret_cast<TIMERPROC>(message->lParam);
     callback(message->hwnd, WM_TIMER, message->wParam, message->time);
     return 0;
   }
   Window* record = FindWindowRecord(message->hwnd);
-  if (record == nullptr) {
-    return 0;
-  }
+  if (record == nullptr) return 0;
   // A disabled window (the owner of a modal dialog, say) and everything inside
   // it take no input; it is dropped here once, for every window class.
-  if (IsInputMessage(message->message) && !IsEnabledChain(record)) {
-    return 0;
-  }
-  if (message->message != WM_PAINT) {
+  if (IsInputMessage(message->message) && !IsEnabledChain(record)) return 0;
+  if (message->message != WM_PAINT)
     return CallProcedure(message->hwnd, message->message, message->wParam, message->lParam);
-  }
   record->paintBegun = false;
   LRESULT result = CallProcedure(message->hwnd, WM_PAINT, message->wParam, message->lParam);
   record = FindWindowRecord(message->hwnd);
@@ -596,24 +536,18 @@ LRESULT DispatchMessageW(const MSG* message)
 
 SHORT GetKeyState(int virtualKey)
 {
-  if (virtualKey < 0 || virtualKey > 0xFF) {
-    return 0;
-  }
+  if (virtualKey < 0 || virtualKey > 0xFF) return 0;
   return Wm().keyDown[virtualKey] != 0 ? static_cast<SHORT>(0x8000) : 0;
 }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC callback)
 {
-  if (window != nullptr && FindWindowRecord(window) == nullptr) {
-    return 0;
-  }
+  if (window != nullptr && FindWindowRecord(window) == nullptr) return 0;
   auto& manager = Wm();
   if (window == nullptr) {
     bool known = std::any_of(manager.timers.begin(), manager.timers.end(),
                              [id](const Timer& timer) { return timer.window == nullptr && timer.id == id; });
-    if (id == 0 || !known) {
-      id = manager.nextThreadTimerId++;
-    }
+    if (id == 0 || !known) id = manager.nextThreadTimerId++;
   }
   elapse = std::max(elapse, 10U);
   KillTimer(window, id);

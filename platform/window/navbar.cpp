@@ -24,9 +24,8 @@ HFONT CreateNavbarFont()
   font.lfHeight = -13;
   font.lfWeight = FW_BOLD;
   const WCHAR face[] = L"System";
-  for (size_t index = 0; index < sizeof(face) / sizeof(face[0]); ++index) {
+  for (size_t index = 0; index < sizeof(face) / sizeof(face[0]); ++index)
     font.lfFaceName[index] = face[index];
-  }
   return CreateFontIndirectW(&font);
 }
 
@@ -38,12 +37,8 @@ void UpdateNavbar()
   const Window* active = FindWindowRecord(manager.active);
   std::wstring title = active == nullptr ? L"" : active->text;
   bool okButton = active != nullptr && (active->exStyle & WS_EX_CAPTIONOKBTN) != 0;
-  if (title == manager.navbarTitle && okButton == manager.navbarOkButton) {
-    return;
-  }
-  if (title != manager.navbarTitle) {
-    ScreenSetDesktopTitle(title.c_str());
-  }
+  if (title == manager.navbarTitle && okButton == manager.navbarOkButton) return;
+  if (title != manager.navbarTitle) ScreenSetDesktopTitle(title.c_str());
   manager.navbarTitle = title;
   manager.navbarOkButton = okButton;
   manager.navbarDirty = true;
@@ -62,9 +57,7 @@ void PaintNavbar()
   auto& manager = Wm();
   RECT bar{0, 0, SCREEN_WIDTH, NAVBAR_HEIGHT};
   HDC dc = CreateSurfaceDC(ScreenSurface(), 0, 0, &bar, 1);
-  if (dc == nullptr) {
-    return;
-  }
+  if (dc == nullptr) return;
   HBRUSH background = CreateSolidBrush(NAVBAR_COLOR);
   FillRect(dc, &bar, background);
   DeleteObject(background);
@@ -90,12 +83,8 @@ void PaintNavbar()
     RECT label = OK_BUTTON;
     DrawTextW(dc, L"ok", -1, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
-  if (oldFont != nullptr) {
-    SelectObject(dc, oldFont);
-  }
-  if (font != nullptr) {
-    DeleteObject(font);
-  }
+  if (oldFont != nullptr) SelectObject(dc, oldFont);
+  if (font != nullptr) DeleteObject(font);
   DeleteDC(dc);
   ScreenMarkDirty();
 }

@@ -30,9 +30,7 @@ RECT ClientRectOf(const Window* window)
 
 void AddToRegion(Region& region, const RECT& rect)
 {
-  if (IsRectEmpty(&rect)) {
-    return;
-  }
+  if (IsRectEmpty(&rect)) return;
   SubtractRect(region, rect);
   region.push_back(rect);
 }
@@ -40,9 +38,7 @@ void AddToRegion(Region& region, const RECT& rect)
 void AddUpdate(Window* window, RECT rect, bool erase)
 {
   RECT client = ClientRectOf(window);
-  if (!IntersectRect(&rect, &rect, &client)) {
-    return;
-  }
+  if (!IntersectRect(&rect, &rect, &client)) return;
   AddToRegion(window->update, rect);
   window->erase = window->erase || erase;
 }
@@ -50,27 +46,21 @@ void AddUpdate(Window* window, RECT rect, bool erase)
 RECT Bounds(const Region& region)
 {
   RECT bounds{0, 0, 0, 0};
-  for (const RECT& rect : region) {
+  for (const RECT& rect : region)
     UnionRect(&bounds, &bounds, &rect);
-  }
   return bounds;
 }
 
 void InvalidateScreenRectInTree(Window* window, const RECT& screenRect, HWND except)
 {
-  if (window->handle == except || (window->style & WS_VISIBLE) == 0) {
-    return;
-  }
+  if (window->handle == except || (window->style & WS_VISIBLE) == 0) return;
   RECT area = ScreenRect(window);
   RECT overlap;
-  if (!IntersectRect(&overlap, &area, &screenRect)) {
-    return;
-  }
+  if (!IntersectRect(&overlap, &area, &screenRect)) return;
   OffsetRect(&overlap, -area.left, -area.top);
   AddUpdate(window, overlap, true);
-  for (HWND child : window->children) {
+  for (HWND child : window->children)
     InvalidateScreenRectInTree(FindWindowRecord(child), screenRect, except);
-  }
 }
 
 // Invalidates rect (client coordinates) and, unless the window clips its
@@ -78,9 +68,7 @@ void InvalidateScreenRectInTree(Window* window, const RECT& screenRect, HWND exc
 void InvalidateWithChildren(Window* window, const RECT& rect, bool erase)
 {
   AddUpdate(window, rect, erase);
-  if ((window->style & WS_CLIPCHILDREN) != 0) {
-    return;
-  }
+  if ((window->style & WS_CLIPCHILDREN) != 0) return;
   for (HWND child : window->children) {
     Window* record = FindWindowRecord(child);
     RECT overlap;
@@ -93,17 +81,11 @@ void InvalidateWithChildren(Window* window, const RECT& rect, bool erase)
 
 HWND FindInTree(Window* window)
 {
-  if ((window->style & WS_VISIBLE) == 0) {
-    return nullptr;
-  }
-  if (!window->update.empty()) {
-    return window->handle;
-  }
+  if ((window->style & WS_VISIBLE) == 0) return nullptr;
+  if (!window->update.empty()) return window->handle;
   for (HWND child : window->children) {
     HWND found = FindInTree(FindWindowRecord(child));
-    if (found != nullptr) {
-      return found;
-    }
+    if (found != nullptr) return found;
   }
   return nullptr;
 }
@@ -115,9 +97,7 @@ Region ClipToVisible(const Region& update, POINT origin, const Region& visible)
     OffsetRect(&rect, origin.x, origin.y);
     for (const RECT& part : visible) {
       RECT overlap;
-      if (IntersectRect(&overlap, &rect, &part)) {
-        clip.push_back(overlap);
-      }
+      if (IntersectRect(&overlap, &rect, &part)) clip.push_back(overlap);
     }
   }
   return clip;
@@ -134,18 +114,10 @@ void SubtractRect(Region& region, const RECT& cut)
       result.push_back(rect);
       continue;
     }
-    if (rect.top < overlap.top) {
-      result.push_back(RECT{rect.left, rect.top, rect.right, overlap.top});
-    }
-    if (overlap.bottom < rect.bottom) {
-      result.push_back(RECT{rect.left, overlap.bottom, rect.right, rect.bottom});
-    }
-    if (rect.left < overlap.left) {
-      result.push_back(RECT{rect.left, overlap.top, overlap.left, overlap.bottom});
-    }
-    if (overlap.right < rect.right) {
-      result.push_back(RECT{overlap.right, overlap.top, rect.right, overlap.bottom});
-    }
+    if (rect.top < overlap.top) result.push_back(RECT{rect.left, rect.top, rect.right, overlap.top});
+    if (overlap.bottom < rect.bottom) result.push_back(RECT{rect.left, overlap.bottom, rect.right, rect.bottom});
+    if (rect.left < overlap.left) result.push_back(RECT{rect.left, overlap.top, overlap.left, overlap.bottom});
+    if (overlap.right < rect.right) result.push_back(RECT{overlap.right, overlap.top, rect.right, overlap.bottom});
   }
   region.swap(result);
 }
@@ -155,45 +127,31 @@ void IntersectRegion(Region& region, const RECT& clip)
   Region result;
   for (const RECT& rect : region) {
     RECT overlap;
-    if (IntersectRect(&overlap, &rect, &clip)) {
-      result.push_back(overlap);
-    }
+    if (IntersectRect(&overlap, &rect, &clip)) result.push_back(overlap);
   }
   region.swap(result);
 }
 
 Region VisibleRegion(const Window* window, bool clipChildren)
 {
-  if (!IsVisibleChain(window)) {
-    return {};
-  }
+  if (!IsVisibleChain(window)) return {};
   Region region{ScreenRect(window)};
   IntersectRegion(region, SCREEN_BELOW_NAVBAR);
   for (const Window* level = window; level != nullptr && !region.empty(); level = FindWindowRecord(level->parent)) {
-    if (level != window) {
-      IntersectRegion(region, ScreenRect(level));
-    }
+    if (level != window) IntersectRegion(region, ScreenRect(level));
     bool topLevel = IsTopLevel(level);
-    if (!topLevel && (level->style & WS_CLIPSIBLINGS) == 0) {
-      continue;
-    }
+    if (!topLevel && (level->style & WS_CLIPSIBLINGS) == 0) continue;
     const std::vector<HWND>& siblings = topLevel ? Wm().topLevels : LiveWindowRecord(level->parent)->children;
     for (HWND sibling : siblings) {
-      if (sibling == level->handle) {
-        break;  // the rest lie below
-      }
+      if (sibling == level->handle) break;  // the rest lie below
       const Window* above = FindWindowRecord(sibling);
-      if ((above->style & WS_VISIBLE) != 0) {
-        SubtractRect(region, ScreenRect(above));
-      }
+      if ((above->style & WS_VISIBLE) != 0) SubtractRect(region, ScreenRect(above));
     }
   }
   if (clipChildren) {
     for (HWND child : window->children) {
       const Window* record = FindWindowRecord(child);
-      if ((record->style & WS_VISIBLE) != 0) {
-        SubtractRect(region, ScreenRect(record));
-      }
+      if ((record->style & WS_VISIBLE) != 0) SubtractRect(region, ScreenRect(record));
     }
   }
   return region;
@@ -203,13 +161,10 @@ void ExposeScreenRect(const RECT& rect, HWND except)
 {
   auto& manager = Wm();
   std::vector<HWND> topLevels = manager.topLevels;
-  for (HWND handle : topLevels) {
+  for (HWND handle : topLevels)
     InvalidateScreenRectInTree(FindWindowRecord(handle), rect, except);
-  }
   RECT desktop;
-  if (IntersectRect(&desktop, &rect, &SCREEN_BELOW_NAVBAR)) {
-    AddToRegion(manager.desktopDirty, desktop);
-  }
+  if (IntersectRect(&desktop, &rect, &SCREEN_BELOW_NAVBAR)) AddToRegion(manager.desktopDirty, desktop);
 }
 
 void InvalidateWindowTree(Window* window)
@@ -217,9 +172,7 @@ void InvalidateWindowTree(Window* window)
   AddUpdate(window, ClientRectOf(window), true);
   for (HWND child : window->children) {
     Window* record = FindWindowRecord(child);
-    if ((record->style & WS_VISIBLE) != 0) {
-      InvalidateWindowTree(record);
-    }
+    if ((record->style & WS_VISIBLE) != 0) InvalidateWindowTree(record);
   }
 }
 
@@ -231,9 +184,7 @@ void PaintDesktopAndNavbar()
     region.swap(manager.desktopDirty);
     for (HWND handle : manager.topLevels) {
       const Window* record = FindWindowRecord(handle);
-      if ((record->style & WS_VISIBLE) != 0) {
-        SubtractRect(region, ScreenRect(record));
-      }
+      if ((record->style & WS_VISIBLE) != 0) SubtractRect(region, ScreenRect(record));
     }
     if (!region.empty()) {
       HDC dc = CreateSurfaceDC(ScreenSurface(), 0, 0, region.data(), static_cast<int>(region.size()));
@@ -262,9 +213,7 @@ HWND FindWindowToPaint(HWND filter)
   std::vector<HWND> topLevels = Wm().topLevels;
   for (HWND handle : topLevels) {
     HWND found = FindInTree(FindWindowRecord(handle));
-    if (found != nullptr) {
-      return found;
-    }
+    if (found != nullptr) return found;
   }
   return nullptr;
 }
@@ -278,18 +227,14 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase)
   if (window == nullptr) {
     for (HWND handle : Wm().topLevels) {
       Window* record = FindWindowRecord(handle);
-      if ((record->style & WS_VISIBLE) != 0) {
-        InvalidateWindowTree(record);
-      }
+      if ((record->style & WS_VISIBLE) != 0) InvalidateWindowTree(record);
     }
     AddToRegion(Wm().desktopDirty, SCREEN_BELOW_NAVBAR);
     Wm().navbarDirty = true;
     return TRUE;
   }
   Window* record = FindWindowRecord(window);
-  if (record == nullptr) {
-    return FALSE;
-  }
+  if (record == nullptr) return FALSE;
   InvalidateWithChildren(record, rect == nullptr ? ClientRectOf(record) : *rect, erase != FALSE);
   return TRUE;
 }
@@ -297,9 +242,7 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase)
 BOOL ValidateRect(HWND window, const RECT* rect)
 {
   Window* record = FindWindowRecord(window);
-  if (record == nullptr) {
-    return FALSE;
-  }
+  if (record == nullptr) return FALSE;
   record->paintBegun = true;
   if (rect == nullptr) {
     record->update.clear();
@@ -313,13 +256,9 @@ BOOL ValidateRect(HWND window, const RECT* rect)
 BOOL GetUpdateRect(HWND window, RECT* rect, BOOL /*erase*/)
 {
   Window* record = FindWindowRecord(window);
-  if (record == nullptr) {
-    return FALSE;
-  }
+  if (record == nullptr) return FALSE;
   RECT bounds = Bounds(record->update);
-  if (rect != nullptr) {
-    *rect = bounds;
-  }
+  if (rect != nullptr) *rect = bounds;
   return IsRectEmpty(&bounds) ? FALSE : TRUE;
 }
 
@@ -330,9 +269,7 @@ HDC GetDC(HWND window)
     return CreateSurfaceDC(ScreenSurface(), 0, 0, &whole, 1);
   }
   Window* record = FindWindowRecord(window);
-  if (record == nullptr) {
-    return nullptr;
-  }
+  if (record == nullptr) return nullptr;
   Region visible = VisibleRegion(record, (record->style & WS_CLIPCHILDREN) != 0);
   POINT origin = ScreenOrigin(record);
   return CreateSurfaceDC(ScreenSurface(), origin.x, origin.y, visible.data(), static_cast<int>(visible.size()));
@@ -340,9 +277,7 @@ HDC GetDC(HWND window)
 
 int ReleaseDC(HWND /*window*/, HDC dc)
 {
-  if (dc == nullptr) {
-    return 0;
-  }
+  if (dc == nullptr) return 0;
   DeleteDC(dc);
   ScreenMarkDirty();
   return 1;
@@ -351,9 +286,7 @@ int ReleaseDC(HWND /*window*/, HDC dc)
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
 {
   Window* record = FindWindowRecord(window);
-  if (record == nullptr || paint == nullptr) {
-    return nullptr;
-  }
+  if (record == nullptr || paint == nullptr) return nullptr;
   *paint = PAINTSTRUCT{};
   record->paintBegun = true;
   Region update;
@@ -367,17 +300,14 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
   HDC dc = CreateSurfaceDC(ScreenSurface(), origin.x, origin.y, clip.data(), static_cast<int>(clip.size()));
   paint->hdc = dc;
   paint->rcPaint = Bounds(update);
-  if (dc != nullptr && erase) {
+  if (dc != nullptr && erase)
     paint->fErase = SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0 ? TRUE : FALSE;
-  }
   return dc;
 }
 
 BOOL EndPaint(HWND /*window*/, const PAINTSTRUCT* paint)
 {
-  if (paint == nullptr || paint->hdc == nullptr) {
-    return FALSE;
-  }
+  if (paint == nullptr || paint->hdc == nullptr) return FALSE;
   DeleteDC(paint->hdc);
   ScreenMarkDirty();
   return TRUE;
@@ -387,9 +317,7 @@ BOOL UpdateWindow(HWND window)
 {
   if (IsRemoteWindow(window)) return static_cast<BOOL>(CallRemoteWindow(REMOTE_UPDATE, window));
   Window* record = FindWindowRecord(window);
-  if (record == nullptr) {
-    return FALSE;
-  }
+  if (record == nullptr) return FALSE;
   PaintDesktopAndNavbar();
   // The window first, then its descendants, each painted at most once here.
   std::vector<HWND> painted;

@@ -20,9 +20,7 @@ BOOL PtInRect(const RECT* rect, POINT point)
 
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom)
 {
-  if (rect == nullptr) {
-    return FALSE;
-  }
+  if (rect == nullptr) return FALSE;
   *rect = RECT{left, top, right, bottom};
   return TRUE;
 }
@@ -44,9 +42,7 @@ BOOL EqualRect(const RECT* a, const RECT* b)
 
 BOOL OffsetRect(RECT* rect, int dx, int dy)
 {
-  if (rect == nullptr) {
-    return FALSE;
-  }
+  if (rect == nullptr) return FALSE;
   rect->left += dx;
   rect->right += dx;
   rect->top += dy;
@@ -56,9 +52,7 @@ BOOL OffsetRect(RECT* rect, int dx, int dy)
 
 BOOL InflateRect(RECT* rect, int dx, int dy)
 {
-  if (rect == nullptr) {
-    return FALSE;
-  }
+  if (rect == nullptr) return FALSE;
   rect->left -= dx;
   rect->right += dx;
   rect->top -= dy;
@@ -68,9 +62,7 @@ BOOL InflateRect(RECT* rect, int dx, int dy)
 
 BOOL IntersectRect(RECT* destination, const RECT* a, const RECT* b)
 {
-  if (destination == nullptr || a == nullptr || b == nullptr) {
-    return FALSE;
-  }
+  if (destination == nullptr || a == nullptr || b == nullptr) return FALSE;
   RECT result{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
               std::min(a->bottom, b->bottom)};
   if (IsRectEmpty(&result)) {
@@ -83,9 +75,7 @@ BOOL IntersectRect(RECT* destination, const RECT* a, const RECT* b)
 
 BOOL UnionRect(RECT* destination, const RECT* a, const RECT* b)
 {
-  if (destination == nullptr || a == nullptr || b == nullptr) {
-    return FALSE;
-  }
+  if (destination == nullptr || a == nullptr || b == nullptr) return FALSE;
   if (IsRectEmpty(a)) {
     *destination = *b;
   } else if (IsRectEmpty(b)) {

@@ -31,9 +31,7 @@ WindowManager& Wm()
 
 Window* FindWindowRecord(HWND window)
 {
-  if (window == nullptr) {
-    return nullptr;
-  }
+  if (window == nullptr) return nullptr;
   auto& windows = Wm().windows;
   auto found = windows.find(window);
   return found == windows.end() ? nullptr : found->second.get();
@@ -50,9 +48,8 @@ bool IsTopLevel(const Window* window) { return window->parent == nullptr; }
 
 Window* TopLevelOf(Window* window)
 {
-  while (window != nullptr && window->parent != nullptr) {
+  while (window != nullptr && window->parent != nullptr)
     window = FindWindowRecord(window->parent);
-  }
   return window;
 }
 
@@ -82,21 +79,15 @@ RECT ScreenRect(const Window* window)
 
 bool IsVisibleChain(const Window* window)
 {
-  for (; window != nullptr; window = FindWindowRecord(window->parent)) {
-    if ((window->style & WS_VISIBLE) == 0) {
-      return false;
-    }
-  }
+  for (; window != nullptr; window = FindWindowRecord(window->parent))
+    if ((window->style & WS_VISIBLE) == 0) return false;
   return true;
 }
 
 bool IsEnabledChain(const Window* window)
 {
-  for (; window != nullptr; window = FindWindowRecord(window->parent)) {
-    if ((window->style & WS_DISABLED) != 0) {
-      return false;
-    }
-  }
+  for (; window != nullptr; window = FindWindowRecord(window->parent))
+    if ((window->style & WS_DISABLED) != 0) return false;
   return true;
 }
 
@@ -112,9 +103,8 @@ HWND MainTopLevelWindow()
   for (HWND handle : Wm().topLevels) {
     const Window* window = FindWindowRecord(handle);
     if (window != nullptr && window->owner == nullptr && !window->destroying &&
-        (best == nullptr || window->serial < best->serial)) {
+        (best == nullptr || window->serial < best->serial))
       best = window;
-    }
   }
   return best == nullptr ? nullptr : best->handle;
 }
@@ -122,9 +112,7 @@ HWND MainTopLevelWindow()
 LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   Window* record = FindWindowRecord(window);
-  if (record == nullptr || record->procedure == nullptr) {
-    return 0;
-  }
+  if (record == nullptr || record->procedure == nullptr) return 0;
   return record->procedure(window, message, wParam, lParam);
 }
 
@@ -138,11 +126,8 @@ DWORD CurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
 std::vector<HWND> OwnedWindows(HWND owner)
 {
   std::vector<HWND> owned;
-  for (HWND other : Wm().topLevels) {
-    if (LiveWindowRecord(other)->owner == owner) {
-      owned.push_back(other);
-    }
-  }
+  for (HWND other : Wm().topLevels)
+    if (LiveWindowRecord(other)->owner == owner) owned.push_back(other);
   return owned;
 }
 
@@ -152,17 +137,14 @@ void KeepOwnedAbove(HWND owner)
 {
   auto& list = Wm().topLevels;
   const std::vector<HWND> owned = OwnedWindows(owner);
-  if (owned.empty()) {
-    return;
-  }
+  if (owned.empty()) return;
   list.erase(
       std::remove_if(list.begin(), list.end(),
                      [&owned](HWND other) { return std::find(owned.begin(), owned.end(), other) != owned.end(); }),
       list.end());
   list.insert(std::find(list.begin(), list.end(), owner), owned.begin(), owned.end());
-  for (HWND other : owned) {
+  for (HWND other : owned)
     KeepOwnedAbove(other);
-  }
 }
 
 // Hides a window as part of ShowWindow, SetWindowPos or DestroyWindow: what lay
@@ -173,22 +155,16 @@ void HideWindowNow(Window* window)
   bool wasShowing = IsVisibleChain(window);
   RECT area = ScreenRect(window);
   window->style &= ~WS_VISIBLE;
-  if (wasShowing) {
-    ExposeScreenRect(area, handle);
-  }
+  if (wasShowing) ExposeScreenRect(area, handle);
   ReleaseFocusFrom(window);
-  if (IsTopLevel(window) && Wm().active == handle) {
-    ActivateNextWindow(handle);
-  }
+  if (IsTopLevel(window) && Wm().active == handle) ActivateNextWindow(handle);
   UpdateNavbar();
 }
 
 void ShowWindowNow(Window* window)
 {
   window->style |= WS_VISIBLE;
-  if (IsVisibleChain(window)) {
-    InvalidateWindowTree(window);
-  }
+  if (IsVisibleChain(window)) InvalidateWindowTree(window);
 }
 
 void DestroyTree(HWND handle);
@@ -203,9 +179,7 @@ void TakeOffScreen(HWND handle)
     return;
   }
   ReleaseFocusFrom(window);
-  if (Wm().active == handle) {
-    ActivateNextWindow(handle);
-  }
+  if (Wm().active == handle) ActivateNextWindow(handle);
 }
 
 // The children go before the window hears WM_DESTROY; children it makes
@@ -213,17 +187,14 @@ void TakeOffScreen(HWND handle)
 void DestroyChildrenAround(HWND handle)
 {
   std::vector<HWND> children = LiveWindowRecord(handle)->children;
-  for (HWND child : children) {
+  for (HWND child : children)
     DestroyTree(child);
-  }
   CallProcedure(handle, WM_DESTROY, 0, 0);
   for (;;) {
     const std::vector<HWND>& remaining = LiveWindowRecord(handle)->children;
     auto next = std::find_if(remaining.begin(), remaining.end(),
                              [](HWND child) { return !LiveWindowRecord(child)->destroying; });
-    if (next == remaining.end()) {
-      return;
-    }
+    if (next == remaining.end()) return;
     DestroyTree(*next);
   }
 }
@@ -234,22 +205,16 @@ void DropReferencesTo(HWND handle)
 {
   auto& siblings = SiblingList(LiveWindowRecord(handle));
   siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
-  for (HWND other : OwnedWindows(handle)) {
+  for (HWND other : OwnedWindows(handle))
     LiveWindowRecord(other)->owner = nullptr;
-  }
   RemoveQueuedMessagesFor(handle);
   RemoveTimersFor(handle);
   auto& manager = Wm();
-  for (HWND* reference : {&manager.focus, &manager.capture, &manager.active}) {
-    if (*reference == handle) {
-      *reference = nullptr;
-    }
-  }
+  for (HWND* reference : {&manager.focus, &manager.capture, &manager.active})
+    if (*reference == handle) *reference = nullptr;
   for (HWND other : manager.topLevels) {
     Window* top = LiveWindowRecord(other);
-    if (top->lastFocus == handle) {
-      top->lastFocus = nullptr;
-    }
+    if (top->lastFocus == handle) top->lastFocus = nullptr;
   }
 }
 
@@ -257,12 +222,10 @@ void DropReferencesTo(HWND handle)
 void DeleteWindowRecord(HWND handle)
 {
   Window* window = LiveWindowRecord(handle);
-  if (window->dialog != nullptr && window->dialog->ownsFont && window->dialog->font != nullptr) {
+  if (window->dialog != nullptr && window->dialog->ownsFont && window->dialog->font != nullptr)
     DeleteObject(window->dialog->font);
-  }
-  for (HWND child : window->children) {
+  for (HWND child : window->children)
     LiveWindowRecord(child)->parent = nullptr;  // still on its way out, further up the stack
-  }
   window->windowClass->windowCount -= 1;
   Wm().windows.erase(handle);
 }
@@ -271,15 +234,11 @@ void DeleteWindowRecord(HWND handle)
 void DestroyTree(HWND handle)
 {
   Window* window = FindWindowRecord(handle);
-  if (window == nullptr || window->destroying) {
-    return;
-  }
+  if (window == nullptr || window->destroying) return;
   window->destroying = true;
-  if (IsTopLevel(window)) {
-    for (HWND other : OwnedWindows(handle)) {
+  if (IsTopLevel(window))
+    for (HWND other : OwnedWindows(handle))
       DestroyTree(other);
-    }
-  }
   TakeOffScreen(handle);
   DestroyChildrenAround(handle);
   CallProcedure(handle, WM_NCDESTROY, 0, 0);
@@ -298,14 +257,11 @@ LRESULT DefaultColors(HDC dc, int textColor, int backColor)
 LRESULT EraseWithClassBrush(Window* window, HDC dc)
 {
   HBRUSH brush = window->windowClass->info.hbrBackground;
-  if (brush == nullptr) {
-    return 0;
-  }
+  if (brush == nullptr) return 0;
   // A class brush may be given as a system colour index plus one.
   auto value = reinterpret_cast<UINT_PTR>(brush);
-  if (value <= static_cast<UINT_PTR>(COLOR_GRADIENTINACTIVECAPTION) + 1) {
+  if (value <= static_cast<UINT_PTR>(COLOR_GRADIENTINACTIVECAPTION) + 1)
     brush = GetSysColorBrush(static_cast<int>(value) - 1);
-  }
   RECT client{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
   FillRect(dc, &client, brush);
   return 1;
@@ -322,21 +278,16 @@ void InsertTopLevel(HWND handle, bool atTop)
   bool topmost = (window->exStyle & WS_EX_TOPMOST) != 0;
   auto firstNormal = std::find_if(list.begin(), list.end(),
                                   [](HWND other) { return (LiveWindowRecord(other)->exStyle & WS_EX_TOPMOST) == 0; });
-  if (topmost) {
+  if (topmost)
     list.insert(atTop ? list.begin() : firstNormal, handle);
-  } else {
+  else
     list.insert(atTop ? firstNormal : list.end(), handle);
-  }
-  if (atTop) {
-    KeepOwnedAbove(handle);
-  }
+  if (atTop) KeepOwnedAbove(handle);
 }
 
 std::vector<HWND>& SiblingList(Window* window)
 {
-  if (IsTopLevel(window)) {
-    return Wm().topLevels;
-  }
+  if (IsTopLevel(window)) return Wm().topLevels;
   Window* parent = FindWindowRecord(window->parent);
   if (parent == nullptr) {
     // Only while a child outlives a parent destroyed from the child's own WM_DESTROY.
@@ -411,11 +362,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   HWND handle = record->handle;
   windowClass->windowCount += 1;
   manager.windows.emplace(handle, std::move(record));
-  if (child) {
+  if (child)
     parentRecord->children.push_back(handle);  // new children go to the bottom: tab order is creation order
-  } else {
+  else
     InsertTopLevel(handle, true);
-  }
 
   CREATESTRUCTW create{};
   create.lpCreateParams = param;
@@ -434,14 +384,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     DestroyTree(handle);
     return nullptr;
   }
-  if (FindWindowRecord(handle) == nullptr) {
-    return nullptr;
-  }
+  if (FindWindowRecord(handle) == nullptr) return nullptr;
   CallProcedure(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
   CallProcedure(handle, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
-  if (FindWindowRecord(handle) != nullptr && (style & WS_VISIBLE) != 0) {
-    ShowWindow(handle, SW_SHOW);
-  }
+  if (FindWindowRecord(handle) != nullptr && (style & WS_VISIBLE) != 0) ShowWindow(handle, SW_SHOW);
   return FindWindowRecord(handle) == nullptr ? nullptr : handle;
 }
 
@@ -459,9 +405,7 @@ BOOL DestroyWindow(HWND window)
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   Window* record = FindWindowRecord(window);
-  if (record == nullptr) {
-    return 0;
-  }
+  if (record == nullptr) return 0;
   switch (message) {
     case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_SETTEXT:
@@ -470,9 +414,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       return TRUE;
     case WM_GETTEXT: {
       auto* buffer = reinterpret_cast<WCHAR*>(lParam);
-      if (buffer == nullptr || wParam == 0) {
-        return 0;
-      }
+      if (buffer == nullptr || wParam == 0) return 0;
       size_t count = std::min(record->text.size(), static_cast<size_t>(wParam) - 1);
       std::copy_n(record->text.begin(), count, buffer);
       buffer[count] = L'\0';
@@ -527,40 +469,29 @@ BOOL IsWindowEnabled(HWND window)
 BOOL IsChild(HWND parent, HWND window)
 {
   Window* record = FindWindowRecord(window);
-  if (record == nullptr || parent == nullptr) {
-    return FALSE;
-  }
-  for (record = FindWindowRecord(record->parent); record != nullptr; record = FindWindowRecord(record->parent)) {
-    if (record->handle == parent) {
-      return TRUE;
-    }
-  }
+  if (record == nullptr || parent == nullptr) return FALSE;
+  for (record = FindWindowRecord(record->parent); record != nullptr; record = FindWindowRecord(record->parent))
+    if (record->handle == parent) return TRUE;
   return FALSE;
 }
 
 BOOL ShowWindow(HWND window, int command)
 {
   Window* record = FindWindowRecord(window);
-  if (record == nullptr) {
-    return FALSE;
-  }
+  if (record == nullptr) return FALSE;
   BOOL wasVisible = (record->style & WS_VISIBLE) != 0 ? TRUE : FALSE;
   if (command == SW_HIDE) {
     if (wasVisible) {
       CallProcedure(window, WM_SHOWWINDOW, FALSE, 0);
       record = FindWindowRecord(window);
-      if (record != nullptr && (record->style & WS_VISIBLE) != 0) {
-        HideWindowNow(record);
-      }
+      if (record != nullptr && (record->style & WS_VISIBLE) != 0) HideWindowNow(record);
     }
     return wasVisible;
   }
   if (!wasVisible) {
     CallProcedure(window, WM_SHOWWINDOW, TRUE, 0);
     record = FindWindowRecord(window);
-    if (record == nullptr) {
-      return wasVisible;
-    }
+    if (record == nullptr) return wasVisible;
     ShowWindowNow(record);
   }
   bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_MINIMIZE;
@@ -577,24 +508,16 @@ BOOL ShowWindow(HWND window, int command)
 BOOL EnableWindow(HWND window, BOOL enable)
 {
   Window* record = FindWindowRecord(window);
-  if (record == nullptr) {
-    return FALSE;
-  }
+  if (record == nullptr) return FALSE;
   BOOL wasDisabled = (record->style & WS_DISABLED) != 0 ? TRUE : FALSE;
-  if ((enable != FALSE) == (wasDisabled == FALSE)) {
-    return wasDisabled;
-  }
+  if ((enable != FALSE) == (wasDisabled == FALSE)) return wasDisabled;
   if (enable) {
     record->style &= ~WS_DISABLED;
   } else {
     record->style |= WS_DISABLED;
     Window* focus = FindWindowRecord(Wm().focus);
-    if (focus != nullptr && (focus == record || IsChild(window, focus->handle))) {
-      SetFocus(nullptr);
-    }
-    if (Wm().capture != nullptr && (Wm().capture == window || IsChild(window, Wm().capture))) {
-      ReleaseCapture();
-    }
+    if (focus != nullptr && (focus == record || IsChild(window, focus->handle))) SetFocus(nullptr);
+    if (Wm().capture != nullptr && (Wm().capture == window || IsChild(window, Wm().capture))) ReleaseCapture();
   }
   CallProcedure(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
   return wasDisabled;
@@ -603,12 +526,8 @@ BOOL EnableWindow(HWND window, BOOL enable)
 HWND GetParent(HWND window)
 {
   Window* record = FindWindowRecord(window);
-  if (record == nullptr) {
-    return nullptr;
-  }
-  if (record->parent != nullptr) {
-    return record->parent;
-  }
+  if (record == nullptr) return nullptr;
+  if (record->parent != nullptr) return record->parent;
   return (record->style & WS_POPUP) != 0 ? record->owner : nullptr;
 }
 
@@ -620,12 +539,8 @@ HWND GetWindow(HWND window, UINT command)
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  if (command == GW_OWNER) {
-    return record->owner;
-  }
-  if (command == GW_CHILD) {
-    return record->children.empty() ? nullptr : record->children.front();
-  }
+  if (command == GW_OWNER) return record->owner;
+  if (command == GW_CHILD) return record->children.empty() ? nullptr : record->children.front();
   const std::vector<HWND>& siblings = SiblingList(record);
   auto position = std::find(siblings.begin(), siblings.end(), window);
   switch (command) {
@@ -640,14 +555,9 @@ HWND GetWindow(HWND window, UINT command)
 HWND GetDlgItem(HWND parent, int id)
 {
   Window* record = FindWindowRecord(parent);
-  if (record == nullptr) {
-    return nullptr;
-  }
-  for (HWND child : record->children) {
-    if (static_cast<int>(LiveWindowRecord(child)->id) == id) {
-      return child;
-    }
-  }
+  if (record == nullptr) return nullptr;
+  for (HWND child : record->children)
+    if (static_cast<int>(LiveWindowRecord(child)->id) == id) return child;
   SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
   return nullptr;
 }
@@ -669,9 +579,7 @@ BOOL SetWindowTextW(HWND window, LPCWSTR text)
 
 int GetWindowTextW(HWND window, LPWSTR text, int maxCount)
 {
-  if (text == nullptr || maxCount <= 0) {
-    return 0;
-  }
+  if (text == nullptr || maxCount <= 0) return 0;
   text[0] = L'\0';
   if (FindWindowRecord(window) == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -746,12 +654,9 @@ LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value)
       // painting, focus and activation follow.
       record->style =
           (static_cast<DWORD>(value) & ~(WS_VISIBLE | WS_DISABLED)) | (oldStyle & (WS_VISIBLE | WS_DISABLED));
-      if (((oldStyle ^ static_cast<DWORD>(value)) & WS_DISABLED) != 0) {
-        EnableWindow(window, (value & WS_DISABLED) == 0);
-      }
-      if (((oldStyle ^ static_cast<DWORD>(value)) & WS_VISIBLE) != 0) {
+      if (((oldStyle ^ static_cast<DWORD>(value)) & WS_DISABLED) != 0) EnableWindow(window, (value & WS_DISABLED) == 0);
+      if (((oldStyle ^ static_cast<DWORD>(value)) & WS_VISIBLE) != 0)
         ShowWindow(window, (value & WS_VISIBLE) != 0 ? SW_SHOWNA : SW_HIDE);
-      }
       return previous;
     }
     case GWL_EXSTYLE:
@@ -792,18 +697,12 @@ HWND FindLocalWindow(LPCWSTR className, LPCWSTR windowName)
   WindowClass* windowClass = nullptr;
   if (className != nullptr) {
     windowClass = LookUpClass(className);
-    if (windowClass == nullptr) {
-      return nullptr;
-    }
+    if (windowClass == nullptr) return nullptr;
   }
   for (HWND handle : Wm().topLevels) {
     Window* record = FindWindowRecord(handle);
-    if (record->destroying || (windowClass != nullptr && record->windowClass != windowClass)) {
-      continue;
-    }
-    if (windowName == nullptr || EqualNoCase(record->text, windowName)) {
-      return handle;
-    }
+    if (record->destroying || (windowClass != nullptr && record->windowClass != windowClass)) continue;
+    if (windowName == nullptr || EqualNoCase(record->text, windowName)) return handle;
   }
   return nullptr;
 }
@@ -820,15 +719,10 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName)
 
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam)
 {
-  if (callback == nullptr) {
-    return FALSE;
-  }
+  if (callback == nullptr) return FALSE;
   std::vector<HWND> snapshot = Wm().topLevels;
-  for (HWND handle : snapshot) {
-    if (FindWindowRecord(handle) != nullptr && !callback(handle, lParam)) {
-      return TRUE;
-    }
-  }
+  for (HWND handle : snapshot)
+    if (FindWindowRecord(handle) != nullptr && !callback(handle, lParam)) return TRUE;
   if (instanceChannelHooks != nullptr) instanceChannelHooks->enumerate(callback, lParam);
   return TRUE;
 }
@@ -844,9 +738,7 @@ DWORD GetWindowThreadProcessId(HWND window, DWORD* processId)
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  if (processId != nullptr) {
-    *processId = static_cast<DWORD>(::getpid());
-  }
+  if (processId != nullptr) *processId = static_cast<DWORD>(::getpid());
   return record->threadId;
 }
 

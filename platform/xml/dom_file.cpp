@@ -543,7 +543,8 @@ HRESULT XmlDocument::save(const WCHAR* path) const
 
 HRESULT XmlSaveText(const WCHAR* path, std::string_view text)
 {
-  return ReplaceFile(path, [text](FileSink* sink) { sink->Put(text); });
+  return ReplaceFile(
+      path, [text](FileSink* sink) { sink->Put(text); });
 }
 
 HRESULT XmlReadFileBytes(const WCHAR* path, std::vector<char>* bytes)

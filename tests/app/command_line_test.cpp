@@ -202,12 +202,11 @@ TEST(CommandLineTest, TheImportRefusesWhileTheProgramRuns)
   ASSERT_NE(after, nullptr);
   EXPECT_NE(GetLastError(), ERROR_ALREADY_EXISTS);
   CloseHandle(after);
-  for (const auto& [name, value] : {std::pair{"HOME", oldHome}, std::pair{"XDG_RUNTIME_DIR", oldRuntime}}) {
+  for (const auto& [name, value] : {std::pair{"HOME", oldHome}, std::pair{"XDG_RUNTIME_DIR", oldRuntime}})
     if (value)
       setenv(name, value->c_str(), 1);
     else
       unsetenv(name);
-  }
 }
 
 }  // namespace

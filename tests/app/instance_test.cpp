@@ -175,9 +175,8 @@ TEST_F(SecondLaunch, ARequiredPasswordIsAskedByTheRunningInstanceBeforeItComesFo
   EXPECT_EQ(LaunchSecond(), 1);
   EXPECT_EQ(peer->ReadLine(), "unlock asked");
   bool active = false;
-  for (std::string line = peer->ReadLine(); !line.empty(); line = peer->ReadLine(1000)) {
+  for (std::string line = peer->ReadLine(); !line.empty(); line = peer->ReadLine(1000))
     active = line.rfind("title Tavrin ", 0) == 0;
-  }
   EXPECT_TRUE(active);
   EXPECT_TRUE(peer->Running());
 }

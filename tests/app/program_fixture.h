@@ -78,12 +78,11 @@ class ProgramTest : public testing::Test {
     ResetPreferencesForTest();
     SetTestLocalTime(nullptr);
     SetTestProgramFileName(nullptr);
-    for (auto& [name, value] : savedEnvironment_) {
+    for (auto& [name, value] : savedEnvironment_)
       if (value.has_value())
         setenv(name.c_str(), value->c_str(), 1);
       else
         unsetenv(name.c_str());
-    }
   }
 
   void SetEnvironment(const std::string& name, const char* value)

@@ -27,12 +27,11 @@ class SettingsTest : public testing::Test {
 
   void TearDown() override
   {
-    for (auto& [name, value] : saved_) {
+    for (auto& [name, value] : saved_)
       if (value.empty())
         unsetenv(name.c_str());
       else
         setenv(name.c_str(), value.c_str(), 1);
-    }
   }
 
   void Keep(const std::string& name)

@@ -120,9 +120,8 @@ TEST_F(WinMainTest, AMainWindowThatCannotBeMadeEndsWithZeroAndWritesNothing)
 TEST_F(WinMainTest, TheLanguageModuleIsTheProgramFileWithTheLocalesFourUpperCaseDigits)
 {
   std::wstring program = ProgramFileIn(home_.path + "/bin");
-  for (const char* suffix : {".0409.mui", ".0C0A.mui"}) {
+  for (const char* suffix : {".0409.mui", ".0C0A.mui"})
     std::filesystem::copy_file(LIRABEL_TEST_MODULE_NO_MENUBAR, home_.path + "/bin/prog" + suffix);
-  }
   for (auto [lcid, suffix] : {std::pair{0x0409u, L".0409.mui"}, std::pair{0x0C0Au, L".0C0A.mui"}}) {
     HMODULE module = LoadLanguageModule(lcid);
     ASSERT_NE(module, nullptr) << suffix;
@@ -141,9 +140,8 @@ TEST_F(WinMainTest, TheLanguageModuleIsTheProgramFileWithTheLocalesFourUpperCase
 TEST_F(WinMainTest, ALocaleWithoutItsOwnModuleTakesTheModuleOfItsLanguage)
 {
   std::wstring program = ProgramFileIn(home_.path + "/bin");
-  for (const char* suffix : {".0407.mui", ".0C0A.mui", ".2C0A.mui"}) {
+  for (const char* suffix : {".0407.mui", ".0C0A.mui", ".2C0A.mui"})
     std::filesystem::copy_file(LIRABEL_TEST_MODULE_NO_MENUBAR, home_.path + "/bin/prog" + suffix);
-  }
   struct Case {
     LCID locale;
     const WCHAR* module;  // null: none

@@ -191,6 +191,7 @@ TEST(DayKeyOf, GivesRecordsThatAreNoDateDistinctKeysNoDateHas)
     EXPECT_NE(DayKeyOf(&a) >> 63, 0u);
     for (const SYSTEMTIME& b : noDates) {
       if (&a != &b) {
+        // Braced: an assertion is an if-else of its own.
         EXPECT_NE(DayKeyOf(&a), DayKeyOf(&b));
       }
     }

@@ -121,9 +121,8 @@ TEST_F(DiaryTest, RemovesTheMiddleAndTheTailOfAChain)
   std::vector<SYSTEMTIME> sameBucket;
   SYSTEMTIME day = Day(2004, 1, 4);
   const int bucket = DiaryHash(DayKeyOf(&day));
-  for (SYSTEMTIME probe = day; sameBucket.size() < 3; AddDays(&probe, 1)) {
+  for (SYSTEMTIME probe = day; sameBucket.size() < 3; AddDays(&probe, 1))
     if (DiaryHash(DayKeyOf(&probe)) == bucket) sameBucket.push_back(probe);
-  }
   std::vector<DiaryEntry*> entries;
   for (const SYSTEMTIME& d : sameBucket) {
     entries.push_back(NewEntry(d));

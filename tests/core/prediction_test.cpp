@@ -267,9 +267,8 @@ int ReferenceFertileIndex(const SYSTEMTIME* date)
   SYSTEMTIME first = start;
   AddDays(&first, ovulation - std::min(GetFertilePeriod(), 5) + 1);
   SYSTEMTIME day = first;
-  for (int index = 0; index < GetFertilePeriod(); ++index, AddDays(&day, 1)) {
+  for (int index = 0; index < GetFertilePeriod(); ++index, AddDays(&day, 1))
     if (SameDay(&day, date)) return index;
-  }
   return -1;
 }
 
@@ -319,6 +318,7 @@ TEST(PredictionDifferential, EqualsSteppingForEverySettingAndFarDates)
               ASSERT_EQ(menstrualIndex, ReferenceMenstrualIndex(&date));
               ASSERT_EQ(fertileIndex, ReferenceFertileIndex(&date));
               if (fertileIndex != -1 || far) {
+                // Braced: an assertion is an if-else of its own.
                 ASSERT_EQ(GoalDayClass(&date), ReferenceGoalClass(&date));
               }
               DayPrediction prediction{};

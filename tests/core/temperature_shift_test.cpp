@@ -170,6 +170,7 @@ TEST_F(TemperatureShiftTest, ThreeOverSixAsATableOfMonths)
     EXPECT_EQ(shift.coverline, ValueOf(c.table, c.coverline));
     for (const Reading& reading : c.readings) {
       if (reading.day == c.firstHighDay) {
+        // Braced: an assertion is an if-else of its own.
         EXPECT_EQ(shift.temperature, ValueOf(c.table, reading.degrees));
       }
     }

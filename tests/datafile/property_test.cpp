@@ -106,6 +106,7 @@ TEST_F(Property, RandomDiariesRoundTrip)
     SYSTEMTIME read{};
     ASSERT_EQ(GetCycleStart(&read), withStart ? 1 : 0);
     if (withStart) {
+      // Braced: an assertion is an if-else of its own.
       EXPECT_TRUE(SameDay(&read, &start));
     }
     const std::vector<Day> stored = StoredDays();

@@ -367,6 +367,7 @@ TEST_F(Preservation, KeepingAsideChangesTheModeOfTheKeptFileOnly)
     struct stat status {};
     ASSERT_EQ(lstat((documents_ / KEPT_NAME).c_str(), &status), 0) << c.what;
     if (c.keptMode != 0) {
+      // Braced: an assertion is an if-else of its own.
       EXPECT_EQ(status.st_mode & 07777, c.keptMode) << c.what;
     }
     if (!c.changed.empty()) {

@@ -90,16 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"DocumentTypeWithoutSpace", "<!DOCTYPElirabel>" + ROOT}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.what); });
 
-INSTANTIATE_TEST_SUITE_P(TrailingLessThan, Refused,
-                         ::testing::Values(RefusedCase{"AfterTheRoot", ROOT + "<"},
-                                           RefusedCase{"AfterASpace", ROOT + " <"},
-                                           RefusedCase{"AfterALineEnd", ROOT + "\r\n<"},
-                                           RefusedCase{"AfterAComment", ROOT + "<!-- end -->\n<"},
-                                           RefusedCase{"AfterAnInstruction", ROOT + "<?end?>\t<"},
-                                           RefusedCase{"InUtf16", "\xFF\xFE" + Utf16Le(ROOT + "\n<")}),
-                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
-                           return std::string(info.param.what);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    TrailingLessThan, Refused,
+    ::testing::Values(RefusedCase{"AfterTheRoot", ROOT + "<"}, RefusedCase{"AfterASpace", ROOT + " <"},
+                      RefusedCase{"AfterALineEnd", ROOT + "\r\n<"},
+                      RefusedCase{"AfterAComment", ROOT + "<!-- end -->\n<"},
+                      RefusedCase{"AfterAnInstruction", ROOT + "<?end?>\t<"},
+                      RefusedCase{"InUtf16", "\xFF\xFE" + Utf16Le(ROOT + "\n<")}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.what); });
 
 INSTANTIATE_TEST_SUITE_P(
     SecondByteOrderMark, Refused,

@@ -49,9 +49,7 @@ class AboutTest : public DialogsTest {
     std::wstring version;
     Inspect([&](HWND dialog) {
       version = TextOf(GetDlgItem(dialog, IDC_VERSION));
-      if (title != nullptr) {
-        *title = TextOf(dialog);
-      }
+      if (title != nullptr) *title = TextOf(dialog);
     });
     Tap(IDOK);
     DialogBoxIndirectParamW(ResourceInstance, about, owner, AboutDialogProc, 0);

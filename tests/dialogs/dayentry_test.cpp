@@ -34,9 +34,7 @@ class DayEntryTest : public DialogsTest {
   static std::wstring SelectedItem(HWND dialog, int id)
   {
     const LRESULT selected = SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0);
-    if (selected == CB_ERR) {
-      return L"(none)";
-    }
+    if (selected == CB_ERR) return L"(none)";
     return ListItems(dialog, id)[static_cast<size_t>(selected)];
   }
 
@@ -198,9 +196,8 @@ TEST_F(DayEntryTest, EveryFlagBoxShowsItsBit)
     Store(day, 0, 0, 1u << bit, L"");
     std::vector<LRESULT> checks;
     Inspect([&checks](HWND dialog) {
-      for (int i = 0; i < DAY_FLAG_COUNT; ++i) {
+      for (int i = 0; i < DAY_FLAG_COUNT; ++i)
         checks.push_back(SendDlgItemMessageW(dialog, IDC_FLAG_FIRST + i, BM_GETCHECK, 0, 0));
-      }
     });
     Tap(IDM_CANCEL);
     EditDay(owner, &day);
@@ -216,9 +213,8 @@ TEST_F(DayEntryTest, EveryFlagBoxShowsItsBit)
 TEST_F(DayEntryTest, ANoteOf600CharactersTypedStopsAtThe511ThatAreKept)
 {
   std::wstring typed;
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 600; ++i)
     typed += static_cast<WCHAR>(L'a' + i % 26);
-  }
   std::wstring shown;
   Type(IDC_NOTE, typed);
   Inspect([&shown](HWND dialog) { shown = TextOf(GetDlgItem(dialog, IDC_NOTE)); });

@@ -150,11 +150,10 @@ class DialogsTest : public window_test::WindowTest {
     Press('A');
     Then([] { HeadlessKeyState(VK_CONTROL, false); });
     Then([text] {
-      if (text.empty()) {
+      if (text.empty())
         HeadlessKey(VK_DELETE);
-      } else {
+      else
         HeadlessText(text.c_str());
-      }
     });
   }
 
@@ -164,9 +163,8 @@ class DialogsTest : public window_test::WindowTest {
   {
     Tap(id);
     Press(VK_HOME);
-    for (int i = 0; i < position; ++i) {
+    for (int i = 0; i < position; ++i)
       Press(VK_DOWN);
-    }
     Press(VK_RETURN);
   }
 

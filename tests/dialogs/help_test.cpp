@@ -172,9 +172,8 @@ TEST_F(HelpTest, TheShippedGuideOfEveryLanguageLoadsWithEveryLinkTarget)
     std::stringstream bytes;
     bytes << file.rdbuf();
     const std::string page = bytes.str();
-    for (unsigned char c : page) {
+    for (unsigned char c : page)
       ASSERT_LT(c, 0x80) << "the guide is plain ASCII (letters as entities), so any 8-bit reading shows it right";
-    }
     WritePage(page);
     const std::vector<std::wstring> targets = linkTargets(page);
     if (english.empty()) english = targets;
@@ -182,11 +181,8 @@ TEST_F(HelpTest, TheShippedGuideOfEveryLanguageLoadsWithEveryLinkTarget)
     ASSERT_GE(targets.size(), 10u);
     std::vector<std::wstring> missing;
     Inspect([&](HWND) {
-      for (const std::wstring& target : targets) {
-        if (!HasAnchor(target.c_str())) {
-          missing.push_back(target);
-        }
-      }
+      for (const std::wstring& target : targets)
+        if (!HasAnchor(target.c_str())) missing.push_back(target);
     });
     TapOk();
     ShowHelpWindow(owner);

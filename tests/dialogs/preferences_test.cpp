@@ -45,9 +45,8 @@ TEST_F(PreferencesTest, OpensWithTheCurrentValuesUnderTheProgramTitle)
   std::vector<std::wstring> shown;
   Inspect([&shown](HWND dialog) {
     shown.push_back(TextOf(dialog));
-    for (int id : {IDC_CYCLE_LENGTH, IDC_FERTILE_PERIOD, IDC_MENSTRUAL_PERIOD, IDC_LUTEAL_PHASE_LENGTH}) {
+    for (int id : {IDC_CYCLE_LENGTH, IDC_FERTILE_PERIOD, IDC_MENSTRUAL_PERIOD, IDC_LUTEAL_PHASE_LENGTH})
       shown.push_back(TextOf(GetDlgItem(dialog, id)));
-    }
     shown.push_back(Selected(dialog, IDC_GOAL));
     shown.push_back(Selected(dialog, IDC_TEMPERATURE_FORMAT));
   });

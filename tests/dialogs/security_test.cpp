@@ -12,9 +12,8 @@ class SecurityTest : public DialogsTest {
   static std::wstring Letters(int count)
   {
     std::wstring text;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
       text += static_cast<WCHAR>(L'A' + i % 26);
-    }
     return text;
   }
 };

@@ -70,9 +70,8 @@ TEST_F(UnlockTest, WrongEntriesAreNotCounted)
   Type(IDC_PASSWORD, L"Rose");
   Tap(IDM_DONE);
   EXPECT_EQ(AskUnlock(owner), 1);
-  for (const std::wstring& message : messages) {
+  for (const std::wstring& message : messages)
     EXPECT_EQ(message, L"Wrong password, please try again.");
-  }
 }
 
 TEST_F(UnlockTest, EveryOtherEndingRefuses)
@@ -113,9 +112,8 @@ TEST_F(UnlockTest, TheMenuBarCarriesDoneAndCancel)
 TEST_F(UnlockTest, TheFirst254CharactersCountAsInTheSecurityDialog)
 {
   std::wstring typed;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 300; ++i)
     typed += static_cast<WCHAR>(L'a' + i % 26);
-  }
   ASSERT_EQ(SetLockPassword(typed.substr(0, 254).c_str()), 0);
   for (const std::wstring& entry : {typed, typed.substr(0, 254)}) {
     Type(IDC_PASSWORD, entry);

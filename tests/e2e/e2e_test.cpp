@@ -87,10 +87,9 @@ void WritePng(const Picture& picture, const std::string& path)
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
   auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
   int stride = cairo_image_surface_get_stride(surface) / 4;
-  for (int y = 0; y < picture.height; ++y) {
+  for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x)
       data[y * stride + x] = picture.At(x, y);
-  }
   cairo_surface_mark_dirty(surface);
   cairo_surface_write_to_png(surface, path.c_str());
   cairo_surface_destroy(surface);
@@ -100,9 +99,8 @@ class EndToEnd : public testing::Test {
  protected:
   void SetUp() override
   {
-    if (RunCommand("for p in Xvfb xdotool xwd xlogo; do command -v $p; done | wc -l") != "4") {
+    if (RunCommand("for p in Xvfb xdotool xwd xlogo; do command -v $p; done | wc -l") != "4")
       GTEST_SKIP() << "Xvfb, xdotool, xwd and xlogo are needed";
-    }
     ASSERT_FALSE(home_.path.empty());
     xvfb_ = std::make_unique<Child>("/usr/bin/Xvfb", std::vector<std::string>{"-displayfd", "1", "-screen", "0",
                                                                               "1024x768x24", "-nolisten", "tcp"});
@@ -188,10 +186,9 @@ class EndToEnd : public testing::Test {
     if (!ReadXwd(xwd, &window) || scale_ < 1) return screen;
     screen.width = SCREEN_WIDTH;
     screen.height = window.height / scale_;
-    for (int y = 0; y < screen.height; ++y) {
+    for (int y = 0; y < screen.height; ++y)
       for (int x = 0; x < screen.width; ++x)
         screen.pixels.push_back(window.At(x * scale_, y * scale_));
-    }
     WritePng(screen, shots_ + "/" + name + ".png");
     std::filesystem::remove(xwd);
     return screen;
@@ -320,10 +317,9 @@ TEST_F(EndToEnd, ASecondLaunchBringsTheInactiveFirstForwardAndEndsWithOne)
   EXPECT_EQ(Title(), "Tavrin " + TodayShort());
   Picture forward = Screenshot("brought-forward");
   int menuBarInk = 0;  // the menu bar is back in its band at the bottom
-  for (int y = 296; y < forward.height && y < 320; ++y) {
+  for (int y = 296; y < forward.height && y < 320; ++y)
     for (int x = 0; x < forward.width; ++x)
       menuBarInk += (forward.At(x, y) & 0xFF) < 128 ? 1 : 0;
-  }
   EXPECT_GT(menuBarInk, 50);
   EXPECT_TRUE(program->Running());
 }

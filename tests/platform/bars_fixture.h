@@ -41,9 +41,8 @@ inline void AddProgramImageButtons(HWND bar, HMODULE module, LPCWSTR (&tooltips)
   CommandBar_AddBitmap(bar, module, IDB_MENUBAR_IMAGES, 6, 16, 16);
   const int commands[6] = {IDM_CALENDAR, IDM_CHART, IDM_TODAY, IDB_EDITDAY, IDM_STARTCYCLE, IDM_CLEARDB};
   TBBUTTON buttons[6] = {};
-  for (int image = 0; image < 6; ++image) {
+  for (int image = 0; image < 6; ++image)
     buttons[image] = TBBUTTON{image, commands[image], TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, -1};
-  }
   SendMessageW(bar, TB_ADDBUTTONSW, 6, reinterpret_cast<LPARAM>(buttons));
   const UINT tooltipStrings[6] = {IDS_TIP_CALENDAR, IDS_TIP_CHART,      IDS_TIP_TODAY,
                                   IDS_TIP_EDITDAY,  IDS_TIP_STARTCYCLE, IDS_TIP_CLEARDB};

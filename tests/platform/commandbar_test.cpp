@@ -84,10 +84,9 @@ TEST_F(CommandBarTest, PlaceholdersAreBlankAndInert)
   SetWindowPos(yearSpin_, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
   Pump();
   COLORREF face = GetSysColor(COLOR_BTNFACE);
-  for (int x = 121; x < 191; x += 3) {
+  for (int x = 121; x < 191; x += 3)
     for (int y = 2; y < 21; y += 3)
       EXPECT_EQ(Pixel(bar_, x, y), face) << x << "," << y;
-  }
   for (int index = 3; index < 6; ++index)
     TapButton(bar_, index);
   EXPECT_TRUE(Notifications().empty());

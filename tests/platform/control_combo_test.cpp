@@ -11,9 +11,8 @@ class ComboTest : public ControlTest {
   HWND MakeGoals()
   {
     HWND combo = Make(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 10, 10, 140, 120, 1002);
-    for (const WCHAR* goal : {L"Avoid Pregnancy", L"Conceive a child", L"Conceive a girl", L"Conceive a boy"}) {
+    for (const WCHAR* goal : {L"Avoid Pregnancy", L"Conceive a child", L"Conceive a girl", L"Conceive a boy"})
       SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(goal));
-    }
     Notifications().clear();
     return combo;
   }

@@ -28,9 +28,8 @@ Outcome outcome;
 INT_PTR DiaryLikeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
   if (message == WM_INITDIALOG) {
-    for (const WCHAR* fluid : {L"None", L"Sticky", L"Creamy", L"Egg white"}) {
+    for (const WCHAR* fluid : {L"None", L"Sticky", L"Creamy", L"Egg white"})
       SendDlgItemMessageW(dialog, IDC_FLUID, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fluid));
-    }
     SendDlgItemMessageW(dialog, IDC_FLUID, CB_SETCURSEL, 0, 0);
     return TRUE;
   }

@@ -310,9 +310,8 @@ TEST_F(EditTest, AlignmentPlacesTheText)
     HWND edit = MakeEdit(c.style | ES_AUTOHSCROLL, 150, 22);
     SetWindowTextW(edit, L"28");
     auto hasInk = [&](int left, int right) {
-      for (COLORREF color : Band(edit, left, 3, right, 19)) {
+      for (COLORREF color : Band(edit, left, 3, right, 19))
         if (IsInk(color)) return true;
-      }
       return false;
     };
     EXPECT_EQ(hasInk(2, 25), c.inkLeft) << "style " << c.style;

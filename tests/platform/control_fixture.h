@@ -183,9 +183,8 @@ class ControlTest : public ::testing::Test {
   static int CountOf(WORD code, HWND from)
   {
     int count = 0;
-    for (const Notification& notification : Notifications()) {
+    for (const Notification& notification : Notifications())
       if (notification.code == code && notification.from == from) ++count;
-    }
     return count;
   }
 

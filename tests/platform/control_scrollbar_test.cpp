@@ -38,9 +38,8 @@ TEST_F(ScrollBarTest, EditArrowsScrollALineAndTheTrackAPage)
 TEST_F(ScrollBarTest, ListBarIsAsWideAsTheSystemSays)
 {
   HWND combo = Make(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL, 10, 10, 140, 120, 2);
-  for (int item = 0; item < 20; ++item) {
+  for (int item = 0; item < 20; ++item)
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_wstring(item).c_str()));
-  }
   Tap(combo, 20, 5);
   ASSERT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
   RECT box = {};

@@ -14,9 +14,8 @@ using StaticTest = ControlTest;
 bool InkBetween(HWND control, int left, int right, int height)
 {
   for (int x = left; x < right; ++x) {
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < height; ++y)
       if (IsInk(ControlTest::PixelOf(control, x, y))) return true;
-    }
   }
   return false;
 }
@@ -60,10 +59,9 @@ TEST_F(StaticTest, LongTextWrapsOntoMoreLines)
   // The second line (below the first line's height) carries ink too.
   Pump();
   bool lowerInk = false;
-  for (int x = 0; x < 120 && !lowerInk; ++x) {
+  for (int x = 0; x < 120 && !lowerInk; ++x)
     for (int y = 20; y < 34 && !lowerInk; ++y)
       lowerInk = IsInk(Pixel(label, x, y));
-  }
   EXPECT_TRUE(lowerInk);
 }
 

@@ -111,9 +111,8 @@ TEST_F(DatePickerTest, RefusesRecordsThatAreNoDateInRange)
   SYSTEMTIME refused[] = {{2004, 13, 0, 1, 0, 0, 0, 0},  {2004, 2, 0, 30, 0, 0, 0, 0},   {2003, 2, 0, 29, 0, 0, 0, 0},
                           {1600, 12, 0, 31, 0, 0, 0, 0}, {10000, 1, 0, 1, 0, 0, 0, 0},   {2004, 3, 0, 17, 24, 0, 0, 0},
                           {2004, 3, 0, 0, 0, 0, 0, 0},   {2004, 3, 0, 17, 0, 0, 0, 1000}};
-  for (const SYSTEMTIME& date : refused) {
+  for (const SYSTEMTIME& date : refused)
     EXPECT_FALSE(Set(picker, date)) << date.wYear << "-" << date.wMonth << "-" << date.wDay;
-  }
   EXPECT_EQ(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, 0), 0);
   EXPECT_EQ(SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_NONE, 0), 0);  // no DTS_SHOWNONE
   EXPECT_EQ(SendMessageW(picker, DTM_GETSYSTEMTIME, 0, 0), GDT_ERROR);

@@ -17,9 +17,7 @@ inline constexpr const WCHAR* MULTILINE_CLASS = L"TestMultiline";  // takes ever
 inline LRESULT ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT code)
 {
   Log().push_back(Received{window, message, wParam, lParam});
-  if (message == WM_GETDLGCODE) {
-    return code;
-  }
+  if (message == WM_GETDLGCODE) return code;
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -64,9 +62,7 @@ inline INT_PTR RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
       record.dialog = dialog;
       record.initParam = lParam;
       record.initFocus = reinterpret_cast<HWND>(wParam);
-      if (record.initEnds != 0) {
-        EndDialog(dialog, record.initEnds);
-      }
+      if (record.initEnds != 0) EndDialog(dialog, record.initEnds);
       return TRUE;
     case WM_COMMAND:
       record.commands.push_back(LOWORD(wParam));
@@ -90,9 +86,8 @@ class DialogTest : public window_test::WindowTest {
   void TearDown() override
   {
     WindowTest::TearDown();
-    for (const WCHAR* name : {BUTTON_CLASS, FIELD_CLASS, MULTILINE_CLASS}) {
+    for (const WCHAR* name : {BUTTON_CLASS, FIELD_CLASS, MULTILINE_CLASS})
       UnregisterClassW(name, nullptr);
-    }
   }
 
   static void Register(const WCHAR* name, WNDPROC procedure)
@@ -107,9 +102,8 @@ class DialogTest : public window_test::WindowTest {
   static INT_PTR RunModal(const window_test::TemplateBuilder& builder, HWND owner,
                           std::vector<std::function<void()>> steps, LPARAM param = 0)
   {
-    for (auto& step : steps) {
+    for (auto& step : steps)
       window_test::Script().push_back(std::move(step));
-    }
     return DialogBoxIndirectParamW(nullptr, builder.Get(), owner, RecordingDialogProc, param);
   }
 

@@ -54,9 +54,8 @@ TEST_F(DialogKeys, TabAndShiftTabVisitTheEnabledTabStopsInTemplateOrder)
   EXPECT_TRUE(Record().commands.empty());  // Tab is no command
   // A Tab into a field selects its text.
   bool selected = false;
-  for (const auto& received : Only(0x00B1)) {
+  for (const auto& received : Only(0x00B1))
     selected = selected || (received.window == secondField && received.lParam == -1);
-  }
   EXPECT_TRUE(selected);
 }
 
@@ -82,9 +81,7 @@ TEST_F(DialogKeys, EnterAndEscapeSendTheirCommands)
     int focusId = each.focusId;
     RunModal(FormTemplate(each.withDefault), main,
              {[focusId] {
-                if (focusId != 0) {
-                  SetFocus(GetDlgItem(Record().dialog, focusId));
-                }
+                if (focusId != 0) SetFocus(GetDlgItem(Record().dialog, focusId));
               },
               Press(each.key), End(1)});
     ASSERT_EQ(Record().commands.size(), 1U) << each.name;
@@ -104,9 +101,8 @@ TEST_F(DialogKeys, AControlThatWantsAllKeysGetsEnterAsAKeyAndOneCharacter)
   RunModal(builder, main, {Press(VK_RETURN), Press(VK_TAB), End(1)});
   EXPECT_TRUE(Record().commands.empty());
   HWND note = nullptr;
-  for (const auto& received : Only(WM_KEYDOWN)) {
+  for (const auto& received : Only(WM_KEYDOWN))
     note = received.window;
-  }
   ASSERT_NE(note, nullptr);
   std::vector<WPARAM> characters;
   for (const auto& received : Only(WM_CHAR)) {

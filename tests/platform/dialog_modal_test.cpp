@@ -29,9 +29,8 @@ TemplateBuilder SimpleTemplate(DWORD exStyle = 0)
 std::vector<std::pair<HWND, WORD>> Activations()
 {
   std::vector<std::pair<HWND, WORD>> found;
-  for (const Received& received : Only(WM_ACTIVATE)) {
+  for (const Received& received : Only(WM_ACTIVATE))
     found.emplace_back(received.window, LOWORD(received.wParam));
-  }
   return found;
 }
 
@@ -149,9 +148,7 @@ TEST_F(DialogModal, ACloseRequestDuringADialogEndsItAndTheProgramsLoop)
 {
   HWND main = CreateTopLevel(WS_VISIBLE);
   window_test::CurrentHandler() = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (message == WM_DESTROY) {
-      PostQuitMessage(0);
-    }
+    if (message == WM_DESTROY) PostQuitMessage(0);
     return std::nullopt;  // WM_CLOSE: DefWindowProcW destroys the window
   };
   INT_PTR result = RunModal(SimpleTemplate(), main, {[] { HeadlessCloseRequest(); }});
@@ -190,9 +187,7 @@ TEST_F(DialogModal, AHelpStyleLoopTakesOnlyItsDialogsMessagesUntilItIsDestroyed)
   while ((result = GetMessageW(&message, help, 0, 0)) > 0) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
-    if (!IsWindow(help)) {
-      break;
-    }
+    if (!IsWindow(help)) break;
   }
   EXPECT_FALSE(IsWindow(help));
   EXPECT_TRUE(Only(WM_USER).empty());  // still queued for the main window

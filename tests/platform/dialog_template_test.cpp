@@ -73,9 +73,8 @@ TEST_F(DialogTemplate, ControlsArePlacedInTheDialogUnitsOfTheTemplateFont)
   EXPECT_NE(font, 0U);
   HWND label = GetDlgItem(dialog, 1002);
   bool labelGotFont = false;
-  for (const auto& received : Only(WM_SETFONT)) {
+  for (const auto& received : Only(WM_SETFONT))
     labelGotFont = labelGotFont || (received.window == label && received.wParam == font);
-  }
   EXPECT_TRUE(labelGotFont);
 
   RECT dialogRect;
@@ -128,9 +127,7 @@ TEST_F(DialogTemplate, OrdinalTitlesAndCreationDataReachTheControl)
   GetClassNameW(icon, className, 8);
   EXPECT_STREQ(className, L"STATIC");
   DestroyWindow(dialog);
-  if (!haveStatic) {
-    UnregisterClassW(L"STATIC", nullptr);
-  }
+  if (!haveStatic) UnregisterClassW(L"STATIC", nullptr);
 }
 
 TEST_F(DialogTemplate, ATruncatedTemplateIsRefusedAtEveryCut)
@@ -139,9 +136,8 @@ TEST_F(DialogTemplate, ATruncatedTemplateIsRefusedAtEveryCut)
   builder.Item(FIELD_CLASS, 1, WS_TABSTOP, 0, 0, 10, 10, L"text", {9, 9});
   const std::vector<BYTE>& bytes = builder.Bytes();
   EXPECT_TRUE(platform::IsDialogTemplateValid(bytes.data(), bytes.size()));
-  for (size_t cut = 0; cut < bytes.size(); ++cut) {
+  for (size_t cut = 0; cut < bytes.size(); ++cut)
     EXPECT_FALSE(platform::IsDialogTemplateValid(bytes.data(), cut)) << "cut at " << cut;
-  }
   EXPECT_FALSE(platform::IsDialogTemplateValid(nullptr, 100));
 }
 

@@ -120,9 +120,8 @@ std::filesystem::path WriteBundle()
   PutDword(bytes, directory);
   PutDword(bytes, total);
   for (DWORD value : {3u, 101u, iconOffset, static_cast<DWORD>(icon.size()), 2u, 121u, bitmapOffset,
-                      static_cast<DWORD>(bitmap.size())}) {
+                      static_cast<DWORD>(bitmap.size())})
     PutDword(bytes, value);
-  }
   bytes.insert(bytes.end(), icon.begin(), icon.end());
   bytes.insert(bytes.end(), bitmap.begin(), bitmap.end());
   const char* tmp = std::getenv("LIRABEL_TEST_TMP");

@@ -201,10 +201,9 @@ TEST_F(TextCanvas, TextColourIsDrawnFullyWhereGlyphsCover)
   RECT rect{0, 0, WIDTH, HEIGHT};
   DrawTextW(dc_, L"IH", -1, &rect, 0);
   bool full = false;
-  for (int y = 0; y < HEIGHT && !full; ++y) {
+  for (int y = 0; y < HEIGHT && !full; ++y)
     for (int x = 0; x < WIDTH && !full; ++x)
       full = GetPixel(dc_, x, y) == RGB(255, 0, 0);
-  }
   EXPECT_TRUE(full);
   SelectObject(dc_, GetStockObject(SYSTEM_FONT));
   DeleteObject(big);
@@ -286,10 +285,9 @@ class TextCache : public TextCanvas {
   std::vector<COLORREF> Snapshot() const
   {
     std::vector<COLORREF> pixels;
-    for (int y = 0; y < HEIGHT; ++y) {
+    for (int y = 0; y < HEIGHT; ++y)
       for (int x = 0; x < WIDTH; ++x)
         pixels.push_back(GetPixel(dc_, x, y));
-    }
     return pixels;
   }
   // The picture of text drawn alone in font (null: the stock font).

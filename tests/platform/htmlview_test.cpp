@@ -227,9 +227,8 @@ TEST_F(HtmlViewTest, NothingOutsideThePageIsFetchedOrOpened)
   EXPECT_EQ(ViewScrollTop(view_), 0);
   std::vector<std::string> requests = ViewRequests(view_);
   for (const char* expected :
-       {"image http://example.com/remote.png", "follow file:///etc/passwd", "follow http://example.com/"}) {
+       {"image http://example.com/remote.png", "follow file:///etc/passwd", "follow http://example.com/"})
     EXPECT_NE(std::find(requests.begin(), requests.end(), expected), requests.end()) << expected;
-  }
   bool styleSheetAsked = std::any_of(requests.begin(), requests.end(), [](const std::string& request) {
     return request.rfind("stylesheet ", 0) == 0 || request.rfind("link ", 0) == 0;
   });

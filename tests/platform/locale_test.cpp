@@ -89,12 +89,11 @@ TEST_F(Locale, EnvironmentOrderIsLcAllThenLcTimeThenLang)
   EXPECT_EQ(GetUserDefaultLCID(), 0x040Cu);
   SetTestLocale("es_ES");
   EXPECT_EQ(GetUserDefaultLCID(), 0x0C0Au) << "the test locale wins over the environment";
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 3; ++i)
     if (saved[i] != nullptr)
       setenv(names[i], copies[i].c_str(), 1);
     else
       unsetenv(names[i]);
-  }
 }
 
 struct LocaleAnswers {

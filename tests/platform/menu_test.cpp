@@ -171,9 +171,8 @@ TEST_F(MenuTest, SubmenusCascade)
                                  GetClassNameW(window, name, 16);
                                  RECT rect{};
                                  GetWindowRect(window, &rect);
-                                 if (std::wstring(name) == L"#32768" && rect.left > 60) {
+                                 if (std::wstring(name) == L"#32768" && rect.left > 60)
                                    *reinterpret_cast<HWND*>(found) = window;
-                                 }
                                  return TRUE;
                                },
                                reinterpret_cast<LPARAM>(&inner));

@@ -259,10 +259,9 @@ TEST_F(MenuBarTest, CheckMarksSetByCommandAreDrawn)
   ASSERT_NE(menu, nullptr);
   auto inkInCheckColumn = [&](int row) {
     int inked = 0;
-    for (int y = 2 + row * 20 + 3; y < 2 + row * 20 + 17; ++y) {
+    for (int y = 2 + row * 20 + 3; y < 2 + row * 20 + 17; ++y)
       for (int x = 5; x < 18; ++x)
         inked += control_test::IsInk(PixelOf(menu, x, y)) ? 1 : 0;
-    }
     return inked;
   };
   EXPECT_EQ(inkInCheckColumn(0), 0) << "Calendar carries no check mark";

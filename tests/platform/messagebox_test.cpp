@@ -88,9 +88,8 @@ TEST_F(MessageBoxTest, KeysAndTapsGiveTheExpectedAnswers)
       {"OK/Cancel box, Escape", MB_OKCANCEL, Press(VK_ESCAPE), IDCANCEL},
 
   };
-  for (const Case& c : cases) {
+  for (const Case& c : cases)
     EXPECT_EQ(Run(parent_, L"Are you sure?", L"Lirabel", c.type, c.answer), c.result) << c.name;
-  }
 }
 
 TEST_F(MessageBoxTest, EnterPressesTheFocusedButton)

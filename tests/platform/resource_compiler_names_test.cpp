@@ -189,15 +189,13 @@ TEST(ResourceCompilerNames, AgreeWithThePlatformHeaders)
 {
   for (const auto& [name, value] : rc::BuiltinNames()) {
     auto header = HeaderValues().find(name);
-    if (header != HeaderValues().end()) {
+    if (header != HeaderValues().end())
       EXPECT_EQ(value, header->second) << name;
-    } else {
+    else
       EXPECT_EQ(CompilerOnlyNames().count(name), 1u) << name << " is neither checked nor listed as the compiler's own";
-    }
   }
-  for (const auto& [name, value] : HeaderValues()) {
+  for (const auto& [name, value] : HeaderValues())
     EXPECT_EQ(rc::BuiltinNames().count(name), 1u) << name << " is checked but no built-in name";
-  }
 }
 
 TEST(ResourceCompilerNames, TheCompilersOwnAreInNoHeader)
@@ -208,9 +206,8 @@ TEST(ResourceCompilerNames, TheCompilersOwnAreInNoHeader)
   };
   const std::string headers = PlatformHeaders();
   ASSERT_TRUE(declares(headers, "WS_POPUP"));
-  for (const std::string& name : CompilerOnlyNames()) {
+  for (const std::string& name : CompilerOnlyNames())
     EXPECT_FALSE(declares(headers, name)) << name << " is declared by a platform header now: check it in HeaderValues";
-  }
 }
 
 }  // namespace

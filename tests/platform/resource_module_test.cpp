@@ -247,6 +247,7 @@ TEST_F(LanguageModule, NoDamageReadsOutsideTheBundle)
         LoadStringW(module, id, buffer, 128);
         LPCWSTR text = LoadStringW(module, id, nullptr, 0);
         if (text != nullptr) {
+          // Braced: an assertion is an if-else of its own.
           EXPECT_LT(std::wcslen(text), 65536u);
         }
       }

@@ -128,6 +128,7 @@ TEST(Translations, KeepInStepWithTheProgramsResources)
     ASSERT_NE(module, nullptr) << "the module is well formed";
     for (UINT id = 0; id <= 0xFFFF; ++id)
       if (LoadStringW(program, id, nullptr, 0) != nullptr) {
+        // Braced: an assertion is an if-else of its own.
         EXPECT_NE(LoadStringW(module, id, nullptr, 0), nullptr) << "string " << id;
       }
     EXPECT_STREQ(LoadStringW(module, 1, nullptr, 0), LoadStringW(program, 1, nullptr, 0))
@@ -173,6 +174,7 @@ void ExpectFits(const TextPlace& place, const std::string& where)
   SIZE extent = Extent(place);
   EXPECT_LE(extent.cx, place.width) << where << ": \"" << platform::WideToUtf8(place.text) << "\" is cut";
   if (place.height > 0) {
+    // Braced: an assertion is an if-else of its own.
     EXPECT_LE(extent.cy, place.height) << where << ": \"" << platform::WideToUtf8(place.text) << "\" is cut";
   }
 }

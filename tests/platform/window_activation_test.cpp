@@ -18,9 +18,8 @@ using WindowActivation = WindowTest;
 std::vector<std::pair<HWND, WORD>> Activations()
 {
   std::vector<std::pair<HWND, WORD>> found;
-  for (const Received& received : Only(WM_ACTIVATE)) {
+  for (const Received& received : Only(WM_ACTIVATE))
     found.emplace_back(received.window, LOWORD(received.wParam));
-  }
   return found;
 }
 
@@ -78,11 +77,9 @@ TEST_F(WindowActivation, ATapOnAnotherWindowActivatesItWithClickActive)
   EXPECT_EQ(GetActiveWindow(), left);
   // The activation comes before the tap itself.
   std::vector<UINT> order;
-  for (const Received& received : Log()) {
-    if (received.window == left && (received.message == WM_ACTIVATE || received.message == WM_LBUTTONDOWN)) {
+  for (const Received& received : Log())
+    if (received.window == left && (received.message == WM_ACTIVATE || received.message == WM_LBUTTONDOWN))
       order.push_back(received.message);
-    }
-  }
   EXPECT_EQ(order, (std::vector<UINT>{WM_ACTIVATE, WM_LBUTTONDOWN}));
 }
 
@@ -202,11 +199,9 @@ int TitlePixels()
 {
   COLORREF bar = HeadlessPixel(1, 1);
   int count = 0;
-  for (int y = 0; y < 26; ++y) {
-    for (int x = 0; x < 200; ++x) {
+  for (int y = 0; y < 26; ++y)
+    for (int x = 0; x < 200; ++x)
       count += HeadlessPixel(x, y) != bar ? 1 : 0;
-    }
-  }
   return count;
 }
 

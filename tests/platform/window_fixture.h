@@ -47,9 +47,7 @@ inline LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
   Log().push_back(Received{window, message, wParam, lParam});
   if (CurrentHandler()) {
     std::optional<LRESULT> answer = CurrentHandler()(window, message, wParam, lParam);
-    if (answer.has_value()) {
-      return *answer;
-    }
+    if (answer.has_value()) return *answer;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -59,32 +57,23 @@ inline constexpr const WCHAR* RECORDING_CLASS = L"TestRecordingWindow";
 inline std::vector<UINT> MessagesTo(HWND window)
 {
   std::vector<UINT> messages;
-  for (const Received& received : Log()) {
-    if (received.window == window) {
-      messages.push_back(received.message);
-    }
-  }
+  for (const Received& received : Log())
+    if (received.window == window) messages.push_back(received.message);
   return messages;
 }
 
 inline std::vector<Received> Only(UINT message)
 {
   std::vector<Received> found;
-  for (const Received& received : Log()) {
-    if (received.message == message) {
-      found.push_back(received);
-    }
-  }
+  for (const Received& received : Log())
+    if (received.message == message) found.push_back(received);
   return found;
 }
 
 inline bool Contains(const std::vector<UINT>& messages, UINT message)
 {
-  for (UINT each : messages) {
-    if (each == message) {
-      return true;
-    }
-  }
+  for (UINT each : messages)
+    if (each == message) return true;
   return false;
 }
 
@@ -101,9 +90,7 @@ inline int PumpMessages()
 {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      return static_cast<int>(message.wParam);
-    }
+    if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -119,9 +106,7 @@ class WindowTest : public ::testing::Test {
     CurrentHandler() = nullptr;
     Script().clear();
     HeadlessSetIdleHandler([] {
-      if (Script().empty()) {
-        return false;
-      }
+      if (Script().empty()) return false;
       std::function<void()> step = std::move(Script().front());
       Script().pop_front();
       step();
@@ -136,9 +121,8 @@ class WindowTest : public ::testing::Test {
   void TearDown() override
   {
     HWND window;
-    while ((window = FindWindowW(nullptr, nullptr)) != nullptr) {
+    while ((window = FindWindowW(nullptr, nullptr)) != nullptr)
       DestroyWindow(window);
-    }
     HeadlessDesktopFocus(true);
     PumpMessages();
     MSG message;
@@ -239,17 +223,15 @@ class TemplateBuilder {
 
   void PutString(const WCHAR* text)
   {
-    for (; *text != L'\0'; ++text) {
+    for (; *text != L'\0'; ++text)
       PutChar(*text);
-    }
     PutChar(0);
   }
 
   void Align()
   {
-    while (bytes_.size() % 4 != 0) {
+    while (bytes_.size() % 4 != 0)
       bytes_.push_back(0);
-    }
   }
 
   void BeginItem(WORD id, DWORD style, short x, short y, short cx, short cy)

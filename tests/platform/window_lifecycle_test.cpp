@@ -68,9 +68,7 @@ TEST_F(WindowLifecycle, DefaultPositionsCoverTheWorkAreaForTopLevelAndNothingFor
 TEST_F(WindowLifecycle, CreateRefusedByMinusOneDestroysAndReturnsNull)
 {
   window_test::CurrentHandler() = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (message == WM_CREATE) {
-      return -1;
-    }
+    if (message == WM_CREATE) return -1;
     return std::nullopt;
   };
   EXPECT_EQ(CreateTopLevel(WS_VISIBLE), nullptr);
@@ -105,9 +103,8 @@ TEST_F(WindowLifecycle, DestroyGoesToOwnedWindowsAndChildrenBeforeTheWindow)
   ASSERT_TRUE(DestroyWindow(top));
 
   std::vector<HWND> destroyed;
-  for (const auto& received : Only(WM_DESTROY)) {
+  for (const auto& received : Only(WM_DESTROY))
     destroyed.push_back(received.window);
-  }
   EXPECT_EQ(destroyed, (std::vector<HWND>{owned, grandchild, first, second, top}));
   for (HWND window : {top, first, grandchild, second, owned}) {
     EXPECT_FALSE(IsWindow(window));
@@ -126,12 +123,10 @@ TEST_F(WindowLifecycle, WindowsMadeOrDestroyedFromWmDestroyAreHandledSafely)
   HWND child = CreateChild(top, 1, 0, 0, 10, 10);
   HWND late = nullptr;
   window_test::CurrentHandler() = [&](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (message == WM_DESTROY && window == child) {
+    if (message == WM_DESTROY && window == child)
       DestroyWindow(top);  // the parent, from inside its child's destruction
-    }
-    if (message == WM_DESTROY && window == top && late == nullptr) {
+    if (message == WM_DESTROY && window == top && late == nullptr)
       late = CreateChild(top, 2, 0, 0, 5, 5);  // a child born while its parent goes
-    }
     return std::nullopt;
   };
   DestroyWindow(child);

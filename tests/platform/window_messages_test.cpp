@@ -22,9 +22,7 @@ TEST_F(WindowMessages, SendCallsAtOncePostWaitsForTheLoop)
 {
   HWND window = CreateTopLevel(0);
   window_test::CurrentHandler() = [](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
-    if (message == WM_USER) {
-      return static_cast<LRESULT>(wParam * 2);
-    }
+    if (message == WM_USER) return static_cast<LRESULT>(wParam * 2);
     return std::nullopt;
   };
   Log().clear();
@@ -125,9 +123,8 @@ TEST_F(WindowMessages, UpdateWindowPaintsAtOnceOnlyWhatNeedsIt)
   Log().clear();
   ASSERT_TRUE(UpdateWindow(top));
   std::vector<HWND> painted;
-  for (const auto& received : Only(WM_PAINT)) {
+  for (const auto& received : Only(WM_PAINT))
     painted.push_back(received.window);
-  }
   EXPECT_EQ(painted, (std::vector<HWND>{top, child}));  // parent first
   Log().clear();
   UpdateWindow(top);

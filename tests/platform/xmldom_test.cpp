@@ -423,6 +423,7 @@ TEST_F(XmlDomTest, LoadIsStrictAsAConformingProcessor)
     EXPECT_EQ(loaded, c.text != nullptr) << c.what;
     XmlElement root;
     if (loaded && c.text != nullptr && document_.get_documentElement(&root) == S_OK) {
+      // Braced: an assertion is an if-else of its own.
       EXPECT_EQ(TextOf(root), c.text) << c.what;
     }
   }

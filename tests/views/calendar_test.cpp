@@ -201,9 +201,8 @@ TEST_F(CalendarTest, OtherKeysChangeNothing)
 {
   HWND calendar = MakeCalendar();
   SetDate(calendar, 2024, 2, 29);
-  for (UINT key : {UINT{VK_ESCAPE}, UINT{VK_SPACE}, UINT{'A'}}) {
+  for (UINT key : {UINT{VK_ESCAPE}, UINT{VK_SPACE}, UINT{'A'}})
     PressKey(calendar, key);
-  }
   EXPECT_TRUE(ParentLog.notifications.empty());
   ExpectDate(GetDate(calendar), 2024, 2, 29);
 }
@@ -303,11 +302,9 @@ TEST_F(CalendarTest, DeclinedCellsShowTheirNumber)
   const COLORREF background = GetSysColor(COLOR_WINDOW);
   const RECT cell = GetCellRect(calendar, 3, 2);
   int inked = 0;
-  for (int y = cell.top + 1; y < cell.bottom; ++y) {
-    for (int x = cell.left + 1; x < cell.right; ++x) {
+  for (int y = cell.top + 1; y < cell.bottom; ++y)
+    for (int x = cell.left + 1; x < cell.right; ++x)
       inked += PixelAt(calendar, x, y) != background ? 1 : 0;
-    }
-  }
   EXPECT_GT(inked, 10);
   // The corners stay clear: the number is centred.
   EXPECT_EQ(PixelAt(calendar, cell.left + 2, cell.top + 2), background);
@@ -337,11 +334,9 @@ TEST_F(CalendarTest, LowClientAreaShowsOnlyTheBackground)
   EXPECT_EQ(CellHeight(calendar), 0);
   EXPECT_EQ(GridOffsetY(calendar), 0);
   const COLORREF background = GetSysColor(COLOR_WINDOW);
-  for (int y = 0; y < 20; ++y) {
-    for (int x = 0; x < 240; x += 3) {
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 240; x += 3)
       ASSERT_EQ(PixelAt(calendar, x, y), background) << x << ", " << y;
-    }
-  }
   TapAt(calendar, 50, 10);
   EXPECT_TRUE(ParentLog.notifications.empty());
 }
@@ -376,11 +371,9 @@ TEST_F(CalendarTest, DayNamesStartWithTheLocalesFirstDay)
   const auto headerPixels = [&](int column) {
     const RECT header = GetHeaderRect(calendar, column);
     std::vector<COLORREF> pixels;
-    for (int y = header.top; y < header.bottom; ++y) {
-      for (int x = header.left + 1; x < header.right; ++x) {
+    for (int y = header.top; y < header.bottom; ++y)
+      for (int x = header.left + 1; x < header.right; ++x)
         pixels.push_back(PixelAt(calendar, x, y));
-      }
-    }
     return pixels;
   };
   const auto englishMonday = headerPixels(1);

@@ -42,21 +42,16 @@ class ChartTest : public ViewTest {
   std::vector<COLORREF> Region(int left, int top, int right, int bottom) const
   {
     std::vector<COLORREF> pixels;
-    for (int y = top; y < bottom; ++y) {
-      for (int x = left; x < right; ++x) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
         pixels.push_back(PixelAt(chart, x, y));
-      }
-    }
     return pixels;
   }
 
   bool AnyPixelIs(int left, int top, int right, int bottom, COLORREF color) const
   {
-    for (COLORREF pixel : Region(left, top, right, bottom)) {
-      if (pixel == color) {
-        return true;
-      }
-    }
+    for (COLORREF pixel : Region(left, top, right, bottom))
+      if (pixel == color) return true;
     return false;
   }
 
@@ -172,9 +167,8 @@ TEST_F(ChartTest, StepKeepsTheDayAndReportsTheMonthsLastDay)
 
 TEST_F(ChartTest, OtherKeysChangeNothing)
 {
-  for (UINT key : {UINT{VK_UP}, UINT{VK_DOWN}, UINT{VK_RETURN}}) {
+  for (UINT key : {UINT{VK_UP}, UINT{VK_DOWN}, UINT{VK_RETURN}})
     PressKey(chart, key);
-  }
   EXPECT_TRUE(ParentLog.notifications.empty());
   const SYSTEMTIME date = GetDate(chart);
   EXPECT_EQ(date.wMonth, 5);

@@ -57,9 +57,7 @@ class DayCellTest : public ViewTest {
     for (int column = 0; column < CALENDAR_COLUMNS; ++column) {
       for (int row = 0; row < CALENDAR_ROWS; ++row) {
         const SYSTEMTIME& date = grid.cells[column * CALENDAR_ROWS + row].date;
-        if (date.wYear == year && date.wMonth == month && date.wDay == day) {
-          return GetCellRect(calendar, column, row);
-        }
+        if (date.wYear == year && date.wMonth == month && date.wDay == day) return GetCellRect(calendar, column, row);
       }
     }
     ADD_FAILURE() << "no cell shows " << year << "-" << month << "-" << day;
@@ -89,11 +87,9 @@ class DayCellTest : public ViewTest {
   int NumberInk(const RECT& cell, COLORREF shade) const
   {
     int ink = 0;
-    for (int y = cell.top + 2; y < cell.top + (cell.bottom - cell.top) / 2; ++y) {
-      for (int x = cell.left + 2; x < cell.left + (cell.right - cell.left) / 2; ++x) {
+    for (int y = cell.top + 2; y < cell.top + (cell.bottom - cell.top) / 2; ++y)
+      for (int x = cell.left + 2; x < cell.left + (cell.right - cell.left) / 2; ++x)
         ink += PixelAt(calendar, x, y) != shade ? 1 : 0;
-      }
-    }
     return ink;
   }
 

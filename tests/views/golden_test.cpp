@@ -50,13 +50,12 @@ class GoldenTest : public ViewTest, public testing::WithParamInterface<Scene> {
     for (WORD day = 1; day <= 31; ++day) {
       const int fluid = day <= 3 ? 2 : day <= 5 ? 1 : (day >= 11 && day <= 14) ? 6 : 0;
       DWORD flags = 0;
-      if (day == 9) {
+      if (day == 9)
         flags = FLAG_DOCTOR;
-      } else if (day == 14) {
+      else if (day == 14)
         flags = FLAG_LOVE;
-      } else if (day == 26) {
+      else if (day == 26)
         flags = FLAG_PMS;
-      }
       AddEntry(2004, 3, day, fluid, temperatures[day - 1], flags, day == 18 ? L"long walk" : L"");
     }
   }
@@ -90,11 +89,10 @@ TEST_P(GoldenTest, ScreenMatchesItsGoldenImage)
     UserLocale = GetUserDefaultLCID();
   }
   ASSERT_EQ(SetTemperatureShift(scene.shift), 0);
-  if (scene.chart) {
+  if (scene.chart)
     ShowChart(scene.setting);
-  } else {
+  else
     ShowCalendar(scene.setting);
-  }
   golden_screen::ExpectScreenMatches(scene.name, "views");
 }
 

@@ -32,9 +32,8 @@ class LayoutMonthTest : public ::testing::Test {
   int CountKind(CellKind kind) const
   {
     int count = 0;
-    for (const DayCell& cell : state.cells) {
+    for (const DayCell& cell : state.cells)
       count += cell.kind == kind ? 1 : 0;
-    }
     return count;
   }
 

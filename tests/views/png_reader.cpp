@@ -24,9 +24,7 @@ int Paeth(int left, int up, int upLeft)
   const int toLeft = std::abs(estimate - left);
   const int toUp = std::abs(estimate - up);
   const int toUpLeft = std::abs(estimate - upLeft);
-  if (toLeft <= toUp && toLeft <= toUpLeft) {
-    return left;
-  }
+  if (toLeft <= toUp && toLeft <= toUpLeft) return left;
   return toUp <= toUpLeft ? up : upLeft;
 }
 
@@ -63,35 +61,25 @@ bool Unfilter(std::vector<std::uint8_t>* data, int height, size_t rowBytes, int 
 bool ReadPng(const std::string& path, PngImage* image)
 {
   std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    return false;
-  }
+  if (!file) return false;
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() < 8 || !std::equal(signature, signature + 8, bytes.begin())) {
-    return false;
-  }
+  if (bytes.size() < 8 || !std::equal(signature, signature + 8, bytes.begin())) return false;
   int width = 0;
   int height = 0;
   int pixelBytes = 0;
   std::vector<std::uint8_t> compressed;
   for (size_t at = 8; at + 12 <= bytes.size();) {
     const std::uint32_t length = BigEndian32(&bytes[at]);
-    if (length > bytes.size() - at - 12) {
-      return false;
-    }
+    if (length > bytes.size() - at - 12) return false;
     const std::string type(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
     const std::uint8_t* body = &bytes[at + 8];
     if (type == "IHDR") {
-      if (length < 13 || body[8] != 8 || body[12] != 0 || (body[9] != 2 && body[9] != 6)) {
-        return false;
-      }
+      if (length < 13 || body[8] != 8 || body[12] != 0 || (body[9] != 2 && body[9] != 6)) return false;
       width = static_cast<int>(BigEndian32(body));
       height = static_cast<int>(BigEndian32(body + 4));
       pixelBytes = body[9] == 2 ? 3 : 4;
-      if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
-        return false;
-      }
+      if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return false;
     } else if (type == "IDAT") {
       compressed.insert(compressed.end(), body, body + length);
     } else if (type == "IEND") {
@@ -99,16 +87,13 @@ bool ReadPng(const std::string& path, PngImage* image)
     }
     at += 12 + length;
   }
-  if (pixelBytes == 0) {
-    return false;
-  }
+  if (pixelBytes == 0) return false;
   const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(pixelBytes);
   std::vector<std::uint8_t> raw((rowBytes + 1) * static_cast<size_t>(height));
   uLongf rawSize = static_cast<uLongf>(raw.size());
   if (uncompress(raw.data(), &rawSize, compressed.data(), static_cast<uLong>(compressed.size())) != Z_OK ||
-      rawSize != raw.size() || !Unfilter(&raw, height, rowBytes, pixelBytes)) {
+      rawSize != raw.size() || !Unfilter(&raw, height, rowBytes, pixelBytes))
     return false;
-  }
   image->width = width;
   image->height = height;
   image->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));

@@ -35,15 +35,9 @@ LRESULT ParentWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   switch (message) {
     case UM_DRAWCELL:
       ++ParentLog.drawCellCount;
-      if (lParam != 0 && reinterpret_cast<const CellDrawInfo*>(lParam)->selected != 0) {
-        ++ParentLog.selectedCellCount;
-      }
-      if (ParentLog.declineCells) {
-        return 0;
-      }
-      if (lParam != 0) {
-        PaintDayCell(reinterpret_cast<const CellDrawInfo*>(lParam));
-      }
+      if (lParam != 0 && reinterpret_cast<const CellDrawInfo*>(lParam)->selected != 0) ++ParentLog.selectedCellCount;
+      if (ParentLog.declineCells) return 0;
+      if (lParam != 0) PaintDayCell(reinterpret_cast<const CellDrawInfo*>(lParam));
       return 1;
     case UM_PREPAINT: ++ParentLog.prePaintCount; return 1;
     case UM_POSTPAINT: ++ParentLog.postPaintCount; return 1;
@@ -59,9 +53,7 @@ LRESULT ParentWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 void RegisterViewClassesOnce()
 {
   static bool registered = false;
-  if (registered) {
-    return;
-  }
+  if (registered) return;
   PlatformUseHeadless();
   ProgramInstance = GetModuleHandleW(nullptr);
   WNDCLASSW parentClass{};
@@ -81,9 +73,7 @@ HWND CreateViewParent()
   ParentLog = ViewParentLog{};
   HWND parent = CreateWindowExW(0, PARENT_CLASS_NAME, L"Views", WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance, nullptr);
-  if (parent != nullptr) {
-    ShowWindow(parent, SW_SHOW);
-  }
+  if (parent != nullptr) ShowWindow(parent, SW_SHOW);
   return parent;
 }
 
@@ -132,9 +122,7 @@ void ViewTest::SetUp()
 
 void ViewTest::TearDown()
 {
-  if (parent != nullptr) {
-    DestroyWindow(parent);
-  }
+  if (parent != nullptr) DestroyWindow(parent);
   DestroyDrawingResources();
   DiaryClearAll();
   ResetPreferencesForTest();
@@ -188,9 +176,7 @@ void ViewTest::AddEntry(WORD year, WORD month, WORD day, int fluid, int temperat
   entry->fluid = fluid;
   entry->temperature = temperature;
   entry->flags = flags;
-  if (note != nullptr) {
-    DiarySetNote(entry, note);
-  }
+  if (note != nullptr) DiarySetNote(entry, note);
   ASSERT_EQ(DiaryInsert(&entry->date, entry), 1);
 }
 

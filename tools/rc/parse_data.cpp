@@ -59,7 +59,7 @@ std::uint32_t Parser::VersionQuad(std::uint32_t* low)
 std::vector<std::uint8_t> Parser::VersionInfo()
 {
   std::uint32_t fixed[13] = {0xFEEF04BD, 0x00010000, 0, 0, 0, 0, 0x3F, 0, 0x4, 0x1, 0, 0, 0};
-  for (;;) {
+  for (;;)
     if (TakeName("FILEVERSION"))
       fixed[2] = VersionQuad(&fixed[3]);
     else if (TakeName("PRODUCTVERSION"))
@@ -76,7 +76,6 @@ std::vector<std::uint8_t> Parser::VersionInfo()
       fixed[10] = Expression();
     else
       break;
-  }
   std::vector<std::uint32_t> translations;
   std::vector<std::u32string> strings;  // block, key, value, ...
   ExpectBegin();

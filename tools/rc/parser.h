@@ -110,7 +110,7 @@ class Parser {
   std::uint32_t Sum()
   {
     std::uint32_t value = Primary();
-    for (;;) {
+    for (;;)
       if (TakeSymbol("+"))
         value += Primary();
       else if (TakeSymbol("-"))
@@ -119,7 +119,6 @@ class Parser {
         value &= Primary();
       else
         return value;
-    }
   }
 
   // A number expression; with NOT terms it clears bits of base (a style).
@@ -128,13 +127,12 @@ class Parser {
     std::uint32_t value = base;
     bool first = true;
     do {
-      if (TakeName("NOT")) {
+      if (TakeName("NOT"))
         value &= ~Sum();
-      } else if (first && base == 0) {
+      else if (first && base == 0)
         value = Sum();
-      } else {
+      else
         value |= Sum();
-      }
       first = false;
     } while (TakeSymbol("|"));
     return value;

@@ -73,11 +73,10 @@ INT_PTR PeerDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
       return TRUE;
     case UM_OPENDIALOG: {
       int depth = static_cast<int>(GetWindowLongW(dialog, DWL_USER));
-      if (depth < DialogsWanted) {
+      if (depth < DialogsWanted)
         DialogBoxIndirectParamW(nullptr, PeerDialogTemplate(), dialog, PeerDialogProc, depth + 1);
-      } else {
+      else
         BecomeReady();
-      }
       return TRUE;
     }
     case WM_COMMAND:
@@ -160,8 +159,9 @@ int main(int argc, char** argv)
     }
   }
   if (quitAfter > 0) {
-    SetTimer(MainWindowHandle, 1, static_cast<UINT>(quitAfter),
-             [](HWND window, UINT, UINT_PTR, DWORD) { PostMessageW(window, WM_COMMAND, IDM_EXIT, 0); });
+    SetTimer(
+        MainWindowHandle, 1, static_cast<UINT>(quitAfter),
+        [](HWND window, UINT, UINT_PTR, DWORD) { PostMessageW(window, WM_COMMAND, IDM_EXIT, 0); });
   }
   exitCode = RunMessageLoop();
   AppCleanup();

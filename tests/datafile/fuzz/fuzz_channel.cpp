@@ -144,9 +144,8 @@ HWND MakeWindow(LPCWSTR title, DWORD style, HWND owner)
 void WriteSeed(const std::string& folder, const char* name, const ChannelRequest& request)
 {
   std::FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
-  if (file == nullptr || std::fwrite(&request, sizeof request, 1, file) != 1 || std::fclose(file) != 0) {
+  if (file == nullptr || std::fwrite(&request, sizeof request, 1, file) != 1 || std::fclose(file) != 0)
     Fail("cannot write a seed");
-  }
 }
 
 // One well-formed request of each kind, for the corpus.
@@ -244,18 +243,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     DispatchMessageW(&message);
 
   const ChannelRequest* request = WholeRequest(bytes);
-  if (!IsWindow(mainWindow) || !IsWindow(dialogWindow) || GetWindow(dialogWindow, GW_OWNER) != mainWindow) {
+  if (!IsWindow(mainWindow) || !IsWindow(dialogWindow) || GetWindow(dialogWindow, GW_OWNER) != mainWindow)
     Fail("a window was lost");
-  }
-  if (effects.closes > 1 || (effects.closes == 1 && !MaySendMessage(request, WM_CLOSE, 0))) {
+  if (effects.closes > 1 || (effects.closes == 1 && !MaySendMessage(request, WM_CLOSE, 0)))
     Fail("WM_CLOSE reached a window without a request for it");
-  }
-  if (effects.cancels > 1 || (effects.cancels == 1 && !MaySendMessage(request, WM_COMMAND, IDCANCEL))) {
+  if (effects.cancels > 1 || (effects.cancels == 1 && !MaySendMessage(request, WM_COMMAND, IDCANCEL)))
     Fail("WM_COMMAND reached a window without a request for IDCANCEL");
-  }
-  if (effects.queries > 0 && (request == nullptr || request->kind != CHANNEL_QUERY || effects.queries > 1)) {
+  if (effects.queries > 0 && (request == nullptr || request->kind != CHANNEL_QUERY || effects.queries > 1))
     Fail("a question reached the program without a request for it");
-  }
   if (GetForegroundWindow() != activeBefore) {
     if (!MayActivate(request)) Fail("the active window changed");
     SetForegroundWindow(activeBefore);
@@ -263,9 +258,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
   if (!answer.empty()) {
     const auto* reply = reinterpret_cast<const ChannelAnswer*>(answer.data());
     if (request == nullptr || answer.size() != sizeof(ChannelAnswer) || reply->magic != CHANNEL_MAGIC ||
-        reply->kind != CHANNEL_ANSWER || reply->count > CHANNEL_MAX_WINDOWS) {
+        reply->kind != CHANNEL_ANSWER || reply->count > CHANNEL_MAX_WINDOWS)
       Fail("an answer to bytes that are no request, or a malformed answer");
-    }
   }
   return 0;
 }

@@ -51,11 +51,10 @@ INT_PTR PeerDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
       return TRUE;
     case UM_OPENDIALOG: {
       int depth = static_cast<int>(GetWindowLongW(dialog, DWL_USER));
-      if (depth < DialogsWanted) {
+      if (depth < DialogsWanted)
         DialogBoxIndirectParamW(nullptr, PeerDialogTemplate(), dialog, PeerDialogProc, depth + 1);
-      } else {
+      else
         Report("ready");
-      }
       return TRUE;
     }
     case WM_COMMAND:
@@ -72,11 +71,10 @@ LRESULT PeerMainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
     case UM_OPENDIALOG:
-      if (DialogsWanted == 0) {
+      if (DialogsWanted == 0)
         Report("ready");
-      } else {
+      else
         DialogBoxIndirectParamW(nullptr, PeerDialogTemplate(), window, PeerDialogProc, 1);
-      }
       return 0;
     case WM_CLOSE:
       Report("close");
