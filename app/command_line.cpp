@@ -121,7 +121,7 @@ int ScaleOf(const char* value)
 
 void ParseCommandLine(int argc, char** argv, CommandLine* out)
 {
-  *out = CommandLine{COMMAND_RUN_WINDOW, false, false, 0, nullptr};
+  *out = CommandLine{COMMAND_RUN_WINDOW, false, false, false, 0, nullptr};
   std::vector<char*> others;
   bool wrongScale = false;
   for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
@@ -129,6 +129,8 @@ void ParseCommandLine(int argc, char** argv, CommandLine* out)
       out->headless = true;
     } else if (Is(argv[i], "--test-save-loop")) {
       out->saveLoop = true;
+    } else if (Is(argv[i], "--test-report-frames")) {
+      out->reportFrames = true;
     } else if (Is(argv[i], "--scale") || std::strncmp(argv[i], "--scale=", 8) == 0) {
       const char* value = argv[i][7] == '=' ? argv[i] + 8 : (i + 1 < argc ? argv[++i] : nullptr);
       out->scale = ScaleOf(value);

@@ -1,7 +1,7 @@
 // The program's command line, read in one place: what main() is asked to do
 // (open the window, show the help, export, import) and the options that
-// change how it starts (--scale, --headless, the test-only --test-save-loop).
-// Start reading at ParseCommandLine.
+// change how it starts (--scale, --headless, the test-only --test-save-loop
+// and --test-report-frames). Start reading at ParseCommandLine.
 #pragma once
 
 // What the command line asks for.
@@ -16,14 +16,15 @@ enum CommandLineAction {
 
 struct CommandLine {
   CommandLineAction action;
-  bool headless;     // --headless: the in-memory screen (for tests)
-  bool saveLoop;     // --test-save-loop: save over and over (for the crash test)
-  int scale;         // --scale N: the window's whole factor; 0 when not given
-  const char* file;  // the FILE of an export or the import, pointing into argv; null otherwise
+  bool headless;      // --headless: the in-memory screen (for tests)
+  bool saveLoop;      // --test-save-loop: save over and over (for the crash test)
+  bool reportFrames;  // --test-report-frames: a line on standard output after each frame (for benchmarks)
+  int scale;          // --scale N: the window's whole factor; 0 when not given
+  const char* file;   // the FILE of an export or the import, pointing into argv; null otherwise
 };
 
-// Reads argv into *out. --scale N (also --scale=N), --headless and
-// --test-save-loop may stand anywhere;
+// Reads argv into *out. --scale N (also --scale=N), --headless,
+// --test-save-loop and --test-report-frames may stand anywhere;
 // of the rest only the first argument counts, and only when it begins with
 // '-' (a desktop may pass a file name, which the program ignores). A wrong
 // command line is told on standard error and gives COMMAND_WRONG.

@@ -4,7 +4,9 @@
 // would run unseen, so it says so and ends at once, before it could take the
 // single-instance lock; --headless (for tests) runs it on the in-memory screen
 // instead, and --test-save-loop with it saves over and over for the crash
-// test. The window's factor comes from --scale, else from her settings file.
+// test; --test-report-frames tells each frame on standard output, for the
+// start-up benchmark. The window's factor comes from --scale, else from her
+// settings file.
 #include "app/command_line.h"
 #include "app/save_loop_option.h"
 #include "app/settings.h"
@@ -18,6 +20,8 @@
 
 #include <cstdio>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +53,14 @@ int main(int argc, char** argv)
   }
   // The window's factor is asked for before the window's screen opens.
   PlatformSetScreenScale(commandLine.scale != 0 ? commandLine.scale : ReadScaleSetting());
+  if (commandLine.reportFrames) {
+    // One write per frame, so that a reader never sees half a line.
+    PlatformSetPresentObserver([] {
+      if (write(STDOUT_FILENO, "frame\n", 6) != 6) return;
+    });
+  }
+  // The data file loads while the screen opens; AppInit waits for it.
+  StartLoadingDataFile();
   if (commandLine.headless) {
     PlatformUseHeadless();
     if (commandLine.saveLoop) StartSaveLoopForTest();
@@ -58,6 +70,7 @@ int main(int argc, char** argv)
     if (!PlatformOpenDesktopScreen(reason, sizeof reason)) {
       std::fprintf(stderr, "lirabel: no display to show the window on (%s). Start Lirabel from a desktop session.\n",
                    reason);
+      StopLoadingDataFile();
       return EXIT_CODE_NO_DISPLAY;
     }
   }

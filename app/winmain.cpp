@@ -15,11 +15,13 @@
 #include "dialogs/password.h"
 #include "platform/controls.h"
 #include "platform/error.h"
+#include "platform/folders.h"
 #include "platform/gdi.h"
 #include "platform/htmlview.h"
 #include "platform/process.h"
 #include "platform/resource.h"
 #include "platform/text.h"
+#include "platform/thread.h"
 #include "platform/window.h"
 #include "views/calendar.h"
 #include "views/chart.h"
@@ -42,7 +44,64 @@ constexpr WCHAR HTML_VIEWER_LIBRARY[] = L"htmlview.dll";
 // The language suffix while the module's name is built: four hex digits and a zero.
 char LanguageSuffix[5];
 
+// The data file's loader thread: null when none runs. It loads only into a
+// documents folder that is there: a first run's is made by the start itself
+// (FinishLoadingDataFile), so that a start that ends early makes nothing.
+HANDLE loader = nullptr;
+bool loadingStarted = false;
+int loadedByLoader = 0;  // written by the loader, read after the wait
+
+DWORD LoadDataFileThread(LPVOID /*parameter*/)
+{
+  WCHAR folder[MAX_PATH];
+  if (SHGetSpecialFolderPath(nullptr, folder, CSIDL_PERSONAL, FALSE)) {
+    LoadDataFile();
+    loadedByLoader = 1;
+  }
+  return 0;
+}
+
+// AppInit's steps 4 to 8, each of which can fail the start.
+int RegisterViewsAndLibraries()
+{
+  if (!RegisterCalendarClass()) return 0;
+  if (!RegisterChartClass()) {
+    UnregisterCalendarClass();
+    return 0;
+  }
+  HtmlViewModule = LoadLibraryW(HTML_VIEWER_LIBRARY);
+  if (HtmlViewModule == nullptr) return 0;
+  if (!InitHTMLControl(HtmlViewModule)) return 0;
+  return CoInitializeEx(nullptr, COINIT_MULTITHREADED) < 0 ? 0 : 1;
+}
+
 }  // namespace
+
+void StartLoadingDataFile()
+{
+  if (loadingStarted) return;
+  loadingStarted = true;
+  DiaryInit();
+  loadedByLoader = 0;
+  loader = CreateThread(nullptr, 0, LoadDataFileThread, nullptr, 0, nullptr);
+}
+
+void StopLoadingDataFile()
+{
+  if (loader != nullptr) {
+    WaitForSingleObject(loader, INFINITE);
+    CloseHandle(loader);
+    loader = nullptr;
+  }
+  loadingStarted = false;
+}
+
+void FinishLoadingDataFile()
+{
+  StopLoadingDataFile();
+  if (!loadedByLoader) LoadDataFile();  // no thread, or no folder yet
+  loadedByLoader = 0;
+}
 
 int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/, int showCommand)
 {
@@ -98,19 +157,20 @@ int AppInit()
 {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_DATE_CLASSES};
   InitCommonControlsEx(&controls);
-  DiaryInit();
+  // DiaryInit, then the data file is read and parsed on a thread of its own
+  // (main() starts it earlier still, before the desktop screen opens) while
+  // the subsystems are made ready and the drawing resources opened. Nothing
+  // reads the stores before the wait at the end: the start goes on as if the
+  // file had been loaded there. An early end waits for the thread and loads
+  // nothing more.
+  StartLoadingDataFile();
   SharedResources = DrawingResources{};
-  if (!RegisterCalendarClass()) return 0;
-  if (!RegisterChartClass()) {
-    UnregisterCalendarClass();
+  if (!RegisterViewsAndLibraries()) {
+    StopLoadingDataFile();
     return 0;
   }
-  HtmlViewModule = LoadLibraryW(HTML_VIEWER_LIBRARY);
-  if (HtmlViewModule == nullptr) return 0;
-  if (!InitHTMLControl(HtmlViewModule)) return 0;
-  if (CoInitializeEx(nullptr, COINIT_MULTITHREADED) < 0) return 0;
   CreateDrawingResources();
-  LoadDataFile();
+  FinishLoadingDataFile();
   return 1;
 }
 

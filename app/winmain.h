@@ -23,6 +23,14 @@ int StartProgram(HINSTANCE instance, int showCommand, int* exitCode);
 int RunMessageLoop();
 // 1 when every subsystem is ready, 0 at the first failure.
 int AppInit();
+// The data file's load in the background: StartLoadingDataFile readies the
+// diary store (DiaryInit) and starts reading the file on a thread of its own,
+// once per start; FinishLoadingDataFile waits for it and loads here what it
+// did not; StopLoadingDataFile only waits, for a start that ends early.
+// AppInit calls all three; main() starts the load before the screen opens.
+void StartLoadingDataFile();
+void FinishLoadingDataFile();
+void StopLoadingDataFile();
 // Saves the data file and frees what AppInit made. 1, or 0 when the save
 // failed (its reason is then on standard error).
 int AppCleanup();

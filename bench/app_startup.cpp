@@ -1,20 +1,26 @@
-// Start to first frame: the built program (release) is started as a process
-// on the headless screen with a data file of 0, 10,000 and 100,000 diary
-// entries, and timed until its main window answers on the single-instance
-// channel, which it serves only from its message loop, after the first frame
-// was painted and presented. The baseline is the same program started for
-// --help, which ends before any window or data file: the process start alone.
+// Start until drawn: the built program (release) started on a private Xvfb
+// display with a data file of 0, 10,000, 30,000 and 100,000 diary entries (a
+// temperature, two flags and a short note each, written by the program's own
+// writer), timed from the start of the process until it tells its first
+// frame: with --test-report-frames it writes a line on standard output once
+// a frame is on the screen, read here through a pipe, so nothing is polled
+// and nothing of the program's own (its single-instance lock, its windows)
+// is touched. The baseline, FloorProgram, is the least any program on the
+// same stack pays: an SDL2 window and one Cairo/Pango frame
+// (startup_floor.cpp). Every start is timed alone; the figure is the median
+// of the repetitions.
 //
 //   build/release/bench/bench_app_startup
-#include "platform/datetime.h"
-#include "platform/error.h"
-#include "platform/handle.h"
-#include "platform/process.h"
-#include "platform/window.h"
+#include "core/dates.h"
+#include "core/diary.h"
+#include "core/preferences.h"
+#include "datafile/datafile.h"
+#include "tests/platform/xvfb_session.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -23,8 +29,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,24 +40,38 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A scratch home and runtime folder, and a private X server whose display
+// every program started here uses.
 struct Scratch {
   std::string root;
-  std::string home;
-  std::string runtime;
+  pid_t server = -1;
   Scratch()
   {
     char pattern[] = "/tmp/lirabel-bench-XXXXXX";
     root = mkdtemp(pattern);
-    home = root + "/home";
-    runtime = root + "/run";
-    std::filesystem::create_directories(home + "/Documents");
-    mkdir(runtime.c_str(), 0700);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    std::filesystem::create_directories(root + "/home/Documents");
+    mkdir((root + "/run").c_str(), 0700);
+    setenv("HOME", (root + "/home").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    // A desktop has its session bus; without an address the D-Bus library
+    // SDL loads would start one for every start here, floor and program alike.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    std::string display;
+    server = xvfb_session::StartXvfb(display);
+    if (server > 0) setenv("DISPLAY", display.c_str(), 1);
   }
-  ~Scratch() { std::filesystem::remove_all(root); }
+  ~Scratch()
+  {
+    if (server > 0) {
+      kill(server, SIGTERM);
+      waitpid(server, nullptr, 0);
+    }
+    std::filesystem::remove_all(root);
+  }
 };
 
 Scratch& TheScratch()
@@ -60,87 +80,116 @@ Scratch& TheScratch()
   return scratch;
 }
 
-// A data file of entries days, one a day from 1 January 1800, each with a
-// temperature, two flags and a short note.
-void WriteDataFile(int entries)
+// The data file of entries days, one a day from 1 January 1800, as the
+// program itself writes it. Written once for all repetitions of a size, so
+// that no flush of it is under way while a start is timed.
+bool WriteDataFile(int entries)
 {
-  std::ofstream file(TheScratch().home + "/Documents/lirabel.xml");
-  file
-      << "<lirabel><preferences><cyclelength>28</cyclelength><fertileperiod>5</fertileperiod>"
-         "<menstrualperiod>5</menstrualperiod><lutealphaselength>14</lutealphaselength><goal>1</goal>"
-         "<temperatureformat>2</temperatureformat></preferences><cycles><cycledate date=\"2004-3-1\"/></cycles><diary>";
-  int year = 1800, month = 1, day = 1;
+  static int written = -1;
+  if (entries == written) return true;
+  TheScratch();
+  DiaryClearAll();
+  ResetPreferencesForTest();
+  SYSTEMTIME start{};
+  MakeDate(&start, 2004, 3, 1);
+  SetCycleStart(&start);
+  SYSTEMTIME day{};
+  MakeDate(&day, 1800, 1, 1);
   for (int i = 0; i < entries; ++i) {
-    file << "<id date=\"" << year << "-" << month << "-" << day << "\"><temperature>" << (i % 40) + 1
-         << "</temperature><flags><cramps/><pms/></flags><note>day " << i << "</note></id>";
-    if (++day > MonthLength(year, month)) {
-      day = 1;
-      if (++month > 12) {
-        month = 1;
-        ++year;
-      }
-    }
+    DiaryEntry* entry = DiaryAllocEntry();
+    entry->date = day;
+    entry->temperature = i % 40 + 1;
+    entry->flags = FLAG_CRAMPS | FLAG_PMS;
+    WCHAR note[32];
+    std::swprintf(note, 32, L"day %d", i);
+    DiarySetNote(entry, note);
+    DiaryInsert(&entry->date, entry);
+    AddDays(&day, 1);
   }
-  file << "</diary></lirabel>";
+  const int saved = SaveDataFile();
+  DiaryClearAll();
+  if (saved != 1) return false;
+  written = entries;
+  sync();
+  return true;
 }
 
-pid_t Spawn(std::vector<std::string> args)
+// Starts program with its standard output into a pipe and returns the
+// seconds until its first line, or a negative number when it ended or said
+// nothing within a minute. The program is killed afterwards, so it saves
+// nothing: the next start reads the same file.
+double SecondsToFirstFrame(std::vector<std::string> arguments)
 {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return -1;
   std::vector<char*> argv;
-  for (auto& arg : args)
-    argv.push_back(arg.data());
+  for (std::string& argument : arguments)
+    argv.push_back(argument.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, report[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const auto start = Clock::now();
   pid_t pid = -1;
-  posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  close(report[1]);
+  double seconds = -1;
+  if (spawned == 0) {
+    pollfd ready{report[0], POLLIN, 0};
+    char line[64];
+    if (poll(&ready, 1, 60000) == 1 && read(report[0], line, sizeof line) > 0)
+      seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  close(report[0]);
+  return seconds;
 }
 
-// Until the program's main window answers over the channel.
-void WaitForMainWindow()
+void TimeStarts(benchmark::State& state, const std::vector<std::string>& arguments)
 {
-  for (;;) {
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"LirabelClass");
-    bool held = mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
-    if (mutex != nullptr) CloseHandle(mutex);
-    if (held && FindWindowW(L"LirabelClass", nullptr) != nullptr) return;
-    usleep(200);
+  if (TheScratch().server <= 0) {
+    state.SkipWithError("Xvfb did not start");
+    return;
+  }
+  for (auto _ : state) {
+    const double seconds = SecondsToFirstFrame(arguments);
+    if (seconds < 0) {
+      state.SkipWithError("no first frame");
+      return;
+    }
+    state.SetIterationTime(seconds);
   }
 }
+
+void FloorProgram(benchmark::State& state) { TimeStarts(state, {LIRABEL_STARTUP_FLOOR}); }
 
 void StartToFirstFrame(benchmark::State& state)
 {
-  WriteDataFile(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    auto start = Clock::now();
-    pid_t pid = Spawn({LIRABEL_PROGRAM, "--headless"});
-    WaitForMainWindow();
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    kill(pid, SIGKILL);  // no save: the next start reads the same file
-    waitpid(pid, nullptr, 0);
+  if (!WriteDataFile(static_cast<int>(state.range(0)))) {
+    state.SkipWithError("the data file could not be written");
+    return;
   }
-}
-
-void ProcessStartBaseline(benchmark::State& state)
-{
-  for (auto _ : state) {
-    auto start = Clock::now();
-    pid_t pid = Spawn({LIRABEL_PROGRAM, "--help"});
-    waitpid(pid, nullptr, 0);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-  }
+  TimeStarts(state, {LIRABEL_PROGRAM, "--test-report-frames"});
 }
 
 }  // namespace
 
-BENCHMARK(ProcessStartBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(FloorProgram)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(21)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(StartToFirstFrame)
     ->Arg(0)
     ->Arg(10000)
+    ->Arg(30000)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(1)
+    ->Repetitions(21)
+    ->ReportAggregatesOnly(true);

@@ -49,6 +49,11 @@ const WCHAR* HeadlessDesktopTitle();
 // Paints the whole screen one colour (tests start from a known picture).
 void HeadlessClearScreen(COLORREF color);
 
+// Called after every frame that reached the screen, the desktop window's as
+// the headless one's, so that tests and benchmarks see what she would see
+// when she would see it. An empty observer removes it.
+void PlatformSetPresentObserver(std::function<void()> observer);
+
 // Called when a message loop waits with nothing queued. It may inject input or
 // post messages; it returns false when it has nothing more to give, which lets
 // the waiting loop end instead of hanging. An empty handler removes it.

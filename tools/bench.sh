@@ -6,12 +6,16 @@
 #   tools/bench.sh --quick          one repetition each, for a first look
 #
 # The baselines are the plain work the figure is to be compared with (plain
-# file I/O of the same bytes for the data file, the near case for the far one,
-# one full frame of drawing for paints and locale calls); tools/bench_table.py
-# holds the pairs. Peak memory comes from a headless start and exit of the
-# program itself under /usr/bin/time -v (tools/bench_memory.py), with 100,000
-# entries beside an empty diary. LIRABEL_BENCH_DIR picks the file system the data file
-# benchmarks write to (default /tmp).
+# file I/O of the same bytes for the data file and for the save on the way to
+# the day entry dialog, the floor program of the same stack for the start,
+# the near case for the far one, one full frame of drawing for paints and
+# locale calls); tools/bench_table.py holds the pairs. The start is timed on
+# a private Xvfb display (bench_app_startup). Peak memory comes from a
+# headless start and exit of the program itself under /usr/bin/time -v
+# (tools/bench_memory.py), with 100,000 entries beside an empty diary.
+# LIRABEL_BENCH_DIR picks the file system the data file benchmarks write to
+# (default /tmp). The start-up and day entry figures are medians of their
+# own 21 repetitions, whatever --quick says.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

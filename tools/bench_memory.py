@@ -27,19 +27,21 @@ MAX_RSS = re.compile(r"Maximum resident set size \(kbytes\): (\d+)")
 
 
 def WriteDiary(path, entries):
-    """A data file of entries consecutive days with a temperature and a note each."""
+    """A data file of entries consecutive days with a temperature and a note
+    each, and a fluid on most, byte for byte as the program writes it."""
     first = datetime.date(1750, 1, 1)
     days = []
     for index in range(entries):
         day = first + datetime.timedelta(days=index)
-        days.append('<id date="%d-%d-%d"><fluid>%d</fluid><temperature>%d</temperature><note>Day %d</note></id>'
-                    % (day.year, day.month, day.day, index % 7, 1 + index % 45, index))
+        fluid = "<fluid>%d</fluid>" % (index % 7) if index % 7 else ""
+        days.append('<id date="%d-%d-%d">%s<temperature>%d</temperature><note>Day %d</note></id>'
+                    % (day.year, day.month, day.day, fluid, 1 + index % 45, index))
+    diary = "<diary>%s</diary>" % "".join(days) if days else "<diary/>"
     with open(path, "w", encoding="utf-8") as file:
         file.write('<?xml version="1.0" encoding="UTF-8"?>\n<lirabel><preferences><cyclelength>28</cyclelength>'
                    "<fertileperiod>5</fertileperiod><menstrualperiod>5</menstrualperiod>"
                    "<lutealphaselength>14</lutealphaselength><goal>1</goal><temperatureformat>1</temperatureformat>"
-                   '</preferences><cycles><cycledate date="2026-12-1"/></cycles><diary>%s</diary></lirabel>'
-                   % "".join(days))
+                   '</preferences><cycles><cycledate date="2026-12-1"/></cycles>%s</lirabel>\n' % diary)
     os.chmod(path, 0o600)
 
 

@@ -21,11 +21,13 @@ RULES = [
     (r"BM_CalendarPaint_CycleStartFiftyYearsEarlier$", r"BM_CalendarPaint_CycleStartInShownMonth"),
     (r"BM_CellDecisions_CycleStartFiftyYearsEarlier$", r"BM_CellDecisions_CycleStartInShownMonth"),
     (r"BM_DayNumberDrawnAgain$", r"BM_StringNeverDrawnBefore"),
-    # Start to first frame (bench_app_startup, named with its iterations): an
-    # empty diary beside the bare process start, N entries beside an empty diary.
-    (r"ProcessStartBaseline(/.*)?$", r"ProcessStartBaseline\1"),
-    (r"StartToFirstFrame/0(/.*)?$", r"ProcessStartBaseline\1"),
-    (r"StartToFirstFrame/\d+(/.*)?$", r"StartToFirstFrame/0\1"),
+    # Start until drawn (bench_app_startup, named with its repetitions): every
+    # diary beside the floor of any start on the same stack.
+    (r"FloorProgram(/.*)?$", r"FloorProgram\1"),
+    (r"StartToFirstFrame/\d+(/.*)?$", r"FloorProgram\1"),
+    # Key to the day entry dialog's first frame (bench_app_dayentry) beside a
+    # plain write and fsync of the same data file: the disk's part of it.
+    (r"KeyToDayDialogFrame/(\d+)(/.*)?$", r"PlainWriteFsyncOfTheDataFile/\1\2"),
     # Peak memory of a headless start and exit (tools/bench_memory.py): a diary of N entries beside an empty one.
     (r"(PeakMemory\w*)/(\d+)$", r"\1/0"),
     # The HTML viewer: a plain full-screen paint of a window, in the same program.

@@ -27,6 +27,7 @@ struct ScreenState {
   bool headlessAsked = false;
   bool dirty = true;
   std::function<void(const ScreenEvent&)> observer;
+  std::function<void()> presentObserver;
   const InputSink* sink = nullptr;
 };
 
@@ -131,6 +132,7 @@ void ScreenPresent()
   screen.dirty = false;
   cairo_surface_flush(screen.frame);
   backend.present(screen.frame);
+  if (screen.presentObserver) screen.presentObserver();
 }
 
 void ScreenSetDesktopTitle(const WCHAR* title) { ChosenBackend().setTitle(title != nullptr ? title : L""); }
@@ -229,6 +231,11 @@ void PlatformUseHeadless()
 {
   platform::ScreenState& screen = platform::Screen();
   if (screen.backend == nullptr) screen.headlessAsked = true;
+}
+
+void PlatformSetPresentObserver(std::function<void()> observer)
+{
+  platform::Screen().presentObserver = std::move(observer);
 }
 
 BOOL PlatformOpenDesktopScreen(char* reason, int capacity)

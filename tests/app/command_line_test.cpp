@@ -46,12 +46,15 @@ TEST(CommandLineTest, EachFormAsksForItsAction)
     bool headless;
     bool saveLoop;
     bool file;
+    bool reportFrames = false;
   };
   const Case cases[] = {
       {{}, COMMAND_RUN_WINDOW, false, false, false},
       {{"a-file-the-desktop-passed"}, COMMAND_RUN_WINDOW, false, false, false},
       {{"--headless"}, COMMAND_RUN_WINDOW, true, false, false},
       {{"--test-save-loop", "--headless"}, COMMAND_RUN_WINDOW, true, true, false},
+      {{"--test-report-frames"}, COMMAND_RUN_WINDOW, false, false, false, true},
+      {{"--headless", "--test-report-frames", "--help"}, COMMAND_HELP, true, false, false, true},
       {{"--help"}, COMMAND_HELP, false, false, false},
       {{"-h"}, COMMAND_HELP, false, false, false},
       {{"--help", "extra"}, COMMAND_WRONG, false, false, false},
@@ -71,6 +74,7 @@ TEST(CommandLineTest, EachFormAsksForItsAction)
     EXPECT_EQ(parsed.headless, c.headless) << shown;
     EXPECT_EQ(parsed.saveLoop, c.saveLoop) << shown;
     EXPECT_EQ(parsed.file != nullptr, c.file) << shown;
+    EXPECT_EQ(parsed.reportFrames, c.reportFrames) << shown;
   }
 }
 

@@ -155,3 +155,25 @@ TEST_F(HeadlessScreen, TitleAndScreenshot)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeadlessScreen, ThePresentObserverSeesEachFrameThatReachesTheScreen)
+{
+  int frames = 0;
+  PlatformSetPresentObserver([&frames] { ++frames; });
+  platform::ScreenMarkDirty();
+  platform::ScreenPresent();
+  EXPECT_EQ(frames, 1);
+  platform::ScreenPresent();
+  EXPECT_EQ(frames, 1) << "nothing new was drawn";
+  platform::ScreenMarkDirty();
+  platform::ScreenPresent();
+  EXPECT_EQ(frames, 2);
+  PlatformSetPresentObserver(nullptr);
+  platform::ScreenMarkDirty();
+  platform::ScreenPresent();
+  EXPECT_EQ(frames, 2);
+}
+
+}  // namespace
