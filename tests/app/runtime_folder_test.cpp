@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -99,6 +100,28 @@ void RunCase(const Case& c)
   if (lstat(shared.c_str(), &untouched) != 0) Fail(16, "what the other user put there is gone");
 }
 
+// Gives this process a /tmp of its own. The build tree may lie under /tmp
+// (a clean clone there), so the program's folder is bound back into the new
+// /tmp at its old path. 0 when this process may not make mounts (not root).
+int MountPrivateTmp()
+{
+  const fs::path programFolder = fs::path(LIRABEL_PROGRAM).parent_path();
+  const int kept = open(programFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (geteuid() != 0 || kept < 0 || unshare(CLONE_NEWNS) != 0 ||
+      mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("tmpfs", "/tmp", "tmpfs", 0, "size=16m,mode=1777") != 0)
+    return 0;
+  if (programFolder.string().rfind("/tmp/", 0) == 0) {
+    std::error_code error;
+    fs::create_directories(programFolder, error);
+    const std::string source = "/proc/self/fd/" + std::to_string(kept);
+    if (mount(source.c_str(), programFolder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      Fail(1, "the program's folder cannot be bound into the new /tmp");
+  }
+  close(kept);
+  return 1;
+}
+
 class RuntimeFolderOfOthers : public testing::TestWithParam<Case> {};
 
 TEST_P(RuntimeFolderOfOthers, HerProgramStartsInItsOwnFolderAndSaysWhy)
@@ -106,9 +129,7 @@ TEST_P(RuntimeFolderOfOthers, HerProgramStartsInItsOwnFolderAndSaysWhy)
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", "/tmp", "tmpfs", 0, "size=16m,mode=1777") != 0)
-      _exit(77);
+    if (!MountPrivateTmp()) _exit(77);
     RunCase(GetParam());
     _exit(0);
   }
