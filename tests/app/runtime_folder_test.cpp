@@ -105,12 +105,12 @@ void RunCase(const Case& c)
 // /tmp at its old path. 0 when this process may not make mounts (not root).
 int MountPrivateTmp()
 {
+  if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return 0;
+  // Opened in the new namespace: a bind mount takes its source only from there.
   const fs::path programFolder = fs::path(LIRABEL_PROGRAM).parent_path();
   const int kept = open(programFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (geteuid() != 0 || kept < 0 || unshare(CLONE_NEWNS) != 0 ||
-      mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      mount("tmpfs", "/tmp", "tmpfs", 0, "size=16m,mode=1777") != 0)
-    return 0;
+  if (kept < 0 || mount("tmpfs", "/tmp", "tmpfs", 0, "size=16m,mode=1777") != 0) return 0;
   if (programFolder.string().rfind("/tmp/", 0) == 0) {
     std::error_code error;
     fs::create_directories(programFolder, error);
