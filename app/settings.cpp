@@ -2,18 +2,15 @@
 #include "app/settings.h"
 
 #include "platform/display.h"
+#include "platform/folders.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 std::string SettingsFilePath()
 {
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  if (configHome != nullptr && configHome[0] == '/') return std::string(configHome) + "/lirabel/lirabel.conf";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/lirabel/lirabel.conf";
-  return "";
+  const std::string config = UserBaseFolder("XDG_CONFIG_HOME", ".config");
+  return config.empty() ? std::string() : config + "/lirabel/lirabel.conf";
 }
 
 int ParseScale(const char* text)

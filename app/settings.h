@@ -8,8 +8,8 @@
 
 #include <string>
 
-// The settings file's path; empty when neither XDG_CONFIG_HOME nor HOME is an
-// absolute path.
+// The settings file's path, lirabel/lirabel.conf in her config folder
+// (UserBaseFolder); empty without a home.
 std::string SettingsFilePath();
 
 // The whole factor the settings file asks for, 1..SCREEN_SCALE_LARGEST, or 0

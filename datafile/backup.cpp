@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -98,11 +97,8 @@ bool IsPrivateFile(const std::string& path)
 
 std::string BackupFolderPath()
 {
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome != nullptr && dataHome[0] == '/') return std::string(dataHome) + "/lirabel/backups";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/lirabel/backups";
-  return "";
+  const std::string data = UserBaseFolder("XDG_DATA_HOME", ".local/share");
+  return data.empty() ? std::string() : data + "/lirabel/backups";
 }
 
 int BackUpDataFile(const WCHAR* dataFilePath)

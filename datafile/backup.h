@@ -21,9 +21,8 @@ inline constexpr int BACKUP_KEEP_COPIES = 14;
 // not be made. Never changes the data file.
 int BackUpDataFile(const WCHAR* dataFilePath);
 
-// The backups folder's path in UTF-8: $XDG_DATA_HOME/lirabel/backups when that
-// variable holds an absolute path, else $HOME/.local/share/lirabel/backups;
-// empty when neither can be had.
+// The backups folder's path in UTF-8: lirabel/backups in her data folder
+// ($XDG_DATA_HOME, else ~/.local/share; UserBaseFolder); empty without a home.
 std::string BackupFolderPath();
 
 // Copies the data file at dataFilePath into the backups folder as

@@ -8,6 +8,8 @@
 
 #include "platform/types.h"
 
+#include <string>
+
 inline constexpr int CSIDL_PERSONAL = 5;  // the user's documents folder
 
 inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
@@ -48,3 +50,9 @@ struct SECURITY_ATTRIBUTES;  // not used: pass null
 // different file systems (ERROR_NOT_SAME_DEVICE) or the link cannot be made
 // for another reason (no such file, no hard links on that file system).
 BOOL CreateHardLinkW(LPCWSTR newPath, LPCWSTR existingPath, SECURITY_ATTRIBUTES* security);
+
+// The user's base folder of one kind (XDG_CONFIG_HOME, XDG_DATA_HOME,
+// XDG_CACHE_HOME): the variable's value when it is an absolute path, else
+// belowHome (".config", ".local/share", ".cache") in her home folder ($HOME
+// when absolute, else her entry in the user database). Empty without a home.
+std::string UserBaseFolder(const char* variable, const char* belowHome);

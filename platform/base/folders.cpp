@@ -30,8 +30,8 @@ std::string HomeFolder()
   struct passwd entry {};
   struct passwd* found = nullptr;
   char buffer[4096];
-  if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr && entry.pw_dir != nullptr &&
-      entry.pw_dir[0] == '/')
+  if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
+      entry.pw_dir != nullptr && entry.pw_dir[0] == '/')
     return entry.pw_dir;
   return std::string();
 }
@@ -41,12 +41,8 @@ std::string HomeFolder()
 // As when the shell reads the file, the last such line counts.
 std::string ConfiguredDocumentsFolder(const std::string& home)
 {
-  std::string config;
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  if (configHome != nullptr && configHome[0] == '/')
-    config = configHome;
-  else
-    config = home + "/.config";
+  const std::string config = UserBaseFolder("XDG_CONFIG_HOME", ".config");
+  if (config.empty()) return std::string();
   std::ifstream file(config + "/user-dirs.dirs");
   if (!file) return std::string();
   std::string folder;
@@ -115,6 +111,14 @@ bool ToUtf8(LPCWSTR path, std::string* out)
 }
 
 }  // namespace
+
+std::string UserBaseFolder(const char* variable, const char* belowHome)
+{
+  const char* value = std::getenv(variable);
+  if (value != nullptr && value[0] == '/') return value;
+  const std::string home = HomeFolder();
+  return home.empty() ? std::string() : home + "/" + belowHome;
+}
 
 BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int csidl, BOOL create)
 {

@@ -7,10 +7,10 @@
 
 #include "platform/base/handles.h"
 #include "platform/error.h"
+#include "platform/folders.h"
 #include "platform/process/channel.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -56,25 +56,8 @@ std::string RefusalOf(const std::string& path, bool make, bool fixMode)
 // else ~/.cache/lirabel; empty without a home.
 std::string HomeRuntimeFolder()
 {
-  std::string cache;
-  const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-  const char* home = std::getenv("HOME");
-  if (cacheHome != nullptr && cacheHome[0] == '/') {
-    cache = cacheHome;
-  } else {
-    std::string homeFolder = home != nullptr && home[0] == '/' ? home : "";
-    if (homeFolder.empty()) {
-      struct passwd entry {};
-      struct passwd* found = nullptr;
-      char buffer[4096];
-      if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
-          entry.pw_dir != nullptr && entry.pw_dir[0] == '/')
-        homeFolder = entry.pw_dir;
-    }
-    if (homeFolder.empty()) return std::string();
-    cache = homeFolder + "/.cache";
-  }
-  return cache + "/lirabel";
+  const std::string cache = UserBaseFolder("XDG_CACHE_HOME", ".cache");
+  return cache.empty() ? std::string() : cache + "/lirabel";
 }
 
 // Makes each missing folder above path with mode 0700.

@@ -196,14 +196,9 @@ TEST_F(BackupTest, AFailedBackupStillSaves)
   EXPECT_TRUE(StoredDays().empty());
   EXPECT_EQ(Listing(), std::vector<std::string>{"lirabel.xml"});
 
-  // No home at all: no backup, the save goes on.
+  // Without XDG_DATA_HOME the backups lie in her home's data folder.
   unsetenv("XDG_DATA_HOME");
   const std::string home = std::getenv("HOME");
-  SetDay(2026, 6, 3);
-  setenv("HOME", "relative", 1);
-  EXPECT_EQ(BackupFolderPath(), "");
-  EXPECT_EQ(BackUpDataFile(file_.wstring().c_str()), 0);
-  setenv("HOME", home.c_str(), 1);
   EXPECT_EQ(BackupFolderPath(), home + "/.local/share/lirabel/backups");
 }
 

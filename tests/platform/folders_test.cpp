@@ -1,5 +1,6 @@
 // The documents folder from the XDG user-dirs file or $HOME/Documents, made
-// private when missing; existence checks and renames that never replace.
+// private when missing; the user's base folders; existence checks and
+// renames that never replace.
 #include "platform/folders.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +103,34 @@ TEST_F(FoldersTest, ConfigHomeFromTheEnvironment)
   // A relative config home is not used.
   setenv("XDG_CONFIG_HOME", "cfg", 1);
   EXPECT_EQ(Documents(), (root_ / "home" / "Documents").wstring());
+}
+
+TEST_F(FoldersTest, BaseFoldersFromTheEnvironmentElseBelowHome)
+{
+  struct passwd* entry = getpwuid(geteuid());
+  ASSERT_NE(entry, nullptr);
+  const std::string home = (root_ / "home").string();
+  struct Case {
+    const char* value;  // of XDG_DATA_HOME; null: unset
+    const char* homeValue;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {nullptr, home.c_str(), home + "/.local/share"},
+      {"/elsewhere/data", home.c_str(), "/elsewhere/data"},
+      {"relative", home.c_str(), home + "/.local/share"},
+      {"", home.c_str(), home + "/.local/share"},
+      {nullptr, "relative", std::string(entry->pw_dir) + "/.local/share"},  // the user database's home
+  };
+  for (const Case& c : cases) {
+    if (c.value != nullptr)
+      setenv("XDG_DATA_HOME", c.value, 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    setenv("HOME", c.homeValue, 1);
+    EXPECT_EQ(UserBaseFolder("XDG_DATA_HOME", ".local/share"), c.expected) << (c.value ? c.value : "(unset)");
+  }
+  unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(FoldersTest, FailsWithoutAUsableFolder)
