@@ -38,6 +38,16 @@ bool Take(Bytes* in, const std::string& token)
   return true;
 }
 
+// A tag is short: compared byte by byte, it stops at the first difference
+// (the zero after the bytes at the latest).
+bool Take(Bytes* in, const FileTag& tag)
+{
+  for (std::size_t i = 0; i < tag.size; ++i)
+    if (in->at[i] != tag.text[i]) return false;
+  in->at += tag.size;
+  return true;
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "%d" as the writer writes it: a minus sign, then 1 to 10 digits. The value
@@ -81,7 +91,7 @@ bool TakeDate(Bytes* in, SYSTEMTIME* date)
 }
 
 // <name>value</name>
-bool TakeValueElement(Bytes* in, const std::string& open, const std::string& close, long* value)
+bool TakeValueElement(Bytes* in, const FileTag& open, const FileTag& close, long* value)
 {
   return Take(in, open) && TakeInteger(in, value) && Take(in, close);
 }
@@ -199,9 +209,9 @@ bool TakeDay(Bytes* in, std::string* scratch, std::vector<DiaryEntry*>* days)
     entry->temperature = static_cast<std::int32_t>(value);
   }
   // "<flags" opens both forms of the element.
-  const std::size_t flagsStart = tags.flagsOpen.size() - 1;
+  const std::size_t flagsStart = tags.flagsOpen.size - 1;
   if (static_cast<std::size_t>(in->end - in->at) > flagsStart &&
-      std::memcmp(in->at, tags.flagsOpen.data(), flagsStart) == 0 && !TakeFlags(in, &entry->flags))
+      std::memcmp(in->at, tags.flagsOpen.text, flagsStart) == 0 && !TakeFlags(in, &entry->flags))
     return false;
   if (Take(in, tags.noteOpen)) {
     const char* text = nullptr;
