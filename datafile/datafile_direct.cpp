@@ -14,7 +14,6 @@
 #include "core/preferences.h"
 
 #include "platform/base/utf8.h"
-#include "platform/xml/chars.h"
 
 #include <climits>
 #include <cstring>
@@ -148,7 +147,7 @@ bool TakeNoteText(Bytes* in, std::string* scratch, const char** text, std::size_
       std::size_t at = 0;
       const std::string_view rest(in->at, static_cast<std::size_t>(in->end - in->at));
       const long c = platform::Utf8DecodeOne(rest, &at);
-      if (c < 0 || !xmlutf8::IsXmlChar(static_cast<char32_t>(c))) return false;
+      if (c < 0 || !XmlIsCharacter(static_cast<char32_t>(c))) return false;
       if (copied) scratch->append(in->at, at);
       in->at += at;
       continue;
