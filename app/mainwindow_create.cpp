@@ -64,13 +64,8 @@ HWND CreateView(HWND window, LPCWSTR className, DWORD style, int id, const RECT&
 // The menu bar with its image buttons and tooltips; null when it cannot be made.
 HWND CreateMainMenuBar(HWND window)
 {
-  SHMENUBARINFO info{};
-  info.cbSize = SHMENUBARINFO_SIZE;
-  info.hwndParent = window;
-  info.nToolBarId = IDR_MAINMENUBAR;
-  info.hInstRes = ResourceInstance;
-  if (!SHCreateMenuBar(&info)) return nullptr;
-  HWND menuBar = info.hwndMB;
+  HWND menuBar = CreateResourceMenuBar(window, IDR_MAINMENUBAR);
+  if (menuBar == nullptr) return nullptr;
   CommandBar_AddBitmap(menuBar, ProgramInstance, IDB_MENUBAR_IMAGES, MENUBAR_IMAGE_BUTTONS, IMAGE_SIZE, IMAGE_SIZE);
   SendMessageW(menuBar, TB_ADDBUTTONSW, MENUBAR_IMAGE_BUTTONS, reinterpret_cast<LPARAM>(MenuBarButtons));
   MenuBarHandle = menuBar;

@@ -392,6 +392,117 @@ std::string Unneutralised(const std::string& cell)
   return cell;
 }
 
+// What a row's columns say of the day before its fluid and temperature are
+// settled: the readings of the other program's columns, and their switches.
+struct RowReadings {
+  bool dated = false;
+  int bleeding = -1;
+  bool bleedingExcluded = false;
+  int mucus = -1;
+  bool mucusExcluded = false;
+  double degrees = -1;
+  bool temperatureExcluded = false;
+  std::string temperatureText;
+};
+
+// Reads one cell of the column column (name: its header) into day and
+// readings; false with the reason when the cell is refused.
+bool ReadCell(const Header& header, const ColumnMeaning& column, const std::string& name, const std::string& cell,
+              ImportedDay* day, RowReadings* readings, std::string* reason)
+{
+  bool on = false;
+  switch (column.column) {
+    case COLUMN_LEFT_OUT: break;
+    case COLUMN_DATE:
+      if (!ReadIsoDate(cell, &day->date)) {
+        *reason = "the date \"" + cell + "\" is no day of the form YYYY-MM-DD";
+        return false;
+      }
+      readings->dated = true;
+      break;
+    case COLUMN_FLUID: {
+      bool found = cell.empty();
+      for (int fluid = 0; fluid < FLUID_COUNT && !found; ++fluid)
+        if (cell == Utf8Of(FluidList[fluid].text)) {
+          day->fluid = fluid;
+          found = true;
+        }
+      if (!found) {
+        *reason = "the fluid \"" + cell + "\" is none of the diary's";
+        return false;
+      }
+      break;
+    }
+    case COLUMN_TEMPERATURE:
+      if (!cell.empty() && !ReadDecimal(cell, &readings->degrees)) {
+        *reason = "the temperature \"" + cell + "\" is no number";
+        return false;
+      }
+      readings->temperatureText = cell;
+      break;
+    case COLUMN_TEMPERATURE_EXCLUDE:
+    case COLUMN_BLEEDING_EXCLUDE:
+    case COLUMN_MUCUS_EXCLUDE:
+    case COLUMN_FLAG:
+      if (!ReadSwitch(cell, &on)) {
+        *reason = "\"" + cell + "\" in the column " + name + " is neither " +
+                  (header.format == IMPORT_OWN_CSV ? "1 nor 0" : "true nor false");
+        return false;
+      }
+      if (column.column == COLUMN_FLAG && on) day->flags |= column.flag;
+      if (column.column == COLUMN_TEMPERATURE_EXCLUDE) readings->temperatureExcluded = on;
+      if (column.column == COLUMN_BLEEDING_EXCLUDE) readings->bleedingExcluded = on;
+      if (column.column == COLUMN_MUCUS_EXCLUDE) readings->mucusExcluded = on;
+      break;
+    case COLUMN_BLEEDING:
+      if (!cell.empty() && !ReadLevel(cell, 0, 3, &readings->bleeding)) {
+        *reason = "the bleeding \"" + cell + "\" is none of 0 to 3";
+        return false;
+      }
+      break;
+    case COLUMN_MUCUS:
+      if (!cell.empty() && !ReadLevel(cell, 0, 4, &readings->mucus)) {
+        *reason = "the mucus \"" + cell + "\" is none of 0 to 4";
+        return false;
+      }
+      break;
+    case COLUMN_NOTE: day->note = cell; break;
+  }
+  return true;
+}
+
+// The day's fluid and temperature from the readings; false with the reason
+// when the day is refused.
+bool SettleDay(const Header& header, const RowReadings& readings, ImportedDay* day, std::string* reason)
+{
+  if (!readings.dated) {
+    *reason = "it has no date";
+    return false;
+  }
+  if (readings.degrees >= 0 && !readings.temperatureExcluded) {
+    day->temperature = NearestTemperature(readings.degrees, header.fahrenheit);
+    if (day->temperature == 0) {
+      *reason = "the temperature " + readings.temperatureText + " lies outside " + TableText(header.fahrenheit);
+      if (NearestTemperature(readings.degrees, !header.fahrenheit) != 0)
+        *reason += "; it fits " + TableText(!header.fahrenheit) +
+                   ": with that Temperature Format in Preferences, import the file again";
+      return false;
+    }
+  }
+  static const int BLEEDING_FLUIDS[] = {FLUID_SLIGHT_BLEEDING, FLUID_SLIGHT_BLEEDING, FLUID_NORMAL_BLEEDING,
+                                        FLUID_HEAVY_BLEEDING};
+  static const int MUCUS_FLUIDS[] = {FLUID_DRY, FLUID_DRY, FLUID_DRY, FLUID_CLOUDY_STICKY, FLUID_STRETCHY_WHITE};
+  if (readings.bleeding >= 0)
+    day->fluid = readings.bleedingExcluded ? FLUID_INTERMENSTRUAL : BLEEDING_FLUIDS[readings.bleeding];
+  else if (readings.mucus >= 0 && !readings.mucusExcluded)
+    day->fluid = MUCUS_FLUIDS[readings.mucus];
+  if (day->fluid == 0 && day->temperature == 0 && day->flags == 0 && day->note.empty()) {
+    *reason = "it holds nothing the diary keeps";
+    return false;
+  }
+  return true;
+}
+
 // The day of one row, or the reason it is refused.
 bool ReadRow(const CsvRecord& record, const Header& header, const std::vector<std::string>& names, ImportedDay* day,
              std::string* reason)
@@ -402,104 +513,14 @@ bool ReadRow(const CsvRecord& record, const Header& header, const std::vector<st
     return false;
   }
   *day = ImportedDay{record.line, {}, 0, 0, 0, {}};
-  bool dated = false;
-  int bleeding = -1;
-  bool bleedingExcluded = false;
-  int mucus = -1;
-  bool mucusExcluded = false;
-  double degrees = -1;
-  bool temperatureExcluded = false;
-  std::string temperatureText;
+  RowReadings readings;
   for (std::size_t i = 0; i < record.fields.size(); ++i) {
     // A note is taken as it is; other values may stand between blanks.
     const std::string raw = header.format == IMPORT_OWN_CSV ? Unneutralised(record.fields[i]) : record.fields[i];
     const std::string cell = header.columns[i].column == COLUMN_NOTE ? raw : Trimmed(raw);
-    const std::string& name = names[i];
-    bool on = false;
-    switch (header.columns[i].column) {
-      case COLUMN_LEFT_OUT: break;
-      case COLUMN_DATE:
-        if (!ReadIsoDate(cell, &day->date)) {
-          *reason = "the date \"" + cell + "\" is no day of the form YYYY-MM-DD";
-          return false;
-        }
-        dated = true;
-        break;
-      case COLUMN_FLUID: {
-        bool found = cell.empty();
-        for (int fluid = 0; fluid < FLUID_COUNT && !found; ++fluid)
-          if (cell == Utf8Of(FluidList[fluid].text)) {
-            day->fluid = fluid;
-            found = true;
-          }
-        if (!found) {
-          *reason = "the fluid \"" + cell + "\" is none of the diary's";
-          return false;
-        }
-        break;
-      }
-      case COLUMN_TEMPERATURE:
-        if (!cell.empty() && !ReadDecimal(cell, &degrees)) {
-          *reason = "the temperature \"" + cell + "\" is no number";
-          return false;
-        }
-        temperatureText = cell;
-        break;
-      case COLUMN_TEMPERATURE_EXCLUDE:
-      case COLUMN_BLEEDING_EXCLUDE:
-      case COLUMN_MUCUS_EXCLUDE:
-      case COLUMN_FLAG:
-        if (!ReadSwitch(cell, &on)) {
-          *reason = "\"" + cell + "\" in the column " + name + " is neither " +
-                    (header.format == IMPORT_OWN_CSV ? "1 nor 0" : "true nor false");
-          return false;
-        }
-        if (header.columns[i].column == COLUMN_FLAG && on) day->flags |= header.columns[i].flag;
-        if (header.columns[i].column == COLUMN_TEMPERATURE_EXCLUDE) temperatureExcluded = on;
-        if (header.columns[i].column == COLUMN_BLEEDING_EXCLUDE) bleedingExcluded = on;
-        if (header.columns[i].column == COLUMN_MUCUS_EXCLUDE) mucusExcluded = on;
-        break;
-      case COLUMN_BLEEDING:
-        if (!cell.empty() && !ReadLevel(cell, 0, 3, &bleeding)) {
-          *reason = "the bleeding \"" + cell + "\" is none of 0 to 3";
-          return false;
-        }
-        break;
-      case COLUMN_MUCUS:
-        if (!cell.empty() && !ReadLevel(cell, 0, 4, &mucus)) {
-          *reason = "the mucus \"" + cell + "\" is none of 0 to 4";
-          return false;
-        }
-        break;
-      case COLUMN_NOTE: day->note = cell; break;
-    }
+    if (!ReadCell(header, header.columns[i], names[i], cell, day, &readings, reason)) return false;
   }
-  if (!dated) {
-    *reason = "it has no date";
-    return false;
-  }
-  if (degrees >= 0 && !temperatureExcluded) {
-    day->temperature = NearestTemperature(degrees, header.fahrenheit);
-    if (day->temperature == 0) {
-      *reason = "the temperature " + temperatureText + " lies outside " + TableText(header.fahrenheit);
-      if (NearestTemperature(degrees, !header.fahrenheit) != 0)
-        *reason += "; it fits " + TableText(!header.fahrenheit) +
-                   ": with that Temperature Format in Preferences, import the file again";
-      return false;
-    }
-  }
-  static const int BLEEDING_FLUIDS[] = {FLUID_SLIGHT_BLEEDING, FLUID_SLIGHT_BLEEDING, FLUID_NORMAL_BLEEDING,
-                                        FLUID_HEAVY_BLEEDING};
-  static const int MUCUS_FLUIDS[] = {FLUID_DRY, FLUID_DRY, FLUID_DRY, FLUID_CLOUDY_STICKY, FLUID_STRETCHY_WHITE};
-  if (bleeding >= 0)
-    day->fluid = bleedingExcluded ? FLUID_INTERMENSTRUAL : BLEEDING_FLUIDS[bleeding];
-  else if (mucus >= 0 && !mucusExcluded)
-    day->fluid = MUCUS_FLUIDS[mucus];
-  if (day->fluid == 0 && day->temperature == 0 && day->flags == 0 && day->note.empty()) {
-    *reason = "it holds nothing the diary keeps";
-    return false;
-  }
-  return true;
+  return SettleDay(header, readings, day, reason);
 }
 
 std::string IsoText(const SYSTEMTIME* date)

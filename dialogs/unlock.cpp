@@ -16,12 +16,7 @@ namespace {
 
 int InitUnlockDialog(HWND dialog)
 {
-  SHMENUBARINFO menuBar{};
-  menuBar.cbSize = SHMENUBARINFO_SIZE;
-  menuBar.hwndParent = dialog;
-  menuBar.nToolBarId = IDMB_UNLOCK;
-  menuBar.hInstRes = ResourceInstance;
-  if (!SHCreateMenuBar(&menuBar) || !MakeDialogFullScreen(dialog)) return 0;
+  if (CreateResourceMenuBar(dialog, IDMB_UNLOCK) == nullptr || !MakeDialogFullScreen(dialog)) return 0;
   SetWindowTextW(dialog, AppTitle);
   return 1;
 }

@@ -1,7 +1,8 @@
-// The shell state's one definition, and LoadMessageText.
+// The shell state's one definition, LoadMessageText and CreateResourceMenuBar.
 #include "shellstate/shellstate.h"
 
 #include "platform/resource.h"
+#include "platform/shell.h"
 #include "platform/text.h"
 
 HINSTANCE ProgramInstance = nullptr;
@@ -11,6 +12,16 @@ LPCWSTR AppTitle = nullptr;
 HWND MainWindowHandle = nullptr;
 HMODULE HtmlViewModule = nullptr;
 HANDLE InstanceMutex = nullptr;
+
+HWND CreateResourceMenuBar(HWND window, UINT menuBarId)
+{
+  SHMENUBARINFO info{};
+  info.cbSize = SHMENUBARINFO_SIZE;
+  info.hwndParent = window;
+  info.nToolBarId = menuBarId;
+  info.hInstRes = ResourceInstance;
+  return SHCreateMenuBar(&info) ? info.hwndMB : nullptr;
+}
 
 LPWSTR LoadMessageText(UINT id)
 {

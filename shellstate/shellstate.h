@@ -4,7 +4,8 @@
 // without its start-up set the items they need themselves.
 //
 // Also here: LoadMessageText, through which every part turns a string-table
-// number into a message text.
+// number into a message text, and CreateResourceMenuBar, through which the
+// main window and the dialogs get their menu bars.
 #pragma once
 
 #include "platform/locale.h"  // LCID
@@ -27,6 +28,10 @@ extern HWND MainWindowHandle;
 extern HMODULE HtmlViewModule;
 // The single-instance mutex of the first instance; held until the process ends.
 extern HANDLE InstanceMutex;
+
+// The menu bar of window from menu-bar descriptor menuBarId of
+// ResourceInstance, or null when the shell refuses it.
+HWND CreateResourceMenuBar(HWND window, UINT menuBarId);
 
 // A newly allocated copy of string id of ResourceInstance (the caller frees it
 // with LocalFree), or null when there is no such string or no memory.

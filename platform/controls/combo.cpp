@@ -466,16 +466,6 @@ LRESULT OnEnable(HWND hwnd, ComboState& state, WPARAM enabled)
   return 0;
 }
 
-// An open list takes Enter and Escape for itself.
-LRESULT OnGetDlgCode(const ComboState& state, const MSG* pending)
-{
-  LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-  if (state.list && pending && pending->message == WM_KEYDOWN &&
-      (pending->wParam == VK_RETURN || pending->wParam == VK_ESCAPE))
-    code |= DLGC_WANTMESSAGE;
-  return code;
-}
-
 LRESULT OnSetFocus(HWND hwnd, ComboState& state)
 {
   state.focused = true;
@@ -598,7 +588,7 @@ LRESULT OnComboMessage(HWND hwnd, ComboState* state, UINT message, WPARAM wParam
     case WM_GETTEXT: return OnGetText(*state, wParam, reinterpret_cast<LPWSTR>(lParam));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(SelectedText(*state).size());
     case WM_ENABLE: return OnEnable(hwnd, *state, wParam);
-    case WM_GETDLGCODE: return OnGetDlgCode(*state, reinterpret_cast<const MSG*>(lParam));
+    case WM_GETDLGCODE: return PopupBoxDialogCode(state->list != nullptr, reinterpret_cast<const MSG*>(lParam));
     case WM_SETFOCUS: return OnSetFocus(hwnd, *state);
     case WM_KILLFOCUS: return OnKillFocus(hwnd, *state);
     case WM_LBUTTONDOWN:

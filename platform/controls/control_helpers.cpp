@@ -25,6 +25,15 @@ void PaintControl(HWND window, void (*draw)(HWND, HDC, const RECT&))
       window, [&](HDC hdc, const RECT& client) { draw(window, hdc, client); });
 }
 
+LRESULT PopupBoxDialogCode(bool popupOpen, const MSG* pending)
+{
+  LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  if (popupOpen && pending && pending->message == WM_KEYDOWN &&
+      (pending->wParam == VK_RETURN || pending->wParam == VK_ESCAPE))
+    code |= DLGC_WANTMESSAGE;
+  return code;
+}
+
 void NotifyParent(HWND control, WORD code)
 {
   HWND parent = GetParent(control);

@@ -31,6 +31,11 @@ HBRUSH ParentBackgroundBrush(HWND control, HDC hdc, UINT message, int fallbackCo
 // false for any other message.
 bool HandleFontTextEnable(HWND hwnd, HFONT* font, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
+// WM_GETDLGCODE of a box that drops a popup (a list, a calendar): the arrows
+// and characters, and while the popup is open Enter and Escape too (pending:
+// the key message the dialog asks about), which the popup takes for itself.
+LRESULT PopupBoxDialogCode(bool popupOpen, const MSG* pending);
+
 // Answers WM_PAINT: draw paints into the window's device context, given its
 // client rectangle, between BeginPaint and EndPaint; nothing is drawn when
 // the window has no device context to paint.

@@ -423,16 +423,6 @@ void OnKillFocus(HWND hwnd, DatePickerState& state, HWND next)
   if (state.calendar && next != state.edit) CloseMonthCalendar(state.calendar, false);
 }
 
-LRESULT OnGetDlgCode(const DatePickerState& state, const MSG* pending)
-{
-  LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-  // An open calendar takes Enter and Escape for itself.
-  if (state.calendar && pending && pending->message == WM_KEYDOWN &&
-      (pending->wParam == VK_RETURN || pending->wParam == VK_ESCAPE))
-    code |= DLGC_WANTMESSAGE;
-  return code;
-}
-
 // range[0] and range[1]: the earliest and the latest date she may choose.
 LRESULT OnGetRange(const DatePickerState& state, SYSTEMTIME* range)
 {
@@ -442,41 +432,54 @@ LRESULT OnGetRange(const DatePickerState& state, SYSTEMTIME* range)
   return static_cast<LRESULT>(GDTR_MIN | GDTR_MAX);
 }
 
+void CloseCalendar(const DatePickerState& state)
+{
+  if (state.calendar) CloseMonthCalendar(state.calendar, false);
+}
+
+// The font goes to the edit box of typed dates too.
+void OnSetFont(HWND hwnd, DatePickerState& state, WPARAM font, LPARAM redraw)
+{
+  state.font = reinterpret_cast<HFONT>(font);
+  if (state.edit) SendMessageW(state.edit, WM_SETFONT, font, redraw);
+  if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// Disabled, the picker closes its calendar; its edit box follows it.
+void OnEnable(HWND hwnd, DatePickerState& state, bool enabled)
+{
+  if (!enabled) CloseCalendar(state);
+  if (state.edit) EnableWindow(state.edit, enabled ? TRUE : FALSE);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// The edit box of typed dates lost the focus: what she typed is read.
+void OnEditCommand(HWND hwnd, DatePickerState& state, WORD code, HWND from)
+{
+  if (from == state.edit && code == EN_KILLFOCUS) CommitTypedText(hwnd, state, true);
+}
+
 LRESULT OnPickerMessage(HWND hwnd, DatePickerState* state, UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
     case WM_CREATE: OnCreate(hwnd, *state); return 0;
-    case WM_DESTROY:
-      if (state->calendar) CloseMonthCalendar(state->calendar, false);
-      return 0;
+    case WM_DESTROY: CloseCalendar(*state); return 0;
     case WM_PAINT: PaintControl(hwnd, *state, DrawPicker); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: OnSize(hwnd, *state); return 0;
-    case WM_SETFONT:
-      state->font = reinterpret_cast<HFONT>(wParam);
-      if (state->edit) SendMessageW(state->edit, WM_SETFONT, wParam, lParam);
-      if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
+    case WM_SETFONT: OnSetFont(hwnd, *state, wParam, lParam); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
     case WM_GETTEXT: return OnGetText(hwnd, *state, wParam, reinterpret_cast<LPWSTR>(lParam));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(ShownText(hwnd, *state).size());
-    case WM_ENABLE:
-      if (!wParam && state->calendar) CloseMonthCalendar(state->calendar, false);
-      if (state->edit) EnableWindow(state->edit, wParam ? TRUE : FALSE);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_GETDLGCODE: return OnGetDlgCode(*state, reinterpret_cast<const MSG*>(lParam));
+    case WM_ENABLE: OnEnable(hwnd, *state, wParam != 0); return 0;
+    case WM_GETDLGCODE: return PopupBoxDialogCode(state->calendar != nullptr, reinterpret_cast<const MSG*>(lParam));
     case WM_SETFOCUS: OnSetFocus(hwnd, *state); return 0;
     case WM_KILLFOCUS: OnKillFocus(hwnd, *state, reinterpret_cast<HWND>(wParam)); return 0;
-    case WM_COMMAND:
-      if (reinterpret_cast<HWND>(lParam) == state->edit && HIWORD(wParam) == EN_KILLFOCUS)
-        CommitTypedText(hwnd, *state, true);
-      return 0;
+    case WM_COMMAND: OnEditCommand(hwnd, *state, HIWORD(wParam), reinterpret_cast<HWND>(lParam)); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: OnStylusDown(hwnd, *state, GET_X_LPARAM(lParam)); return 0;
     case WM_KEYDOWN:
-      if (OnKey(hwnd, *state, static_cast<UINT>(wParam))) return 0;
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+      return OnKey(hwnd, *state, static_cast<UINT>(wParam)) ? 0 : DefWindowProcW(hwnd, message, wParam, lParam);
     case MONTHCAL_CLOSED:
       OnCalendarClosed(hwnd, *state, wParam != 0, reinterpret_cast<const SYSTEMTIME*>(lParam));
       return 0;

@@ -111,6 +111,12 @@ HICON OnSetIcon(HWND hwnd, StaticState& state, HICON icon)
   return former;
 }
 
+// SS_NOTIFY: a tap tells the parent.
+void OnStylusDown(HWND hwnd)
+{
+  if (GetWindowLongW(hwnd, GWL_STYLE) & SS_NOTIFY) NotifyParent(hwnd, STN_CLICKED);
+}
+
 LRESULT OnStaticMessage(HWND hwnd, StaticState* state, UINT message, WPARAM wParam, LPARAM lParam)
 {
   LRESULT result = 0;
@@ -122,9 +128,7 @@ LRESULT OnStaticMessage(HWND hwnd, StaticState* state, UINT message, WPARAM wPar
     case WM_PAINT: PaintControl(hwnd, *state, DrawStatic); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return DLGC_STATIC;
-    case WM_LBUTTONDOWN:
-      if (GetWindowLongW(hwnd, GWL_STYLE) & SS_NOTIFY) NotifyParent(hwnd, STN_CLICKED);
-      return 0;
+    case WM_LBUTTONDOWN: OnStylusDown(hwnd); return 0;
     case STM_SETICON: return reinterpret_cast<LRESULT>(OnSetIcon(hwnd, *state, reinterpret_cast<HICON>(wParam)));
     case STM_GETICON: return reinterpret_cast<LRESULT>(state->icon);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);

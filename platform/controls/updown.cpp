@@ -235,74 +235,116 @@ void Release(HWND hwnd, UpDownState& state)
   }
 }
 
+// UDS_AUTOBUDDY: the window before the control in the z-order is its buddy.
+LRESULT OnCreate(HWND hwnd, UpDownState& state)
+{
+  if (Style(hwnd) & UDS_AUTOBUDDY) {
+    HWND previous = GetWindow(hwnd, GW_HWNDPREV);
+    if (previous) SetBuddy(hwnd, state, previous);
+  }
+  return 0;
+}
+
+// A press on an arrow steps once at once, then repeats while it is held.
+LRESULT OnStylusDown(HWND hwnd, UpDownState& state, LPARAM lParam)
+{
+  Arrow arrow = ArrowAt(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  if (arrow == Arrow::None) return 0;
+  state.pressed = arrow;
+  SetCapture(hwnd);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  Step(hwnd, state, arrow);
+  SetTimer(hwnd, UPDOWN_REPEAT_TIMER, UPDOWN_FIRST_DELAY, nullptr);
+  return 0;
+}
+
+// The first delay over, the held arrow steps at the repeat rate.
+LRESULT OnTimer(HWND hwnd, UpDownState& state, WPARAM timer)
+{
+  if (timer != UPDOWN_REPEAT_TIMER) return 0;
+  if (state.pressed == Arrow::None) {
+    KillTimer(hwnd, UPDOWN_REPEAT_TIMER);
+    return 0;
+  }
+  if (!state.repeating) {
+    state.repeating = true;
+    SetTimer(hwnd, UPDOWN_REPEAT_TIMER, UPDOWN_REPEAT_DELAY, nullptr);
+  }
+  Step(hwnd, state, state.pressed);
+  return 0;
+}
+
+// Someone else took the pointer: the press ends.
+LRESULT OnCaptureChanged(HWND hwnd, UpDownState& state, HWND newCapture)
+{
+  if (newCapture != hwnd) Release(hwnd, state);
+  return 0;
+}
+
+LRESULT OnEnable(HWND hwnd, UpDownState& state, WPARAM enabled)
+{
+  if (!enabled) Release(hwnd, state);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+// lParam: the upper end in the low word, the lower in the high one.
+LRESULT OnSetRange(UpDownState& state, LPARAM lParam)
+{
+  state.upper = static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam)));
+  state.lower = static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lParam)));
+  state.position = Clamp(state, state.position);
+  return 0;
+}
+
+LRESULT OnGetRange(const UpDownState& state)
+{
+  return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(state.upper), static_cast<WORD>(state.lower)));
+}
+
+// Sets the position (clamped to the range) and writes it into the buddy;
+// returns the former one.
+LRESULT OnSetPos(HWND hwnd, UpDownState& state, LPARAM lParam)
+{
+  int former = state.position;
+  state.position = Clamp(state, static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam))));
+  WriteBuddy(hwnd, state);
+  return static_cast<LRESULT>(static_cast<WORD>(former));
+}
+
+// The position, read again from the buddy; the high word is 1 when the
+// buddy's text was no number of the range.
+LRESULT OnGetPos(HWND hwnd, UpDownState& state)
+{
+  bool valid = ReadBuddy(hwnd, state);
+  return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(state.position), valid ? 0 : 1));
+}
+
 // Takes buddy as the buddy; returns the former one.
-HWND OnSetBuddy(HWND hwnd, UpDownState& state, HWND buddy)
+LRESULT OnSetBuddy(HWND hwnd, UpDownState& state, HWND buddy)
 {
   HWND former = state.buddy;
   SetBuddy(hwnd, state, buddy);
-  return former;
+  return reinterpret_cast<LRESULT>(former);
 }
 
 LRESULT OnUpDownMessage(HWND hwnd, UpDownState* state, UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
-    case WM_CREATE:
-      if (Style(hwnd) & UDS_AUTOBUDDY) {
-        HWND previous = GetWindow(hwnd, GW_HWNDPREV);
-        if (previous) SetBuddy(hwnd, *state, previous);
-      }
-      return 0;
+    case WM_CREATE: return OnCreate(hwnd, *state);
     case WM_PAINT: PaintControl(hwnd, *state, DrawUpDown); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      Arrow arrow = ArrowAt(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-      if (arrow == Arrow::None) return 0;
-      state->pressed = arrow;
-      SetCapture(hwnd);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      Step(hwnd, *state, arrow);
-      SetTimer(hwnd, UPDOWN_REPEAT_TIMER, UPDOWN_FIRST_DELAY, nullptr);
-      return 0;
-    }
-    case WM_TIMER:
-      if (wParam != UPDOWN_REPEAT_TIMER) return 0;
-      if (state->pressed == Arrow::None) {
-        KillTimer(hwnd, UPDOWN_REPEAT_TIMER);
-        return 0;
-      }
-      if (!state->repeating) {
-        state->repeating = true;
-        SetTimer(hwnd, UPDOWN_REPEAT_TIMER, UPDOWN_REPEAT_DELAY, nullptr);
-      }
-      Step(hwnd, *state, state->pressed);
-      return 0;
+    case WM_LBUTTONDBLCLK: return OnStylusDown(hwnd, *state, lParam);
+    case WM_TIMER: return OnTimer(hwnd, *state, wParam);
     case WM_LBUTTONUP: Release(hwnd, *state); return 0;
-    case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != hwnd) Release(hwnd, *state);
-      return 0;
-    case WM_ENABLE:
-      if (!wParam) Release(hwnd, *state);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case UDM_SETRANGE:
-      state->upper = static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam)));
-      state->lower = static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lParam)));
-      state->position = Clamp(*state, state->position);
-      return 0;
-    case UDM_GETRANGE:
-      return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(state->upper), static_cast<WORD>(state->lower)));
-    case UDM_SETPOS: {
-      int former = state->position;
-      state->position = Clamp(*state, static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam))));
-      WriteBuddy(hwnd, *state);
-      return static_cast<LRESULT>(static_cast<WORD>(former));
-    }
-    case UDM_GETPOS: {
-      bool valid = ReadBuddy(hwnd, *state);
-      return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(state->position), valid ? 0 : 1));
-    }
-    case UDM_SETBUDDY: return reinterpret_cast<LRESULT>(OnSetBuddy(hwnd, *state, reinterpret_cast<HWND>(wParam)));
+    case WM_CAPTURECHANGED: return OnCaptureChanged(hwnd, *state, reinterpret_cast<HWND>(lParam));
+    case WM_ENABLE: return OnEnable(hwnd, *state, wParam);
+    case UDM_SETRANGE: return OnSetRange(*state, lParam);
+    case UDM_GETRANGE: return OnGetRange(*state);
+    case UDM_SETPOS: return OnSetPos(hwnd, *state, lParam);
+    case UDM_GETPOS: return OnGetPos(hwnd, *state);
+    case UDM_SETBUDDY: return OnSetBuddy(hwnd, *state, reinterpret_cast<HWND>(wParam));
     case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(state->buddy);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }

@@ -529,31 +529,30 @@ HGDIOBJ GetStockObject(int object)
   return made;
 }
 
+namespace {
+
+// Puts object into the dc's slot, holding it, and releases the former one,
+// which may free it: its handle stays a valid return value, never
+// dereferenced. Returns the former one.
+template <typename Object>
+Object* Reselect(Object** slot, Object* object)
+{
+  Object* previous = *slot;
+  Hold(object);
+  *slot = object;
+  Release(previous);
+  return previous;
+}
+
+}  // namespace
+
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object)
 {
   if (!IsLiveDc(hdc)) return nullptr;
   DcState& state = hdc->state;
-  if (PenObject* pen = FindPen(object)) {
-    PenObject* previous = state.pen;
-    Hold(pen);
-    state.pen = pen;
-    Release(previous);  // may free previous: its handle stays a valid return value, never dereferenced
-    return previous;
-  }
-  if (BrushObject* brush = FindBrush(object)) {
-    BrushObject* previous = state.brush;
-    Hold(brush);
-    state.brush = brush;
-    Release(previous);
-    return previous;
-  }
-  if (FontObject* font = FindFont(object)) {
-    FontObject* previous = state.font;
-    Hold(font);
-    state.font = font;
-    Release(previous);
-    return previous;
-  }
+  if (PenObject* pen = FindPen(object)) return Reselect(&state.pen, pen);
+  if (BrushObject* brush = FindBrush(object)) return Reselect(&state.brush, brush);
+  if (FontObject* font = FindFont(object)) return Reselect(&state.font, font);
   if (BitmapObject* bitmap = FindBitmap(object)) {
     if (!hdc->memory) return nullptr;
     if (!bitmap->header.stock && bitmap->selectedInto != nullptr && bitmap->selectedInto != hdc) return nullptr;

@@ -67,37 +67,19 @@ void HeadlessTap(int x, int y)
 
 void HeadlessPointer(int x, int y, bool down)
 {
-  ScreenEvent event{down ? ScreenEvent::POINTER_DOWN : ScreenEvent::POINTER_UP};
-  event.x = x;
-  event.y = y;
-  DeliverInput(event);
+  DeliverInput(ScreenEvent{.kind = down ? ScreenEvent::POINTER_DOWN : ScreenEvent::POINTER_UP, .x = x, .y = y});
 }
 
 void HeadlessDoubleTap(int x, int y)
 {
   HeadlessTap(x, y);
-  ScreenEvent second{ScreenEvent::POINTER_DOWN};
-  second.x = x;
-  second.y = y;
-  second.doubleClick = true;
-  DeliverInput(second);
+  DeliverInput(ScreenEvent{.kind = ScreenEvent::POINTER_DOWN, .x = x, .y = y, .doubleClick = true});
   HeadlessPointer(x, y, false);
 }
 
-void HeadlessPointerMove(int x, int y)
-{
-  ScreenEvent event{ScreenEvent::POINTER_MOVE};
-  event.x = x;
-  event.y = y;
-  DeliverInput(event);
-}
+void HeadlessPointerMove(int x, int y) { DeliverInput(ScreenEvent{.kind = ScreenEvent::POINTER_MOVE, .x = x, .y = y}); }
 
-void HeadlessWheel(int delta)
-{
-  ScreenEvent event{ScreenEvent::WHEEL};
-  event.wheel = delta;
-  DeliverInput(event);
-}
+void HeadlessWheel(int delta) { DeliverInput(ScreenEvent{.kind = ScreenEvent::WHEEL, .wheel = delta}); }
 
 void HeadlessKey(UINT virtualKey)
 {
@@ -107,25 +89,16 @@ void HeadlessKey(UINT virtualKey)
 
 void HeadlessKeyState(UINT virtualKey, bool down)
 {
-  ScreenEvent event{down ? ScreenEvent::KEY_DOWN : ScreenEvent::KEY_UP};
-  event.key = virtualKey;
-  DeliverInput(event);
+  DeliverInput(ScreenEvent{.kind = down ? ScreenEvent::KEY_DOWN : ScreenEvent::KEY_UP, .key = virtualKey});
 }
 
 void HeadlessText(const WCHAR* text)
 {
   if (text == nullptr || *text == L'\0') return;
-  ScreenEvent event{ScreenEvent::TEXT};
-  event.text = text;
-  DeliverInput(event);
+  DeliverInput(ScreenEvent{.kind = ScreenEvent::TEXT, .text = text});
 }
 
-void HeadlessDesktopFocus(bool focused)
-{
-  ScreenEvent event{ScreenEvent::FOCUS};
-  event.focused = focused;
-  DeliverInput(event);
-}
+void HeadlessDesktopFocus(bool focused) { DeliverInput(ScreenEvent{.kind = ScreenEvent::FOCUS, .focused = focused}); }
 
 void HeadlessCloseRequest() { DeliverInput(ScreenEvent{ScreenEvent::CLOSE}); }
 void HeadlessLowMemory() { DeliverInput(ScreenEvent{ScreenEvent::LOW_MEMORY}); }
