@@ -13,9 +13,7 @@
 //
 //   build/release/bench/bench_app_dayentry
 #include "app/winmain.h"
-#include "core/dates.h"
-#include "core/diary.h"
-#include "core/preferences.h"
+#include "bench/app_diary.h"
 #include "datafile/datafile.h"
 #include "platform/datetime.h"
 #include "platform/headless.h"
@@ -85,27 +83,11 @@ Program& TheProgram()
   return program;
 }
 
-// The diary of entries days before the cycle start, as in the start-up
-// benchmark, saved and loaded again: the stores as a start leaves them.
+// The benchmarks' diary (app_diary.h) of entries days, saved and loaded
+// again: the stores as a start leaves them.
 void LoadDiary(int entries)
 {
-  DiaryClearAll();
-  SYSTEMTIME start{};
-  MakeDate(&start, 2004, 3, 1);
-  SetCycleStart(&start);
-  SYSTEMTIME day{};
-  MakeDate(&day, 1800, 1, 1);
-  for (int i = 0; i < entries; ++i) {
-    DiaryEntry* entry = DiaryAllocEntry();
-    entry->date = day;
-    entry->temperature = i % 40 + 1;
-    entry->flags = FLAG_CRAMPS | FLAG_PMS;
-    WCHAR note[32];
-    std::swprintf(note, 32, L"day %d", i);
-    DiarySetNote(entry, note);
-    DiaryInsert(&entry->date, entry);
-    AddDays(&day, 1);
-  }
+  FillAppDiary(entries);
   SaveDataFile();
   DiaryClearAll();
   LoadDataFile();

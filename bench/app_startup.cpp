@@ -11,9 +11,7 @@
 // of the repetitions.
 //
 //   build/release/bench/bench_app_startup
-#include "core/dates.h"
-#include "core/diary.h"
-#include "core/preferences.h"
+#include "bench/app_diary.h"
 #include "datafile/datafile.h"
 #include "tests/platform/xvfb_session.h"
 
@@ -80,32 +78,16 @@ Scratch& TheScratch()
   return scratch;
 }
 
-// The data file of entries days, one a day from 1 January 1800, as the
-// program itself writes it. Written once for all repetitions of a size, so
+// The data file of the benchmarks' diary (app_diary.h) of entries days, as
+// the program itself writes it. Written once for all repetitions of a size, so
 // that no flush of it is under way while a start is timed.
 bool WriteDataFile(int entries)
 {
   static int written = -1;
   if (entries == written) return true;
   TheScratch();
-  DiaryClearAll();
   ResetPreferencesForTest();
-  SYSTEMTIME start{};
-  MakeDate(&start, 2004, 3, 1);
-  SetCycleStart(&start);
-  SYSTEMTIME day{};
-  MakeDate(&day, 1800, 1, 1);
-  for (int i = 0; i < entries; ++i) {
-    DiaryEntry* entry = DiaryAllocEntry();
-    entry->date = day;
-    entry->temperature = i % 40 + 1;
-    entry->flags = FLAG_CRAMPS | FLAG_PMS;
-    WCHAR note[32];
-    std::swprintf(note, 32, L"day %d", i);
-    DiarySetNote(entry, note);
-    DiaryInsert(&entry->date, entry);
-    AddDays(&day, 1);
-  }
+  FillAppDiary(entries);
   const int saved = SaveDataFile();
   DiaryClearAll();
   if (saved != 1) return false;

@@ -11,7 +11,10 @@
 #include "platform/filemap.h"
 #include "platform/folders.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -114,13 +117,21 @@ const FileTags& Tags()
 {
   static const FileTags tags = [] {
     const DataFileFormat& f = FileFormat;
-    auto open = [](const char* name) { return std::string("<") + name + ">"; };
-    auto close = [](const char* name) { return std::string("</") + name + ">"; };
-    auto empty = [](const char* name) { return std::string("<") + name + "/>"; };
-    auto dated = [&f](const char* name) { return std::string("<") + name + " " + f.date + "=\""; };
+    auto tag = [](const std::string& text) {
+      // Every name of the table is short; a longer one is the table's mistake.
+      assert(text.size() < FILE_TAG_BYTES);
+      FileTag made{};
+      made.size = std::min(text.size(), FILE_TAG_BYTES - 1);
+      std::memcpy(made.text, text.data(), made.size);
+      return made;
+    };
+    auto open = [&tag](const char* name) { return tag(std::string("<") + name + ">"); };
+    auto close = [&tag](const char* name) { return tag(std::string("</") + name + ">"); };
+    auto empty = [&tag](const char* name) { return tag(std::string("<") + name + "/>"); };
+    auto dated = [&tag, &f](const char* name) { return tag(std::string("<") + name + " " + f.date + "=\""); };
     FileTags t;
     t.declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    t.rootOpen = open(f.root), t.rootClose = close(f.root) + "\n";
+    t.rootOpen = open(f.root), t.rootClose = tag(std::string("</") + f.root + ">\n");
     t.preferencesOpen = open(f.preferences), t.preferencesClose = close(f.preferences);
     for (int i = 0; i < PREFERENCE_COUNT; ++i) {
       t.preferenceOpen[i] = open(f.preferenceNames[i].element);

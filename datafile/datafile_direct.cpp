@@ -14,7 +14,6 @@
 #include "core/preferences.h"
 
 #include "platform/base/utf8.h"
-#include "platform/xml/chars.h"
 
 #include <climits>
 #include <cstring>
@@ -35,6 +34,16 @@ bool Take(Bytes* in, const std::string& token)
   if (static_cast<std::size_t>(in->end - in->at) < token.size() || std::memcmp(in->at, token.data(), token.size()) != 0)
     return false;
   in->at += token.size();
+  return true;
+}
+
+// A tag is short: compared byte by byte, it stops at the first difference
+// (the zero after the bytes at the latest).
+bool Take(Bytes* in, const FileTag& tag)
+{
+  for (std::size_t i = 0; i < tag.size; ++i)
+    if (in->at[i] != tag.text[i]) return false;
+  in->at += tag.size;
   return true;
 }
 
@@ -81,7 +90,7 @@ bool TakeDate(Bytes* in, SYSTEMTIME* date)
 }
 
 // <name>value</name>
-bool TakeValueElement(Bytes* in, const std::string& open, const std::string& close, long* value)
+bool TakeValueElement(Bytes* in, const FileTag& open, const FileTag& close, long* value)
 {
   return Take(in, open) && TakeInteger(in, value) && Take(in, close);
 }
@@ -138,7 +147,7 @@ bool TakeNoteText(Bytes* in, std::string* scratch, const char** text, std::size_
       std::size_t at = 0;
       const std::string_view rest(in->at, static_cast<std::size_t>(in->end - in->at));
       const long c = platform::Utf8DecodeOne(rest, &at);
-      if (c < 0 || !xmlutf8::IsXmlChar(static_cast<char32_t>(c))) return false;
+      if (c < 0 || !XmlIsCharacter(static_cast<char32_t>(c))) return false;
       if (copied) scratch->append(in->at, at);
       in->at += at;
       continue;
@@ -199,9 +208,9 @@ bool TakeDay(Bytes* in, std::string* scratch, std::vector<DiaryEntry*>* days)
     entry->temperature = static_cast<std::int32_t>(value);
   }
   // "<flags" opens both forms of the element.
-  const std::size_t flagsStart = tags.flagsOpen.size() - 1;
+  const std::size_t flagsStart = tags.flagsOpen.size - 1;
   if (static_cast<std::size_t>(in->end - in->at) > flagsStart &&
-      std::memcmp(in->at, tags.flagsOpen.data(), flagsStart) == 0 && !TakeFlags(in, &entry->flags))
+      std::memcmp(in->at, tags.flagsOpen.text, flagsStart) == 0 && !TakeFlags(in, &entry->flags))
     return false;
   if (Take(in, tags.noteOpen)) {
     const char* text = nullptr;

@@ -55,24 +55,32 @@ extern const DataFileFormat FileFormat;
 // 1 when a name the DOM gave is the ASCII name.
 bool IsName(std::wstring_view name, const char* ascii);
 
+// One tag of the writer's layout, padded with zeros to FILE_TAG_BYTES so that
+// the writer can copy it whole, in one move of a known size.
+inline constexpr std::size_t FILE_TAG_BYTES = 32;
+struct FileTag {
+  char text[FILE_TAG_BYTES];
+  std::size_t size;  // less than FILE_TAG_BYTES
+};
+
 // The tags of the writer's layout, made once from FileFormat: what the
 // writer writes and the direct reader expects, byte for byte. A "dated" tag
 // runs up to the first digit of its date: <id date="
 struct FileTags {
-  std::string declaration;          // with its line break
-  std::string rootOpen, rootClose;  // the close with the final line break
-  std::string preferencesOpen, preferencesClose;
-  std::string preferenceOpen[PREFERENCE_COUNT], preferenceClose[PREFERENCE_COUNT];
-  std::string temperatureShiftOpen, temperatureShiftClose;
-  std::string cyclesOpen, cyclesClose, cyclesEmpty;
-  std::string cycleDateOpen;  // dated; the element ends with "/>
-  std::string diaryOpen, diaryClose, diaryEmpty;
-  std::string dayOpen, dayClose;  // dayOpen dated
-  std::string fluidOpen, fluidClose;
-  std::string temperatureOpen, temperatureClose;
-  std::string flagsOpen, flagsClose, flagsEmpty;
-  std::string flag[DAY_FLAG_COUNT];  // <doctor/> ...
-  std::string noteOpen, noteClose;
+  std::string declaration;      // with its line break
+  FileTag rootOpen, rootClose;  // the close with the final line break
+  FileTag preferencesOpen, preferencesClose;
+  FileTag preferenceOpen[PREFERENCE_COUNT], preferenceClose[PREFERENCE_COUNT];
+  FileTag temperatureShiftOpen, temperatureShiftClose;
+  FileTag cyclesOpen, cyclesClose, cyclesEmpty;
+  FileTag cycleDateOpen;  // dated; the element ends with "/>
+  FileTag diaryOpen, diaryClose, diaryEmpty;
+  FileTag dayOpen, dayClose;  // dayOpen dated
+  FileTag fluidOpen, fluidClose;
+  FileTag temperatureOpen, temperatureClose;
+  FileTag flagsOpen, flagsClose, flagsEmpty;
+  FileTag flag[DAY_FLAG_COUNT];  // <doctor/> ...
+  FileTag noteOpen, noteClose;
 };
 const FileTags& Tags();
 

@@ -32,9 +32,11 @@ SaveBuffer saveBuffer = {nullptr, 0, 0};
 
 // Room for bytes more after what is used, or null when memory ran out. Each
 // part asks for the most it may need first, then writes through a plain
-// pointer; the pointer is valid until the next call.
+// pointer; the pointer is valid until the next call. A tag is copied whole
+// (Put), so there is always FILE_TAG_BYTES of room beyond.
 char* Room(SaveBuffer* out, std::size_t bytes)
 {
+  bytes += FILE_TAG_BYTES;
   if (out->used + bytes > out->room) {
     const std::size_t room = std::max(2 * out->room, out->used + bytes + 4096);
     auto* data = static_cast<char*>(std::realloc(out->data, room));
@@ -47,10 +49,11 @@ char* Room(SaveBuffer* out, std::size_t bytes)
 
 void Done(SaveBuffer* out, const char* end) { out->used = static_cast<std::size_t>(end - out->data); }
 
-char* Put(char* at, const std::string& tag)
+// A tag, copied whole and its padding overwritten by what follows.
+char* Put(char* at, const FileTag& tag)
 {
-  std::memcpy(at, tag.data(), tag.size());
-  return at + tag.size();
+  std::memcpy(at, tag.text, FILE_TAG_BYTES);
+  return at + tag.size;
 }
 
 // The longest "%d" of a 32-bit value, and of a date: three 16-bit numbers and two hyphens.
@@ -60,9 +63,10 @@ constexpr std::size_t DATE_BYTES = 17;
 // "%d" of value: no leading zeros, a minus sign only when negative.
 char* PutDecimal(char* at, long long value)
 {
-  char digits[24];
+  char digits[12];
   int count = 0;
-  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+  // Every value written is a 32-bit one: its magnitude fits 32 bits unsigned.
+  auto magnitude = static_cast<std::uint32_t>(value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value);
   do {
     digits[count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
@@ -74,7 +78,7 @@ char* PutDecimal(char* at, long long value)
 }
 
 // A dated tag (<id date=" ...) with its date and the closing quote.
-char* PutDated(char* at, const std::string& tag, const SYSTEMTIME* date)
+char* PutDated(char* at, const FileTag& tag, const SYSTEMTIME* date)
 {
   at = Put(at, tag);
   at = PutDecimal(at, date->wYear);
@@ -86,7 +90,7 @@ char* PutDated(char* at, const std::string& tag, const SYSTEMTIME* date)
   return at;
 }
 
-char* PutValueElement(char* at, const std::string& open, const std::string& close, long long value)
+char* PutValueElement(char* at, const FileTag& open, const FileTag& close, long long value)
 {
   return Put(PutDecimal(Put(at, open), value), close);
 }
@@ -157,11 +161,11 @@ std::size_t DayBytes()
 {
   static const std::size_t bytes = [] {
     const FileTags& t = Tags();
-    std::size_t total = t.dayOpen.size() + DATE_BYTES + 2 + t.dayClose.size() + t.fluidOpen.size() +
-                        t.fluidClose.size() + t.temperatureOpen.size() + t.temperatureClose.size() + 2 * VALUE_BYTES +
-                        t.flagsOpen.size() + t.flagsClose.size() + t.noteOpen.size() + t.noteClose.size();
-    for (const std::string& flag : t.flag)
-      total += flag.size();
+    std::size_t total = t.dayOpen.size + DATE_BYTES + 2 + t.dayClose.size + t.fluidOpen.size + t.fluidClose.size +
+                        t.temperatureOpen.size + t.temperatureClose.size + 2 * VALUE_BYTES + t.flagsOpen.size +
+                        t.flagsClose.size + t.noteOpen.size + t.noteClose.size;
+    for (const FileTag& flag : t.flag)
+      total += flag.size;
     return total;
   }();
   return bytes;
@@ -188,7 +192,7 @@ int WriteDiaryEntry(DiaryEntry* entry, void* context)
     for (int i = 0; i < DAY_FLAG_COUNT; ++i)
       if ((entry->flags & FileFormat.flagNames[i].bit) != 0) at = Put(at, t.flag[i]);
     // Only bits this program does not know: <flags/>, as the DOM wrote an empty element.
-    at = at == flags + t.flagsOpen.size() ? Put(flags, t.flagsEmpty) : Put(at, t.flagsClose);
+    at = at == flags + t.flagsOpen.size ? Put(flags, t.flagsEmpty) : Put(at, t.flagsClose);
   }
   if (noteBytes > 0) {
     char* const text = Put(at, t.noteOpen);
@@ -217,16 +221,17 @@ static int WriteDataFileText(const char** text, std::size_t* bytes)
   const FileTags& t = Tags();
   SaveBuffer* out = &saveBuffer;
   out->used = 0;
-  const std::size_t cycleDateBytes = t.cycleDateOpen.size() + DATE_BYTES + 3;
-  std::size_t head = t.declaration.size() + t.rootOpen.size() + t.preferencesOpen.size() + t.preferencesClose.size() +
-                     t.temperatureShiftOpen.size() + VALUE_BYTES + t.temperatureShiftClose.size() +
-                     t.cyclesOpen.size() + t.cyclesClose.size() +
-                     cycleDateBytes * static_cast<std::size_t>(GetCycleStartCount() + 1) + t.diaryOpen.size();
+  const std::size_t cycleDateBytes = t.cycleDateOpen.size + DATE_BYTES + 3;
+  std::size_t head = t.declaration.size() + t.rootOpen.size + t.preferencesOpen.size + t.preferencesClose.size +
+                     t.temperatureShiftOpen.size + VALUE_BYTES + t.temperatureShiftClose.size + t.cyclesOpen.size +
+                     t.cyclesClose.size + cycleDateBytes * static_cast<std::size_t>(GetCycleStartCount() + 1) +
+                     t.diaryOpen.size;
   for (int i = 0; i < PREFERENCE_COUNT; ++i)
-    head += t.preferenceOpen[i].size() + VALUE_BYTES + t.preferenceClose[i].size();
+    head += t.preferenceOpen[i].size + VALUE_BYTES + t.preferenceClose[i].size;
   char* at = Room(out, head);
   if (at == nullptr) return 0;
-  at = Put(Put(Put(at, t.declaration), t.rootOpen), t.preferencesOpen);
+  at = static_cast<char*>(std::memcpy(at, t.declaration.data(), t.declaration.size())) + t.declaration.size();
+  at = Put(Put(at, t.rootOpen), t.preferencesOpen);
   for (int i = 0; i < PREFERENCE_COUNT; ++i)
     at = PutValueElement(at, t.preferenceOpen[i], t.preferenceClose[i], FileFormat.preferenceNames[i].get());
   if (FileFormat.temperatureShift.get() != 0)
@@ -248,9 +253,9 @@ static int WriteDataFileText(const char** text, std::size_t* bytes)
   const std::size_t diary = static_cast<std::size_t>(at - out->data);
   Done(out, Put(at, t.diaryOpen));
   if (!DiaryWalk(WriteDiaryEntry, out)) return 0;
-  at = Room(out, t.diaryClose.size() + t.rootClose.size());
+  at = Room(out, t.diaryClose.size + t.rootClose.size);
   if (at == nullptr) return 0;
-  if (out->used == diary + t.diaryOpen.size())
+  if (out->used == diary + t.diaryOpen.size)
     at = Put(out->data + diary, t.diaryEmpty);  // an empty diary: <diary/>
   else
     at = Put(at, t.diaryClose);

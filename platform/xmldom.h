@@ -273,6 +273,11 @@ HRESULT XmlCreateDocument(XmlDocument* document);
 // same failure hooks (XML_CALL_SAVE, _SAVE_WRITE, _SAVE_FLUSH, _SAVE_RENAME).
 HRESULT XmlSaveText(const WCHAR* path, std::string_view text);
 
+// Whether XML 1.0 can carry the code point in text (tab, line feed, carriage
+// return, U+0020..U+D7FF, U+E000..U+FFFD, U+10000..U+10FFFF): the rule the
+// loader holds every file to, for a reader of its own.
+bool XmlIsCharacter(char32_t c);
+
 // The bytes of the file at path, read as XmlDocument::load reads a file (a
 // regular file of at most XML_MAX_FILE_BYTES, opened without waiting),
 // followed by one zero byte that is no part of the file; nothing is checked.

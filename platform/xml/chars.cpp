@@ -3,6 +3,7 @@
 // and loaded names and texts with them; the UTF-8 codec itself is base's
 // (platform/base/utf8.h).
 #include "platform/xml/chars.h"
+#include "platform/xmldom.h"
 
 #include "platform/base/utf8.h"
 
@@ -76,3 +77,5 @@ bool IsXmlName(std::string_view name)
 }
 
 }  // namespace xmlutf8
+
+bool XmlIsCharacter(char32_t c) { return xmlutf8::IsXmlChar(c); }
