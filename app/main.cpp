@@ -19,8 +19,10 @@
 #include "platform/window.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +40,25 @@ std::wstring WideCommandLine(int argc, char** argv)
     line += (line.empty() ? L"" : L" ") + argument;
   }
   return line;
+}
+
+// SDL reaches the session bus for input methods and the screen saver. With no
+// bus address set, the D-Bus library would start a bus of its own: a fork
+// while the loader thread runs (which a sanitizer build's allocator does not
+// survive) and a daemon left behind. So the program names the user's bus in
+// her runtime folder when there is one, and no bus otherwise. Called before
+// any thread starts, since setenv is not safe beside a running thread.
+void ChooseSessionBus()
+{
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && *address != '\0') return;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string bus = runtime != nullptr && runtime[0] == '/' ? std::string(runtime) + "/bus" : std::string();
+  struct stat info {};
+  if (!bus.empty() && stat(bus.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
+  else
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 }  // namespace
@@ -59,6 +80,7 @@ int main(int argc, char** argv)
       if (write(STDOUT_FILENO, "frame\n", 6) != 6) return;
     });
   }
+  ChooseSessionBus();
   // The data file loads while the screen opens; AppInit waits for it.
   StartLoadingDataFile();
   if (commandLine.headless) {

@@ -63,10 +63,6 @@ class Run:
         # The desktop libraries under Xvfb keep caches to the end; the unit
         # suites check the program's own memory for leaks.
         self.env["ASAN_OPTIONS"] = "detect_leaks=0"
-        # No session bus to start: without an address the D-Bus library SDL
-        # loads would fork one of its own while the program's loader thread
-        # runs, which an ASan build's allocator does not survive.
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
         self.processes = []
         self.shots = 0
 

@@ -118,11 +118,6 @@ class EndToEnd : public testing::Test {
   {
     return {"HOME=" + home_.path, "XDG_RUNTIME_DIR=" + runtime_.path, "LANG=en_US.UTF-8",
             "LC_ALL=", "XDG_CONFIG_HOME=", "DISPLAY=" + display_, "SDL_VIDEODRIVER=x11",
-            // No session bus, as on a desktop that has one: without an
-            // address, the D-Bus library SDL loads would fork a bus of its own
-            // while the program's loader thread runs, and an ASan build's
-            // allocator does not survive a fork at such a moment.
-            "DBUS_SESSION_BUS_ADDRESS=disabled:",
             // The desktop libraries SDL loads (X11, D-Bus) keep memory to the end;
             // the program's own is checked by the headless tests.
             "ASAN_OPTIONS=detect_leaks=0"};
