@@ -149,69 +149,52 @@ static VARIANT_BOOL LoadXmlFile(const WCHAR* path, XmlDocument* document)
   return success;
 }
 
-// The section readers; a failing DOM call skips that node and marks the load
-// incomplete.
-static void ReadPreferencesElement(const XmlNode* node)
+// Calls visit with each child of node and its name. A failing DOM call skips
+// that child (or the whole list) and marks the load incomplete.
+using ChildVisitor = void (*)(XmlNode* child, std::wstring_view name, void* context);
+static void VisitChildren(const XmlNode* node, ChildVisitor visit, void* context)
 {
   XmlNodeList children;
   LONG length = 0;
   if (!GetChildren(node, &children, &length)) return;
-  // The text lives across the loop so that its buffer is reused.
-  std::wstring text;
   std::wstring_view name;
   for (LONG i = 0; i < length; ++i) {
     XmlNode child;
-    if (children.get_item(i, &child) != S_OK) {
-      NoteReadFault();
-      continue;
-    }
-    if (!ReadElementText(&child, &text)) continue;
-    if (FAILED(child.get_nodeName(&name))) {
-      NoteReadFault();
-      continue;
-    }
-    for (const PreferenceName& key : FileFormat.preferenceNames) {
-      if (IsName(name, key.element)) {
-        // A refused value leaves the field as it was.
-        key.set(static_cast<int>(ReadLeadingInteger(text.c_str())));
-        break;
-      }
-    }
-    if (IsName(name, FileFormat.temperatureShift.element))
-      FileFormat.temperatureShift.set(static_cast<int>(ReadLeadingInteger(text.c_str())));
+    if (GetChild(&children, i, &child, &name)) visit(&child, name, context);
   }
 }
 
-static void ReadCyclesElement(const XmlNode* node)
+// The section readers, one child at a time.
+static void ReadPreference(XmlNode* child, std::wstring_view name, void*)
 {
-  XmlNodeList children;
-  LONG length = 0;
-  if (!GetChildren(node, &children, &length)) return;
-  std::wstring_view name;
-  for (LONG i = 0; i < length; ++i) {
-    XmlNode child;
-    if (!GetChild(&children, i, &child, &name) || !IsName(name, FileFormat.cycleDate)) continue;
-    SYSTEMTIME date{};
-    bool present = false;
-    // SetCycleStart refuses a date with a zero part, so a bad date changes
-    // nothing; each accepted one joins the history and the last is in force.
-    if (ReadDateAttribute(&child, &date, &present) && present) SetCycleStart(&date);
+  std::wstring& text = entryText;
+  if (!ReadElementText(child, &text)) return;
+  for (const PreferenceName& key : FileFormat.preferenceNames) {
+    if (IsName(name, key.element)) {
+      // A refused value leaves the field as it was.
+      key.set(static_cast<int>(ReadLeadingInteger(text.c_str())));
+      return;
+    }
   }
+  if (IsName(name, FileFormat.temperatureShift.element))
+    FileFormat.temperatureShift.set(static_cast<int>(ReadLeadingInteger(text.c_str())));
 }
 
-// ORs the bit of every known flag child of node into entry->flags.
-static void ReadFlagsElement(const XmlNode* node, DiaryEntry* entry)
+static void ReadCycleDate(XmlNode* child, std::wstring_view name, void*)
 {
-  XmlNodeList children;
-  LONG length = 0;
-  if (!GetChildren(node, &children, &length)) return;
-  std::wstring_view name;
-  for (LONG i = 0; i < length; ++i) {
-    XmlNode child;
-    if (!GetChild(&children, i, &child, &name)) continue;
-    for (const FlagName& flag : FileFormat.flagNames)
-      if (IsName(name, flag.element)) entry->flags |= flag.bit;
-  }
+  if (!IsName(name, FileFormat.cycleDate)) return;
+  SYSTEMTIME date{};
+  bool present = false;
+  // SetCycleStart refuses a date with a zero part, so a bad date changes
+  // nothing; each accepted one joins the history and the last is in force.
+  if (ReadDateAttribute(child, &date, &present) && present) SetCycleStart(&date);
+}
+
+// ORs the bit of a known flag child into the entry's flags.
+static void ReadFlag(XmlNode*, std::wstring_view name, void* entry)
+{
+  for (const FlagName& flag : FileFormat.flagNames)
+    if (IsName(name, flag.element)) static_cast<DiaryEntry*>(entry)->flags |= flag.bit;
 }
 
 // Fills a new entry from the children of its "id" element. 0 when the child
@@ -242,40 +225,33 @@ static int ReadDiaryValues(const XmlNode* id, DiaryEntry* entry)
       // The store keeps the first DIARY_NOTE_CHARS - 1 characters.
       if (ReadElementText(&child, &text) && !DiarySetNote(entry, text.c_str())) NoteReadFault();
     } else if (IsName(name, FileFormat.flags)) {
-      ReadFlagsElement(&child, entry);
+      VisitChildren(&child, ReadFlag, entry);
     }
   }
   return 1;
 }
 
-static void ReadDiaryElement(const XmlNode* node)
+static void ReadDay(XmlNode* child, std::wstring_view name, void*)
 {
-  XmlNodeList children;
-  LONG length = 0;
-  if (!GetChildren(node, &children, &length)) return;
-  std::wstring_view name;
-  for (LONG i = 0; i < length; ++i) {
-    XmlNode child;
-    if (!GetChild(&children, i, &child, &name) || !IsName(name, FileFormat.day)) continue;
-    // A missing date leaves 0-0-0; the entry is still added.
-    SYSTEMTIME date{};
-    bool present = false;
-    ReadDateAttribute(&child, &date, &present);
-    DiaryEntry* entry = DiaryAllocEntry();
-    if (entry == nullptr) {
-      NoteReadFault();
-      continue;
-    }
-    entry->date = date;
-    if (!ReadDiaryValues(&child, entry)) {
-      DiaryFreeEntry(entry, nullptr);
-      continue;
-    }
-    // Entries are never merged: a day named twice gives two records.
-    if (!DiaryInsert(&entry->date, entry)) {
-      NoteReadFault();
-      DiaryFreeEntry(entry, nullptr);
-    }
+  if (!IsName(name, FileFormat.day)) return;
+  // A missing date leaves 0-0-0; the entry is still added.
+  SYSTEMTIME date{};
+  bool present = false;
+  ReadDateAttribute(child, &date, &present);
+  DiaryEntry* entry = DiaryAllocEntry();
+  if (entry == nullptr) {
+    NoteReadFault();
+    return;
+  }
+  entry->date = date;
+  if (!ReadDiaryValues(child, entry)) {
+    DiaryFreeEntry(entry, nullptr);
+    return;
+  }
+  // Entries are never merged: a day named twice gives two records.
+  if (!DiaryInsert(&entry->date, entry)) {
+    NoteReadFault();
+    DiaryFreeEntry(entry, nullptr);
   }
 }
 
@@ -312,11 +288,11 @@ int ReadDataFileStrictly(const WCHAR* path)
     std::wstring_view name;
     if (!GetChild(&sections, i, &section, &name)) continue;
     if (IsName(name, FileFormat.preferences))
-      ReadPreferencesElement(&section);
+      VisitChildren(&section, ReadPreference, nullptr);
     else if (IsName(name, FileFormat.cycles))
-      ReadCyclesElement(&section);
+      VisitChildren(&section, ReadCycleDate, nullptr);
     else if (IsName(name, FileFormat.diary))
-      ReadDiaryElement(&section);
+      VisitChildren(&section, ReadDay, nullptr);
   }
   return readFaults ? NoteIncompleteLoad() : 1;
 }
