@@ -111,6 +111,12 @@ bool IsCommentText(const char* text)
   return std::strstr(text, "--") == nullptr && (length == 0 || text[length - 1] != '-');
 }
 
+// A comment or processing instruction, wherever it stands, as XML writes them.
+bool IsWellFormedMarkup(const pugi::xml_node& markup)
+{
+  return markup.type() == pugi::node_comment ? IsCommentText(markup.value()) : XmlIsProcessingTarget(markup.name());
+}
+
 // Copies element (its name, and its attributes with their values checked
 // and their references replaced) into tree, unplaced. Each name is checked
 // to be an XML name the first time the document uses it. setOn: by name,
@@ -206,10 +212,8 @@ bool CheckAndCopyElements(pugi::xml_node root, bool preserveWhiteSpace, XmlTree*
         break;
       }
       case pugi::node_comment:
-        if (!IsCommentText(child.value())) return false;
-        break;
       case pugi::node_pi:
-        if (!XmlIsProcessingTarget(child.name())) return false;
+        if (!IsWellFormedMarkup(child)) return false;
         break;
       default: return false;  // a declaration or document type inside an element
     }
@@ -227,10 +231,8 @@ bool XmlCheckAndCopy(pugi::xml_document* document, bool preserveWhiteSpace, XmlT
   for (pugi::xml_node child = root.next_sibling(); child; child = child.next_sibling()) {
     switch (child.type()) {
       case pugi::node_comment:
-        if (!IsCommentText(child.value())) return false;
-        break;
       case pugi::node_pi:
-        if (!XmlIsProcessingTarget(child.name())) return false;
+        if (!IsWellFormedMarkup(child)) return false;
         break;
       case pugi::node_pcdata:
         if (!IsAllSpace(child.value())) return false;
