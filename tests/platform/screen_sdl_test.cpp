@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,13 +42,28 @@ constexpr int EXIT_CLICK_ELSEWHERE = 44;
 constexpr int EXIT_NO_WINDOW = 45;
 constexpr int EXIT_ACCELERATED = 46;  // the window draws through OpenGL or another accelerated renderer
 
-// The pixel at (x, y) of the X window as "#RRGGBB", read with ImageMagick's import.
+// The pixel at (x, y) of the X window as "#RRGGBB", read from its xwd dump
+// (a header of big-endian 32-bit fields, a colour map, then the rows).
 std::string WindowPixel(const std::string& display, const std::string& window, int x, int y)
 {
-  std::string text = RunCommand("DISPLAY=" + display + " timeout 20 import -window " + window + " -depth 8 -crop 1x1+" +
-                                std::to_string(x) + "+" + std::to_string(y) + " txt:- 2>/dev/null");
-  size_t hash = text.rfind('#');  // past the header line: "0,0: (r,g,b)  #RRGGBB  srgb(...)"
-  return hash == std::string::npos ? std::string("?") : text.substr(hash, 7);
+  const std::string dump = RunCommand("DISPLAY=" + display + " timeout 20 xwd -silent -id " + window + " 2>/dev/null");
+  auto field = [&dump](int index) -> std::uint32_t {
+    const auto* at = reinterpret_cast<const unsigned char*>(dump.data()) + 4 * index;
+    return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
+  };
+  if (dump.size() < 100) return "?";
+  const std::uint32_t width = field(4), height = field(5), lsbFirst = field(7) == 0, bits = field(11);
+  const std::size_t offset = field(0) + field(19) * 12 + std::size_t{field(12)} * static_cast<std::size_t>(y) +
+                             static_cast<std::size_t>(x) * (bits / 8);
+  if (bits != 32 || x < 0 || y < 0 || static_cast<std::uint32_t>(x) >= width ||
+      static_cast<std::uint32_t>(y) >= height || offset + 4 > dump.size())
+    return "?";
+  const auto* pixel = reinterpret_cast<const unsigned char*>(dump.data()) + offset;
+  const std::uint32_t value =
+      lsbFirst ? pixel[0] | (pixel[1] << 8) | (pixel[2] << 16) : (pixel[1] << 16) | (pixel[2] << 8) | pixel[3];
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(value & 0xFFFFFF));
+  return text;
 }
 
 // Clicks the X window at (x, y) until the child reports the click through
@@ -97,7 +113,7 @@ struct SdlSession {
 TEST(SdlScreen, OpensARealWindowThatAnswersAClickAndCloseSignal)
 {
   if (std::getenv(CHILD_VARIABLE) != nullptr) GTEST_SKIP() << "inside the child";
-  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  if (!OnPath("Xvfb") || !OnPath("xwd")) GTEST_SKIP() << "Xvfb or xwd is not installed";
   ASSERT_TRUE(OnPath("xdotool")) << "xdotool is needed with Xvfb (tools/deps.sh)";
 
   SdlSession session("");
@@ -115,7 +131,7 @@ TEST(SdlScreen, OpensARealWindowThatAnswersAClickAndCloseSignal)
     bool arrived = ClickUntilReported(session.display, session.window, 60 * scale + scale / 2, 200 * scale + scale / 2,
                                       session.report[0]);
     EXPECT_TRUE(arrived) << "the click did not arrive";
-    if (arrived && OnPath("import")) {
+    if (arrived) {
       // The window shows the frame scaled by whole pixels: screen column 100
       // covers window columns 100 * scale .. 101 * scale - 1 exactly.
       int row = (platform::WORKAREA_TOP + 50) * scale;
@@ -134,7 +150,7 @@ TEST(SdlScreen, OpensARealWindowThatAnswersAClickAndCloseSignal)
 TEST(SdlScreen, AnAskedFactorAndAResizeKeepWholePixelsCentredWithClicksMapped)
 {
   if (std::getenv(CHILD_VARIABLE) != nullptr) GTEST_SKIP() << "inside the child";
-  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  if (!OnPath("Xvfb") || !OnPath("xwd")) GTEST_SKIP() << "Xvfb or xwd is not installed";
   ASSERT_TRUE(OnPath("xdotool")) << "xdotool is needed with Xvfb (tools/deps.sh)";
 
   SdlSession session("1");
@@ -167,7 +183,7 @@ TEST(SdlScreen, AnAskedFactorAndAResizeKeepWholePixelsCentredWithClicksMapped)
   bool arrived =
       ClickUntilReported(session.display, session.window, LEFT + 60 * 2 + 1, TOP + 200 * 2 + 1, session.report[0]);
   EXPECT_TRUE(arrived) << "the click did not arrive";
-  if (arrived && OnPath("import")) {
+  if (arrived) {
     int row = TOP + (platform::WORKAREA_TOP + 50) * 2;
     EXPECT_EQ(WindowPixel(session.display, session.window, LEFT - 1, row), "#000000");  // the margin
     EXPECT_EQ(WindowPixel(session.display, session.window, LEFT, row), "#0066CC");
