@@ -1,5 +1,6 @@
 // The main window's procedure: activation (the title and the data file follow
-// it), hibernation, closing, the views' notifications, and every command of
+// it: each deactivation starts a save, whose result is told at the next
+// activation), hibernation, closing, the views' notifications, and every command of
 // the menus and bars with the month, year, today, go-to-date, start-cycle and
 // clear rules; also the title forms and the switching between the calendar
 // and the chart. Start reading at MainWindowProc.
@@ -287,10 +288,14 @@ void OnActivate(HWND window, WORD how)
       SyncToCalendar(window);
       SetFocus(Calendar(window));
     }
+    NotePendingSave();  // a failure of the save made while she was away is told now
     if (HasPendingReport()) PostMessageW(window, UM_SHOWREPORT, 0, 0);
   } else if (how == WA_INACTIVE) {
     ShowBareTitle(window);
-    NoteSaveResult(SaveDataFile());
+    // The disk work runs beside the window that takes the activation: it
+    // draws its first frame without waiting for the disk.
+    NotePendingSave();
+    StartSavingDataFile();
   }
 }
 

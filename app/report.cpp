@@ -160,6 +160,11 @@ void NoteSaveResult(int saved)
   WriteToStandardError(SaveMessage);
 }
 
+void NotePendingSave()
+{
+  if (IsDataFileSavePending()) NoteSaveResult(FinishSavingDataFile());
+}
+
 int HasPendingReport() { return !StartMessage.empty() || SaveState == SAVE_FAILURE_UNTOLD ? 1 : 0; }
 
 void ShowPendingReport(HWND window)

@@ -24,6 +24,11 @@ void ReportDataFileAtStart();
 // standard error; later failures add nothing until a save succeeds again.
 void NoteSaveResult(int saved);
 
+// The deactivation's save, once its result is needed (the next activation,
+// the next save, the exit): waits for it (FinishSavingDataFile) and notes its
+// result as NoteSaveResult does; nothing when no save is pending.
+void NotePendingSave();
+
 // 1 when a message waits for the main window.
 int HasPendingReport();
 

@@ -5,6 +5,7 @@
 
 #include "shellstate/shellstate.h"
 #include "core/diary.h"
+#include "datafile/datafile.h"
 #include "platform/headless.h"
 #include "platform/window.h"
 
@@ -47,7 +48,7 @@ void ReportSaved(int round)
 }
 
 // One step of the loop; the message loop calls it whenever it has nothing to do,
-// so the previous step's deactivation and its save are over.
+// so the previous step's deactivation is over and its save started.
 bool StepSaveLoop()
 {
   if (MainWindowHandle == nullptr || !IsWindowVisible(MainWindowHandle)) return false;
@@ -61,6 +62,7 @@ bool StepSaveLoop()
     SaveLoopFocused = false;
     HeadlessDesktopFocus(false);
   } else {
+    WaitForDataFileSave();  // the deactivation's save runs on a thread of its own
     ReportSaved(SaveLoopRound);
     SaveLoopFocused = true;
     HeadlessDesktopFocus(true);

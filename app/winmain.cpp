@@ -136,6 +136,7 @@ int StartProgram(HINSTANCE instance, int showCommand, int* exitCode)
   // security dialog, so at start it never asks (a later launch asks the
   // running instance instead, CheckSingleInstance).
   if (GetRequirePassword() != 0 && AskUnlock(MainWindowHandle) != 1) {
+    NotePendingSave();  // the unlock dialog's deactivation saved: on the disk before the end
     *exitCode = EXIT_CODE_OTHER_INSTANCE;
     return 0;
   }
@@ -176,6 +177,7 @@ int AppInit()
 
 int AppCleanup()
 {
+  NotePendingSave();  // the last deactivation's save, told as ever, before the final one
   const int saved = SaveDataFile();
   if (!saved) ReportFailedSaveAtExit();
   DiaryClearAll();

@@ -2,13 +2,14 @@
 // sequence runs in this process on the headless screen, then Enter on the
 // selected day opens the day entry dialog, and the time is taken from the key
 // until the dialog's first frame reached the screen (the layer's present
-// observer). On the way the main window loses the activation and saves the
-// whole data file, synchronously, with its flush, so the figure carries the
-// save of a diary of 0 or 100,000 entries (a temperature, two flags and a
-// short note each), loaded from its file as at a start. The baselines are
+// observer). On the way the main window loses the activation and starts the
+// save of the whole data file: the figure carries the making of the file's
+// text from a diary of 0 or 100,000 entries (a temperature, two flags and a
+// short note each, loaded from its file as at a start), while the writing and
+// the flush run on the writer thread beside the dialog. The baselines are
 // the same key with an empty diary, and a plain write and fsync of the data
-// file's bytes (PlainWriteFsyncOfTheDataFile/N): the part of the figure that
-// is the disk's. One 60 Hz frame is 16.7 ms. The data file lives under $LIRABEL_BENCH_DIR
+// file's bytes (PlainWriteFsyncOfTheDataFile/N): what the dialog would wait
+// for if the save were written before it. One 60 Hz frame is 16.7 ms. The data file lives under $LIRABEL_BENCH_DIR
 // (default /tmp), so the figures are those of that file system.
 //
 //   build/release/bench/bench_app_dayentry

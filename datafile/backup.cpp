@@ -26,13 +26,11 @@ constexpr const char BACKUP_PREFIX[] = "lirabel-";
 constexpr const char BACKUP_SUFFIX[] = ".xml";
 constexpr std::size_t BACKUP_NAME_LENGTH = 22;  // "lirabel-YYYY-MM-DD.xml"
 
-// "lirabel-YYYY-MM-DD.xml" for the local day.
-std::string TodaysBackupName()
+// "lirabel-YYYY-MM-DD.xml" for the day.
+std::string BackupName(const SYSTEMTIME* day)
 {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
   char name[32];
-  std::snprintf(name, sizeof name, "%s%04d-%02d-%02d%s", BACKUP_PREFIX, now.wYear % 10000, now.wMonth, now.wDay,
+  std::snprintf(name, sizeof name, "%s%04d-%02d-%02d%s", BACKUP_PREFIX, day->wYear % 10000, day->wMonth, day->wDay,
                 BACKUP_SUFFIX);
   return name;
 }
@@ -101,16 +99,15 @@ std::string BackupFolderPath()
   return data.empty() ? std::string() : data + "/lirabel/backups";
 }
 
-int BackUpDataFile(const WCHAR* dataFilePath)
+int BackUpDataFile(const WCHAR* dataFilePath, const std::string& backupFolder, const SYSTEMTIME* today)
 {
   std::string dataFile;
   if (dataFilePath == nullptr || !xmlutf8::AppendUtf8(dataFilePath, nullptr, &dataFile)) return 0;
   std::error_code error;
   if (!fs::is_regular_file(dataFile, error)) return 1;  // nothing saved yet: nothing to keep
-  const std::string folderPath = BackupFolderPath();
-  if (folderPath.empty()) return 0;
-  const fs::path folder(folderPath);
-  const fs::path backup = folder / TodaysBackupName();
+  if (backupFolder.empty()) return 0;
+  const fs::path folder(backupFolder);
+  const fs::path backup = folder / BackupName(today);
   if (fs::exists(fs::symlink_status(backup, error))) return 1;  // today's copy was made by an earlier save
   if (!MakePrivateFolder(folder)) return 0;
   std::wstring backupPath;

@@ -1,10 +1,11 @@
 // The data file: everything kept from one run to the next (the preferences,
 // the cycle starts and every diary entry) in one XML document,
 // "lirabel.xml" in the documents folder. LoadDataFile reads it once at start;
-// SaveDataFile rewrites it whole at every deactivation of the main window and
-// at exit. Start reading at LoadDataFile (datafile_load.cpp) and SaveDataFile
-// (datafile_save.cpp); the readers and writers they are made of are declared
-// in datafile/datafile_internal.h.
+// it is rewritten whole at every deactivation of the main window (the disk
+// work on a thread of its own, StartSavingDataFile) and at exit
+// (SaveDataFile). Start reading at LoadDataFile (datafile_load.cpp) and
+// StartSavingDataFile (datafile_save.cpp); the readers and writers they are
+// made of are declared in datafile/datafile_internal.h.
 //
 // The layout, as the writer builds it (no white space between elements):
 //   <lirabel>
@@ -58,11 +59,37 @@ enum DataFileState : int {
 int LoadDataFile();
 
 // Writes the preferences, the cycle starts and the whole diary to the data file,
-// replacing it atomically. 1 when the file was written; 0 when it was not (no
-// documents folder, any part of the document could not be built, the file
-// could not be kept aside or written, the data file is a link that could not
-// be reached at start) and the previous file is then as it was; GetDataFileError says why.
+// replacing it atomically, and waits until it is on the disk: the save in
+// flight, if any, is finished first (its result is then only in
+// GetDataFileError), then StartSavingDataFile and FinishSavingDataFile. 1 when
+// the file was written; 0 when it was not (no documents folder, any part of
+// the document could not be built, the file could not be kept aside or
+// written, the data file is a link that could not be reached at start) and the
+// previous file is then as it was; GetDataFileError says why.
 int SaveDataFile();
+
+// The save of a deactivation, which must not keep the screen waiting for the
+// disk: the whole file's text is made here from the stores, at once, and the
+// disk work (keeping an unreadable file aside, the day's backup, writing and
+// flushing the file) runs on a thread of its own, which reads nothing else of
+// the program. A save still in flight is finished first, so that saves reach
+// the disk in the order they were started. The stores may change as soon as
+// it returns. 1 when the disk work was started; 0 when the save failed at once
+// (no documents folder, the link that could not be reached, no memory). Either
+// way the save is pending until FinishSavingDataFile takes its result.
+int StartSavingDataFile();
+
+// 1 while a started save's result has not been taken by FinishSavingDataFile.
+int IsDataFileSavePending();
+
+// Waits until the pending save's disk work has ended; its result still waits
+// for FinishSavingDataFile. Returns at once when none is in flight.
+void WaitForDataFileSave();
+
+// Waits for the pending save and takes its result: 1 when the file was
+// written, 0 when it was not, with the reason in GetDataFileError as
+// SaveDataFile gives it. 1, changing nothing, when no save is pending.
+int FinishSavingDataFile();
 
 // Fills path (MAX_PATH wide characters) with the data file's path, making the
 // documents folder when missing. 0 when the folder cannot be had or the path
@@ -72,7 +99,7 @@ int BuildDataFilePath(WCHAR* path);
 // What the last LoadDataFile found.
 DataFileState GetDataFileState();
 
-// Why the last LoadDataFile, SaveDataFile or KeepDataFileAside failed: a
+// Why the last LoadDataFile, finished save or KeepDataFileAside failed: a
 // system error code (ERROR_DISK_FULL, ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT,
 // ERROR_PATH_NOT_FOUND, ERROR_NOT_ENOUGH_MEMORY, ERROR_INVALID_DATA for a file
 // that is no complete data file, ERROR_CANT_RESOLVE_FILENAME for a link whose

@@ -217,33 +217,35 @@ int NoteUnreadDataFile(const WCHAR* path)
   return 0;
 }
 
-int KeepUnreadableDataFile(const WCHAR* path, WCHAR* keptPath)
+int KeepUnreadableDataFile(const WCHAR* path, const SYSTEMTIME* now, WCHAR* keptPath, DWORD* error)
 {
   if (keptPath != nullptr) keptPath[0] = 0;
+  *error = ERROR_SUCCESS;
   if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return 1;
   // Her health data in another file is as private as the data file itself;
   // made so before the move, so that the kept name never shows it otherwise.
   // Should that fail (a file of another owner), keeping it still comes first.
   MakePrivate(path);
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
   WCHAR kept[KEPT_PATH_CHARS];
-  const int stem = std::swprintf(kept, KEPT_PATH_CHARS, L"%ls.unreadable-%04d%02d%02d-%02d%02d%02d", path, now.wYear,
-                                 now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
-  if (stem < 0) return FailDataFile(ERROR_FILENAME_EXCED_RANGE);
+  const int stem = std::swprintf(kept, KEPT_PATH_CHARS, L"%ls.unreadable-%04d%02d%02d-%02d%02d%02d", path, now->wYear,
+                                 now->wMonth, now->wDay, now->wHour, now->wMinute, now->wSecond);
   for (int number = 0; number < 1000; ++number) {
-    if (number > 0 && std::swprintf(kept + stem, KEPT_PATH_CHARS - stem, L"-%d", number) < 0)
-      return FailDataFile(ERROR_FILENAME_EXCED_RANGE);
+    if (stem < 0 || (number > 0 && std::swprintf(kept + stem, KEPT_PATH_CHARS - stem, L"-%d", number) < 0)) {
+      *error = ERROR_FILENAME_EXCED_RANGE;
+      return 0;
+    }
     if (GetFileAttributesW(kept) != INVALID_FILE_ATTRIBUTES) continue;
     // MoveFileW never replaces, so a name taken meanwhile is not lost either.
     if (MoveFileW(path, kept)) {
       if (keptPath != nullptr) std::wcscpy(keptPath, kept);
+      *error = ERROR_SUCCESS;
       return 1;
     }
-    const DWORD error = GetLastError();
-    if (GetFileAttributesW(kept) == INVALID_FILE_ATTRIBUTES) return FailDataFile(error);
+    *error = GetLastError();
+    if (GetFileAttributesW(kept) == INVALID_FILE_ATTRIBUTES) return 0;
   }
-  return FailDataFile(ERROR_ALREADY_EXISTS);
+  *error = ERROR_ALREADY_EXISTS;
+  return 0;
 }
 
 int KeepDataFileAside(WCHAR* keptPath)
@@ -251,7 +253,11 @@ int KeepDataFileAside(WCHAR* keptPath)
   keptPath[0] = 0;
   SetDataFileError(ERROR_SUCCESS);
   WCHAR path[MAX_PATH];
-  if (!keepDataFile || !BuildDataFilePath(path) || !KeepUnreadableDataFile(path, keptPath)) return 0;
+  if (!keepDataFile || !BuildDataFilePath(path)) return 0;
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  DWORD error = ERROR_SUCCESS;
+  if (!KeepUnreadableDataFile(path, &now, keptPath, &error)) return FailDataFile(error);
   keepDataFile = 0;
   return keptPath[0] != 0 ? 1 : 0;  // a file gone meanwhile needs keeping no more
 }

@@ -137,10 +137,12 @@ int FailDataFile(DWORD error);
 // kept for keeping aside.
 int NoteUnreadDataFile(const WCHAR* path);
 
-// Moves the file at path to "<path>.unreadable-YYYYMMDD-HHMMSS" (local time),
-// appending "-1", "-2", ... when that name exists, and makes the moved file
-// mode 0600 when it is a regular file (never through a symbolic link, never a
-// folder). 1 when it was moved (its new path in keptPath, KEPT_PATH_CHARS wide
-// characters, when keptPath is not null) or there is no file at path (keptPath
-// empty); 0 when it is there and could not be moved (GetDataFileError says why).
-int KeepUnreadableDataFile(const WCHAR* path, WCHAR* keptPath);
+// Moves the file at path to "<path>.unreadable-YYYYMMDD-HHMMSS" (the local
+// time now), appending "-1", "-2", ... when that name exists, and makes the
+// moved file mode 0600 when it is a regular file (never through a symbolic
+// link, never a folder). 1 when it was moved (its new path in keptPath,
+// KEPT_PATH_CHARS wide characters, when keptPath is not null) or there is no
+// file at path (keptPath empty); 0 when it is there and could not be moved,
+// with the reason in *error. It reads no clock and records nothing of the
+// program's, so the saver's thread may call it.
+int KeepUnreadableDataFile(const WCHAR* path, const SYSTEMTIME* now, WCHAR* keptPath, DWORD* error);

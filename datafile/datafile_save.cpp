@@ -1,21 +1,28 @@
 // Saving the data file: WriteDataFileText streams the stores (they are only
-// read) into one buffer in one pass, in the layout of datafile.h, and
-// SaveDataFile hands the buffer to the layer, which replaces the file
-// atomically. Either the whole new file is written or the previous one stays
-// exactly as it was, and GetDataFileError says why. The bytes are those the
-// XML DOM's own serializer wrote for the same tree: a test holds the writer
-// to them byte for byte.
+// read) into one buffer in one pass, in the layout of datafile.h, on the GUI
+// thread; the disk work (keeping an unreadable file aside, the day's backup,
+// the layer's atomic replacement of the file) runs on a writer thread of its
+// own, with everything it needs read beforehand, so that a deactivation never
+// waits for the disk. Either the whole new file is written or the previous
+// one stays exactly as it was, and GetDataFileError says why once the save is
+// finished. The bytes are those the XML DOM's own serializer wrote for the
+// same tree: a test holds the writer to them byte for byte. Start reading at
+// StartSavingDataFile.
 #include "datafile/backup.h"
 #include "datafile/datafile_internal.h"
 
 #include "core/dates.h"
 #include "core/preferences.h"
+#include "platform/datetime.h"
 #include "platform/error.h"
+#include "platform/thread.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -29,6 +36,25 @@ struct SaveBuffer {
   std::size_t used;
 };
 SaveBuffer saveBuffer = {nullptr, 0, 0};
+
+// One save's disk work, everything it needs read on the GUI thread before
+// the writer starts: the writer reads neither the stores, nor the clock, nor
+// the environment, nor any state of the program's, and its outcome waits here
+// until FinishSavingDataFile takes it on the GUI thread. While the writer runs
+// the GUI thread touches nothing of it, nor saveBuffer: the next save's text
+// is made only once the save before it is finished.
+struct DiskWork {
+  WCHAR path[MAX_PATH];
+  std::string_view text;     // the file's bytes, in saveBuffer
+  int keepFirst;             // the file found at start is to be kept aside first
+  SYSTEMTIME now;            // the local time the save started: the kept file's name, the backup's day
+  std::string backupFolder;  // BackupFolderPath
+  int kept;                  // out: keepFirst is done
+  DWORD error;               // out: ERROR_SUCCESS when the file was written
+};
+DiskWork work = {};
+HANDLE writer = nullptr;  // the thread of the save in flight, or null
+int pending = 0;          // a started save's result waits for FinishSavingDataFile
 
 // Room for bytes more after what is used, or null when memory ran out. Each
 // part asks for the most it may need first, then writes through a plain
@@ -272,23 +298,77 @@ static DWORD ReasonOf(HRESULT result)
   return (value & 0xFFFF0000u) == 0x80070000u ? value & 0xFFFFu : ERROR_GEN_FAILURE;
 }
 
-int SaveDataFile()
+// The disk work of a save, on the writer thread (or, without one, on the GUI thread).
+static void DoDiskWork(DiskWork* job)
 {
-  WCHAR path[MAX_PATH];
-  if (!BuildDataFilePath(path)) return 0;
+  // What could not be read at start goes aside first, so this save cannot destroy it.
+  if (job->keepFirst) {
+    if (!KeepUnreadableDataFile(job->path, &job->now, nullptr, &job->error)) return;
+    job->kept = 1;
+  }
+  // The day's first save keeps the file it replaces; a failure does not stop the save.
+  BackUpDataFile(job->path, job->backupFolder, &job->now);
+  const HRESULT saved = XmlSaveText(job->path, job->text);
+  job->error = FAILED(saved) ? ReasonOf(saved) : ERROR_SUCCESS;
+}
+
+static DWORD WriteDataFileThread(LPVOID job)
+{
+  DoDiskWork(static_cast<DiskWork*>(job));
+  return 0;
+}
+
+// A save that fails before any disk work: its reason waits for FinishSavingDataFile.
+static int RefuseSave(DWORD error)
+{
+  work.error = error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+  return 0;
+}
+
+int StartSavingDataFile()
+{
+  FinishSavingDataFile();  // one save at a time, reaching the disk in the order started
+  pending = 1;
+  work.kept = 0;
+  work.error = ERROR_SUCCESS;
+  if (!BuildDataFilePath(work.path)) return RefuseSave(GetDataFileError());
   // Her file may be where the link leads once the share is back: never hide it.
-  if (GetDataFileState() == DATAFILE_UNREACHABLE) return FailDataFile(ERROR_CANT_RESOLVE_FILENAME);
+  if (GetDataFileState() == DATAFILE_UNREACHABLE) return RefuseSave(ERROR_CANT_RESOLVE_FILENAME);
   const char* text = nullptr;
   std::size_t bytes = 0;
-  if (!WriteDataFileText(&text, &bytes)) return FailDataFile(ERROR_NOT_ENOUGH_MEMORY);
-  // What could not be read at start goes aside first, so this save cannot destroy it.
-  if (GetKeepDataFile()) {
-    if (!KeepUnreadableDataFile(path, nullptr)) return 0;
-    SetKeepDataFile(0);
-  }
-  BackUpDataFile(path);  // the day's first save keeps the file it replaces; a failure does not stop the save
-  const HRESULT saved = XmlSaveText(path, std::string_view(text, bytes));
-  if (FAILED(saved)) return FailDataFile(ReasonOf(saved));
+  if (!WriteDataFileText(&text, &bytes)) return RefuseSave(ERROR_NOT_ENOUGH_MEMORY);
+  work.text = std::string_view(text, bytes);
+  work.keepFirst = GetKeepDataFile();
+  GetLocalTime(&work.now);
+  work.backupFolder = BackupFolderPath();
+  writer = CreateThread(nullptr, 0, WriteDataFileThread, &work, 0, nullptr);
+  if (writer == nullptr) DoDiskWork(&work);  // no thread to be had: the save is done here
+  return 1;
+}
+
+int IsDataFileSavePending() { return pending; }
+
+void WaitForDataFileSave()
+{
+  if (writer == nullptr) return;
+  WaitForSingleObject(writer, INFINITE);
+  CloseHandle(writer);
+  writer = nullptr;
+}
+
+int FinishSavingDataFile()
+{
+  if (!pending) return 1;
+  WaitForDataFileSave();
+  pending = 0;
+  if (work.kept) SetKeepDataFile(0);
+  if (work.error != ERROR_SUCCESS) return FailDataFile(work.error);
   SetDataFileError(ERROR_SUCCESS);
   return 1;
+}
+
+int SaveDataFile()
+{
+  StartSavingDataFile();
+  return FinishSavingDataFile();
 }

@@ -6,8 +6,8 @@
 #   tools/bench.sh --quick          one repetition each, for a first look
 #
 # The baselines are the plain work the figure is to be compared with (plain
-# file I/O of the same bytes for the data file and for the save on the way to
-# the day entry dialog, the floor program of the same stack for the start,
+# file I/O of the same bytes for the data file and for the save started on the
+# way to the day entry dialog, the floor program of the same stack for the start,
 # the near case for the far one, one full frame of drawing for paints and
 # locale calls); tools/bench_table.py holds the pairs. The start is timed on
 # a private Xvfb display (bench_app_startup). Peak memory comes from a

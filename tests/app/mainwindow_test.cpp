@@ -380,6 +380,33 @@ TEST_F(ProgramTest, DeactivationSavesWithTheBareTitleAndReactivationSyncsToTheCa
   EXPECT_TRUE(IsWindowVisible(MenuBarHandle));  // the menu bar is back with the activation
 }
 
+// Deactivations that follow one another while the last save is still being
+// written (a large diary): each save waits for the one before, so the file
+// ends as the last deactivation left her diary.
+TEST_F(ProgramTest, QuickDeactivationsReachTheDiskInTheirOrder)
+{
+  Start();
+  for (int day = 0; day < 20000; ++day) {
+    DiaryEntry* entry = NewEntry(Date(static_cast<WORD>(1950 + day / 336), static_cast<WORD>(1 + day / 28 % 12),
+                                      static_cast<WORD>(1 + day % 28)),
+                                 FLAG_PMS);
+    ASSERT_EQ(DiarySetNote(entry, L"a note of some length"), 1);
+    ASSERT_EQ(DiaryInsert(&entry->date, entry), 1);
+  }
+  SYSTEMTIME first = Date(1950, 1, 1);
+  DiaryEntry* marker = nullptr;
+  ASSERT_EQ(DiaryFind(&first, &marker), 1);
+  for (int round = 1; round <= 3; ++round) {
+    ASSERT_EQ(DiarySetNote(marker, (L"round " + std::to_wstring(round)).c_str()), 1);
+    HeadlessDesktopFocus(false);
+    HeadlessDesktopFocus(true);
+  }
+  Pump();
+  const std::string file = DataFile();
+  EXPECT_NE(file.find("<id date=\"1950-1-1\"><flags><pms/></flags><note>round 3</note></id>"), std::string::npos);
+  EXPECT_EQ(file.find("round 2"), std::string::npos);
+}
+
 // With the chart shown, the title and the bar read the chart's month, not the
 // hidden calendar's, and the chart takes the keys.
 TEST_F(ProgramTest, ReactivationWithTheChartShownSyncsToTheChartAndFocusesIt)

@@ -12,6 +12,7 @@
 #include "app/winmain.h"
 #include "core/diary.h"
 #include "core/preferences.h"
+#include "datafile/datafile.h"
 #include "platform/child_process.h"
 #include "platform/commandbar.h"
 #include "platform/controls.h"
@@ -60,8 +61,10 @@ class ProgramTest : public testing::Test {
   void TearDown() override
   {
     HeadlessSetIdleHandler({});
+    HeadlessDesktopFocus(true);  // the next test starts on a desktop that has the focus
     if (MainWindowHandle != nullptr && IsWindow(MainWindowHandle)) DestroyWindow(MainWindowHandle);
     Pump();
+    FinishSavingDataFile();  // the destroyed window's save, written before her home goes
     if (started_) AppCleanup();
     started_ = false;
     // What a run of WinMain leaves to the end of the process.
@@ -183,8 +186,12 @@ class ProgramTest : public testing::Test {
 
   std::string DataFilePath() const { return home_.path + "/Documents/lirabel.xml"; }
 
+  // The data file once the save in flight, if any, has reached the disk (a
+  // deactivation's save runs on a thread of its own); its result still waits
+  // for the program.
   std::string DataFile() const
   {
+    WaitForDataFileSave();
     std::ifstream file(DataFilePath());
     std::stringstream text;
     text << file.rdbuf();

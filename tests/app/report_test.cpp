@@ -152,12 +152,12 @@ TEST_F(ReportTest, AFailedSaveIsToldOnceAndAgainOnlyAfterASaveSucceeded)
   testing::internal::CaptureStderr();
   HeadlessDesktopFocus(false);
   Pump();
-  const std::string standardError = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(boxes_.empty()) << "told at the next activation, not while she is away";
-  EXPECT_NE(standardError.find("could not be saved to " + DataFilePath() + " (the disk is full)"), std::string::npos)
-      << standardError;
   HeadlessDesktopFocus(true);
   Pump();
+  const std::string standardError = testing::internal::GetCapturedStderr();
+  EXPECT_NE(standardError.find("could not be saved to " + DataFilePath() + " (the disk is full)"), std::string::npos)
+      << standardError;
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].owner, MainWindowHandle);
   EXPECT_NE(boxes_[0].text.find(Wide(DataFilePath())), std::wstring::npos);
@@ -216,6 +216,37 @@ TEST_F(FinalSave, ThatFailsEndsWithThreeAndItsReasonOnStandardError)
             std::string::npos)
       << standardError;
   EXPECT_FALSE(fs::exists(DataFilePath())) << "nothing was ever written";
+}
+
+// She leaves (the save fails on a full disk), the disk has room again, and
+// the program ends while she is away: the failure is told at the end before
+// the final save, which waits for it and writes the diary as she left it.
+TEST_F(FinalSave, AfterAPendingSaveThatFailedTellsItAndWritesTheDiary)
+{
+  int step = 0;  // outside the handler: the screen calls a copy of it
+  HeadlessSetIdleHandler([&step] {
+    switch (step++) {
+      case 0:
+        XmlFailCallForTest(XML_CALL_SAVE_WRITE, 1);
+        HeadlessDesktopFocus(false);
+        return true;
+      case 1: {
+        const SYSTEMTIME start = Date(2004, 3, 9);
+        SetCycleStart(&start);  // not in the failed save's text
+        PostMessageW(MainWindowHandle, WM_COMMAND, IDM_EXIT, 0);
+        return true;
+      }
+      default: return false;
+    }
+  });
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunWinMain(), 0);
+  const std::string standardError = testing::internal::GetCapturedStderr();
+  EXPECT_NE(standardError.find("lirabel: Your diary could not be saved to " + DataFilePath() + " (the disk is full)"),
+            std::string::npos)
+      << standardError;
+  EXPECT_EQ(standardError.find("at exit"), std::string::npos) << standardError;
+  EXPECT_NE(DataFile().find("<cycledate date=\"2004-3-9\"/>"), std::string::npos) << DataFile();
 }
 
 TEST_F(FinalSave, ThatSucceedsEndsWithZero)

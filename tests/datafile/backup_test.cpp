@@ -82,6 +82,20 @@ TEST_F(BackupTest, TheDaysFirstSaveKeepsThePreviousFileAndLaterSavesThatDayNone)
   EXPECT_EQ(StoredDays().size(), 1u);
 }
 
+// A save that midnight overtakes while its file is written: its backup is
+// that of the day it started on.
+TEST_F(BackupTest, TheDayIsTheOneTheSaveStartedOn)
+{
+  SetDay(2026, 3, 1);
+  SaveWithDay(1);
+  SetDay(2026, 3, 2, 23);
+  AddDay(Day{2026, 1, 2, 2, 0, 0, L""});
+  ASSERT_EQ(StartSavingDataFile(), 1);
+  SetDay(2026, 3, 3, 0);
+  ASSERT_EQ(FinishSavingDataFile(), 1);
+  EXPECT_EQ(Backups(), std::vector<std::string>{"lirabel-2026-03-02.xml"});
+}
+
 TEST_F(BackupTest, TheReplacedFileItselfBecomesTheBackupUnlessItIsNotPrivate)
 {
   SetDay(2026, 3, 1);
@@ -103,7 +117,8 @@ TEST_F(BackupTest, TheReplacedFileItselfBecomesTheBackupUnlessItIsNotPrivate)
   fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const ino_t shared = Inode(file_);
   const std::string sharedBytes = ReadBytes(file_);
-  ASSERT_EQ(BackUpDataFile(file_.wstring().c_str()), 1);
+  const SYSTEMTIME today = Date(2026, 3, 3);
+  ASSERT_EQ(BackUpDataFile(file_.wstring().c_str(), BackupFolderPath(), &today), 1);
   const fs::path copy = backups_ / "lirabel-2026-03-03.xml";
   EXPECT_NE(Inode(copy), shared);
   EXPECT_EQ(ReadBytes(copy), sharedBytes);

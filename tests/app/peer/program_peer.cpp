@@ -12,6 +12,7 @@
 #include "app/mainwindow.h"
 #include "shellstate/shellstate.h"
 #include "app/winmain.h"
+#include "datafile/datafile.h"
 #include "dialogs/password.h"
 #include "platform/dialog.h"
 #include "platform/headless.h"
@@ -55,8 +56,10 @@ const DLGTEMPLATE* PeerDialogTemplate()
   return builder.Get();
 }
 
+// The state is reached once the save its deactivation started is on the disk.
 void BecomeReady()
 {
+  WaitForDataFileSave();
   Ready = true;
   WCHAR title[256] = {};
   GetWindowTextW(MainWindowHandle, title, 256);
