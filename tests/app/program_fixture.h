@@ -122,6 +122,14 @@ class ProgramTest : public testing::Test {
     Pump();
   }
 
+  // The whole program, WinMain with an empty command line, which cleans up after itself.
+  int RunWinMain()
+  {
+    WCHAR commandLine[] = L"";
+    started_ = false;
+    return WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOW);
+  }
+
   // Handles every message there is; false once the quit message came.
   bool Pump()
   {

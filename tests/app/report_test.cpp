@@ -177,13 +177,6 @@ TEST_F(ReportTest, AFailedSaveIsToldOnceAndAgainOnlyAfterASaveSucceeded)
 
 class FinalSave : public ReportTest {
  protected:
-  int RunWinMain()
-  {
-    WCHAR commandLine[] = L"";
-    started_ = false;
-    return WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOW);
-  }
-
   // Enter answers a box; otherwise, once, the disk fills and she chooses Exit.
   void ExitOnAFullDisk()
   {

@@ -29,13 +29,6 @@ void Script(std::vector<std::function<void()>> steps)
 
 class WinMainTest : public ProgramTest {
  protected:
-  int RunWinMain()
-  {
-    WCHAR commandLine[] = L"";
-    started_ = false;
-    return WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOW);
-  }
-
   // A program file of the test's own, with language modules beside it.
   std::wstring ProgramFileIn(const std::string& folder)
   {
